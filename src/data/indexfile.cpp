@@ -67,7 +67,8 @@ Status ScanData(Fs* fs, int fd, uint32_t record_len, const std::vector<KeyDef>& 
   out->keys.assign(keys.size(), {});
   for (size_t k = 0; k < keys.size(); ++k) out->keys[k].resize(out->slots * keys[k].length);
   size_t per_chunk = std::max<size_t>(1, kScanChunk / std::max<uint32_t>(record_len, 1));
-  std::vector<char> buf(per_chunk * record_len);
+  // No larger than the data file: a scan of a few records allocates a few records.
+  std::vector<char> buf(size_t(std::min<uint64_t>(per_chunk, out->slots)) * record_len);
   for (uint64_t first = 0; first < out->slots; first += per_chunk) {
     size_t n = size_t(std::min<uint64_t>(per_chunk, out->slots - first));
     size_t got = 0;
