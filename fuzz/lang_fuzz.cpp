@@ -6,7 +6,7 @@
 // file, and a file name. Each input runs over a fresh engine and shell on the in-memory file
 // system, with the expression language bound. Beyond the sanitizers the target checks: every
 // message text is a valid value no longer than the file, a loaded table keeps its entries in
-// bounds, the localised name keeps the name's extension, and nothing leaks.
+// bounds, the localised name of a bare file name keeps its extension, and nothing leaks.
 #include <cstdint>
 #include <string>
 
@@ -59,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (name.ok()) {
       Val local = LocalisedFileName(name, uint16_t((data[0] >> 2) % 6));
       if (local.ok()) {
+        // For a bare file name: the suffix goes before its first extension.
         size_t dot = parts[2].find('.');
-        if (dot != std::string::npos) CHECK(local.sv().ends_with(parts[2].substr(dot)));
+        if (dot != std::string::npos && parts[2].find_first_of("\\:") == std::string::npos)
+          CHECK(local.sv().ends_with(parts[2].substr(dot)));
       }
     }
   }
