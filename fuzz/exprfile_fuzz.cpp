@@ -5,9 +5,8 @@
 // rest is three pieces separated by lines "==": an expression file, an assignment file,
 // and the list of names and assignments to update it with. Each input runs over a fresh
 // engine on the in-memory file system with the folder of definitions set. Beyond the
-// sanitizers the target checks: the text read has no line ends left, an update that fails
-// leaves the old file byte for byte unless the new file it wrote is what fails to execute,
-// and the scratch stack is balanced.
+// sanitizers the target checks: the text read has no line ends left, an update leaves either
+// the old file byte for byte or a new file of one line, and the scratch stack is balanced.
 #include <cstdint>
 #include <string>
 
@@ -50,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Status st = AssignmentFileUpdate(name, list);
       std::string after;
       CHECK(engine.fs.Get("/defs/VARS.DAT", &after));
-      // A failure before the file is replaced leaves it as it was; one after it is the
-      // new file's own, and executing it again fails too.
-      if (st >= kSerious && after != parts[1]) CHECK(ExecuteFile(name, true) >= kSerious);
+      // A failure before the replacement leaves the file as it was; a new file is one line,
+      // as line ends would read back as ";" and split a value.
+      if (after != parts[1]) CHECK(after.find_first_of("\r\n") == std::string::npos);
       if (st == kOk && ReadExpressionFile(name) == kOk) Execute(ScratchTop());
     }
   }
