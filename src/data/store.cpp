@@ -443,6 +443,7 @@ Status FileStore::Insert(const char* rec, uint32_t* recno) {
 
 size_t FileStore::RankOf(size_t k, uint32_t rec, const char* record) const {
   if (!has_index() || !IsLive(rec)) return KeyOrder::kNotFound;
+  ORV_CHECK(k < keys_.size());
   MakeKey(keys_[k], record, rank_key_.data());
   return orders_[k].Find(rank_key_.data(), seq_[k][rec]);
 }

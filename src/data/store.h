@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/check.h"
 #include "core/fs.h"
 #include "core/val.h"
 #include "data/dict.h"
@@ -75,11 +76,19 @@ class FileStore {
   bool has_index() const { return !(flags_ & kNoIndex); }
   uint32_t record_len() const { return record_len_; }
   size_t key_count() const { return keys_.size(); }
-  const KeyDef& key(size_t k) const { return keys_[k]; }
+  // Key numbers come from the dictionary, which only adds files while this one is open: a
+  // key beyond those the store was opened with is a broken invariant, not a lookup miss.
+  const KeyDef& key(size_t k) const {
+    ORV_CHECK(k < keys_.size());
+    return keys_[k];
+  }
   uint32_t live() const { return live_; }
   uint32_t free_count() const { return uint32_t(free_.size()); }
   uint64_t slots() const { return slots_; }
-  const KeyOrder& order(size_t k) const { return orders_[k]; }
+  const KeyOrder& order(size_t k) const {
+    ORV_CHECK(k < orders_.size());
+    return orders_[k];
+  }
   const std::vector<uint32_t>& free_list() const { return free_; }
   bool changed() const { return changed_; }
   // Whether the last open rebuilt the index.
@@ -106,7 +115,10 @@ class FileStore {
   // when they do not match the index.
   size_t RankOf(size_t k, uint32_t rec, const char* record) const;
   // The rank in key k of the record the last Insert or Update wrote.
-  size_t LastRank(size_t k) const { return last_rank_[k]; }
+  size_t LastRank(size_t k) const {
+    ORV_CHECK(k < last_rank_.size());
+    return last_rank_[k];
+  }
 
   // Whether another program has written the index or the data since this store read or
   // wrote them: the index file was replaced, or the data file's size is not the one this
