@@ -45,6 +45,7 @@ unsigned ModeOf(uint16_t flags) {
   else if (flags & kOpenAppend) mode = kFsWrite | kFsCreate | kFsAppend;
   else mode = (flags & kOpenReadOnly) ? kFsRead : kFsRead | kFsWrite | kFsCreate;
   if (!(flags & kOpenReadOnly)) mode |= kFsRead | kFsWrite;
+  if (flags & kOpenNoFollow) mode |= kFsNoFollow;
   return mode;
 }
 

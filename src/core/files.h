@@ -35,6 +35,7 @@ enum : uint16_t {
   kOpenCreate = 2,     // create or truncate for reading and writing (wb+)
   kOpenAppend = 4,     // append, creating when missing (ab+)
   kOpenReadOnly = 8,   // without + ; alone: read only, never create (rb)
+  kOpenNoFollow = 0x40,  // refuse a symbolic link (the engine's own files: logs)
   kOpenQuiet = 0x80,   // on failure return the status, without recording it
 };
 

@@ -30,12 +30,13 @@
 
 namespace orv {
 
-// The files of a data file: engine paths for the two that are written whole, host paths
-// for all.
+// The host paths of the files of a data file.
 struct StorePaths {
-  std::string index_name;  // engine path of the index (written through FileReplacer)
   std::string data, index, marker, work;
   std::string sync;  // empty: nobody else changes the file (a temporary file)
+  // The lock file of a program that uses the file exclusively (held by it before it opens
+  // the store); empty when the opener is that program or there is none to respect.
+  std::string lock;
 };
 
 // How long a program waits for another one's change of a shared file before it gives up.
@@ -61,8 +62,13 @@ class FileStore {
   // it is missing beside records, fails the check against the data, or an unclean-close
   // marker was left. 165 when the work copy of an interrupted reorganisation exists; 175
   // when another program has the file open exclusively, or (kSoleWriter) has it open at
-  // all; the file-system status when the data file cannot be opened; 168 for a key beyond
-  // the record.
+  // all, or holds paths.lock; the file-system status when the data file cannot be opened;
+  // 168 for a key beyond the record; 145 when the index does not fit in memory. Nothing is
+  // changed before these checks, and the index is repaired (a partial record at the end
+  // dropped, the index written) only by an opener that holds the sync lock while no other
+  // program holds the marker: otherwise the rebuilt index stays in memory and the repair is
+  // left to the next clean open (so is the removal of the hidden new files of an index
+  // write that was cut short).
   Status Open(unsigned flags);
   // Syncs the data file, writes the index when it changed, and removes this process's
   // marker. On failure the index stays in memory (and the marker on disk).
@@ -144,7 +150,16 @@ class FileStore {
   Status LockOpen();
   bool DataSizeChanged();
   bool IndexReplaced();
-  Status LoadIndex(bool quiet);
+  Status LoadIndex(bool quiet, bool may_repair);
+  // LoadIndex, with an allocation failure as 145.
+  Status LoadIndexOrFail(bool quiet, bool may_repair);
+  bool TrySyncLock();
+  // The hidden new files of index replacements that never finished, and their removal.
+  std::vector<std::string> Leftovers();
+  bool HasLeftovers();
+  void RemoveLeftovers();
+  // Logs what the last reading of the index did.
+  void LogNotes();
   bool Shared() const;
   Status OpenSync(bool create);
   uint64_t ReadCount();
@@ -171,6 +186,9 @@ class FileStore {
   uint64_t next_seq_ = 0;
   bool changed_ = false;
   bool rebuilt_ = false;
+  // The last reading of the index left a repair to a later open; what it has to tell.
+  bool repair_left_ = false;
+  std::vector<std::string> notes_;
   // What the index file looked like when last read or written.
   FsStat index_seen_;
   // The sync file, its lock, the nesting of sections, whether the current section wrote,
@@ -187,7 +205,7 @@ class FileStore {
 
 // Checks a data file and its index without changing anything: adds every problem found to
 // `problems` (an unclean-close marker, a work copy and a lock held by another program
-// included). The status of a failure to read them.
+// included). The status of a failure to read them; 145 when memory runs out.
 Status CheckStore(Fs* fs, uint32_t record_len, const std::vector<KeyDef>& keys,
                   const StorePaths& paths, std::vector<std::string>* problems);
 
