@@ -114,6 +114,13 @@ TEST_F(MenusTest, ModuleTreeBecomesMenuLines) {
 }
 
 TEST_F(MenusTest, ModuleTreeVariants) {
+  std::string doubling;
+  for (int r = 1; r <= 12; ++r) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%02d CALLER$=%d,%d\r\n", r, r + 1, r + 1);
+    doubling += line;
+  }
+  doubling += "13 EXEC$=\"'Reorg'\"\r\n";
   struct Case {
     const char* name;
     const char* file;
@@ -151,6 +158,8 @@ TEST_F(MenusTest, ModuleTreeVariants) {
        "01 CALLER$=2\r\n02 MENU$=A,B\r\n02 LOAD$=\"'gemenu.ppn,1'\"\r\n",
        {},
        kLoopFailure},
+      // Twelve records that each call the next one twice: 8190 module reads.
+      {"a tree that reads too many modules", doubling.c_str(), {}, kLoopFailure},
   };
   for (const Case& c : cases) {
     Put("GEMENU.PPN", c.file);
