@@ -17,6 +17,7 @@
 #include "data/fields.h"
 #include "data/state.h"
 #include "data/store.h"
+#include "data/validate.h"
 #include "harness.h"
 
 namespace orv {
@@ -49,19 +50,29 @@ inline void FuzzFillFields(uint16_t file, uint32_t seed) {
   CHECK(rec.ok() && rec.len == DictRecordLength(file));
 }
 
-// Runs the open file through inserts, finds, moves, an update and a delete. `seed` varies
-// the values.
+// The open file's structures in memory are sound.
+inline void FuzzValidate(uint16_t file) {
+  Status st = DataFileValidate(file);
+  if (st) fprintf(stderr, "invalid: %s\n", ErrDetail().str().c_str());
+  CHECK(st == 0);
+}
+
+// Runs the open file through inserts, finds, moves, an update and a delete, validating its
+// structures after each step. `seed` varies the values.
 inline void FuzzRecordSteps(uint16_t file, uint32_t seed) {
+  FuzzValidate(file);
   for (uint32_t i = 0; i < 3; ++i) {
     DataFileMove(file, kMoveBlank);
     FuzzFillFields(file, seed + i);
     DataFileInsert(file);
+    FuzzValidate(file);
   }
   uint16_t keys = DictKeyCount(file);
   for (int k = 1; k <= keys && k <= 16; ++k) {
     ScratchScope scope;
     Val key = DataFileKeyValue(file, k, kCurrent);
     if (key.ok()) DataFileFind(file, k, key, kFindNext);
+    FuzzValidate(file);
   }
   uint32_t count = 0;
   DataFileCount(file, Val(), Val(), Val(), &count);
@@ -69,15 +80,19 @@ inline void FuzzRecordSteps(uint16_t file, uint32_t seed) {
   for (Status st = DataFileMove(file, kMoveFirst); st == kFound && moves < 64;
        st = DataFileMove(file, kMoveNext))
     ++moves;
+  FuzzValidate(file);
   if (DataFileMove(file, kMoveLast) == kFound) {
     FuzzFillFields(file, seed + 11);
     DataFileUpdate(file);
+    FuzzValidate(file);
     DataFileDelete(file, 0x02);
+    FuzzValidate(file);
   }
   int32_t found = 0;
   for (int32_t rec = 0; rec < 64 && DataFileScanNext(file, rec, 0x10, &found) == kFound;
        rec = found)
     if (found <= rec) break;
+  FuzzValidate(file);
 }
 
 // Checks the file's data and index on the disk; it must be closed.

@@ -6,10 +6,10 @@
 // dictionary: CODE N 6, NAME A 30, AMOUNT 2 12; key 1 CODE, key 2 NAME) opened exclusively.
 // Each input runs over a fresh engine on the in-memory file system. Beyond the sanitizers
 // the target checks: a line holds no line end and never more than the buffer; a line too
-// long leaves a file's position where it was; the lines of the file and of standard input are
-// the same (up to a line too long for standard input); the lines read add up to no more than the
-// text; the loaded file holds as many records as were inserted and passes the store check after
-// closing; nothing leaks.
+// long leaves the position where it was, and is then read whole as a value; the lines of the
+// file and of standard input are the same; the lines read add up to no more than the text; the
+// loaded file holds as many records as were inserted and passes the store check after closing;
+// nothing leaks.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,10 +35,8 @@ constexpr char kDictionary[] =
     "31<0007030\r\n";
 
 // The lines of open file n read with a buffer of `size` bytes; a line that does not fit is
-// read as a value instead. Standard input cannot go back over what it read: there a line
-// that does not fit ends the reading, with *cut set.
-std::vector<std::string> ReadLines(uint16_t n, size_t size, size_t text_len, bool* cut) {
-  *cut = false;
+// read as a value instead.
+std::vector<std::string> ReadLines(uint16_t n, size_t size, size_t text_len) {
   std::vector<std::string> lines;
   std::vector<char> buf(size);
   size_t total = 0;
@@ -49,12 +47,8 @@ std::vector<std::string> ReadLines(uint16_t n, size_t size, size_t text_len, boo
     size_t len = 0;
     Status st = FileReadLine(n, buf.data(), buf.size(), &len);
     if (st == kNone) break;
-    if (st == kStringTooLong && stream) {
-      *cut = true;
-      return lines;
-    }
     if (st == kStringTooLong) {
-      CHECK(FileTell64(n, &after) == 0 && after == before);
+      if (!stream) CHECK(FileTell64(n, &after) == 0 && after == before);
       ScratchScope scope;
       Val line;
       st = FileReadLineValue(n, &line);
@@ -88,13 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   uint16_t n = FileOpen("in.txt"_v, kOpenReadOnly);
   CHECK(n < kOpenFiles);
-  bool cut = false;
-  std::vector<std::string> from_file = ReadLines(n, buf_size, text.size(), &cut);
+  std::vector<std::string> from_file = ReadLines(n, buf_size, text.size());
   CHECK(FileClose(n) == 0);
   engine.fs.SetInput(text);
-  std::vector<std::string> from_input = ReadLines(kStdIn, buf_size, text.size(), &cut);
-  const size_t file_lines = from_file.size();
-  if (cut) from_file.resize(std::min(from_file.size(), from_input.size()));
+  std::vector<std::string> from_input = ReadLines(kStdIn, buf_size, text.size());
   CHECK(from_input == from_file);
 
   CHECK(DictLoad(""_v, "AA"_v, ""_v) == 0);
@@ -102,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (DataFileOpen(1, kModeExclusive) == 0) {
     LoadCounts counts;
     DataFileLoadLines(1, kStdIn, &counts);
-    CHECK(counts.duplicates <= counts.inserted && counts.inserted <= file_lines);
+    CHECK(counts.duplicates <= counts.inserted && counts.inserted <= from_file.size());
     uint32_t records = 0;
     CHECK(DataFileCount(1, Val(), Val(), Val(), &records) == 0);
     CHECK(records == counts.inserted);

@@ -98,6 +98,7 @@ Status MemFs::Open(const std::string& path, unsigned mode, int* fd) {
   if (!n) {
     if (!(mode & kFsCreate) || !ParentExists(abs)) return kFileNotFound;
     n = NewNode(false);
+    if (mode & kFsPrivate) n->perm = 0600;
     nodes_[abs] = n;
   } else if ((mode & (kFsWrite | kFsTruncate | kFsAppend)) && !(n->perm & 0200)) {
     return kPermissionDenied;

@@ -9,7 +9,8 @@
 // descriptors; as there is nobody else to release a lock, a lock that waits for one held by
 // another descriptor fails with 165 at once instead of hanging. No file may grow beyond the
 // size limit given at construction: a write past it writes nothing and fails with 130, as a
-// full disk does. Times come from a counter that advances at every change.
+// full disk does. Times come from a counter that advances at every change. There are no
+// symbolic links, so kFsNoFollow changes nothing.
 #ifndef ORVALE_CORE_MEMFS_H
 #define ORVALE_CORE_MEMFS_H
 

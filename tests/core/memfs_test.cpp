@@ -65,6 +65,11 @@ const Scenario kScenarios[] = {
        t->push_back(std::to_string(fs->Size(a.fd(), &size)) + "/" + std::to_string(size));
        t->push_back(std::to_string(fs->Truncate(b.fd(), 3)));
        t->push_back(Read(fs, "m.dat"));
+       FsFile p(fs);
+       t->push_back(std::to_string(p.Open("p", kFsWrite | kFsCreate | kFsPrivate | kFsNoFollow)));
+       FsStat st;
+       fs->StatFd(p.fd(), &st);
+       t->push_back(std::to_string(st.perm));
      }},
     {"locks between descriptors",
      [](Fs* fs, Trace* t) {
