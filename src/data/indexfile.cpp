@@ -44,6 +44,13 @@ void MakeKey(const KeyDef& key, const char* record, char* out) {
 
 Status CheckKeys(uint32_t record_len, const std::vector<KeyDef>& keys) {
   for (size_t k = 0; k < keys.size(); ++k) {
+    // A key of no bytes (parts of length 0, or a default key on a field of length 0) orders
+    // nothing and would be built and compared from empty buffers.
+    if (keys[k].length == 0) {
+      ScratchScope scope;
+      return ErrReport(kDataOutBound, ValFormat(32, "key %u has no length", unsigned(k + 1)),
+                       false);
+    }
     for (const KeyPart& p : keys[k].parts) {
       if (uint32_t(p.offset) + p.length > record_len) {
         ScratchScope scope;
