@@ -8,9 +8,12 @@
 // runs over a fresh engine and data layer on the in-memory file system. Beyond the
 // sanitizers the target checks: every field of every file lies within its record, and every
 // key part too once the file is open; a record keeps its length; each file's data and index
-// pass the store check after closing; nothing leaks.
+// pass the store check after closing (unless two files name the same data file); nothing
+// leaks.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "core/status.h"
 #include "data/datafile.h"
@@ -46,11 +49,20 @@ void OpenAll(uint8_t mode, uint32_t seed) {
   }
 }
 
+// Closes every open file, then checks those that no other file of the dictionary shares:
+// two files may name the same data file with different layouts, which no check can match.
 void CloseAll() {
+  std::vector<uint16_t> closed;
+  std::map<std::string, int> users;
   for (uint16_t f = 1; f <= DictFileCount(); ++f) {
+    StorePaths paths;
+    if (DataFilePaths(f, &paths) == 0) ++users[paths.data];
     Status st;
-    if (!DataFileOpened(f, &st)) continue;
-    if (DataFileClose(f) == 0) FuzzCheckClosed(f);
+    if (DataFileOpened(f, &st) && DataFileClose(f) == 0) closed.push_back(f);
+  }
+  for (uint16_t f : closed) {
+    StorePaths paths;
+    if (DataFilePaths(f, &paths) == 0 && users[paths.data] == 1) FuzzCheckClosed(f);
   }
 }
 
