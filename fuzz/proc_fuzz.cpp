@@ -21,6 +21,7 @@
 #include "core/status.h"
 #include "data/exprbind.h"
 #include "data/state.h"
+#include "deny_fs.h"
 #include "expr/eval.h"
 #include "expr/fixed.h"
 #include "expr/funcs.h"
@@ -31,7 +32,6 @@
 #include "proc/load.h"
 #include "proc/run.h"
 #include "proc/state.h"
-#include "deny_fs.h"
 
 namespace {
 

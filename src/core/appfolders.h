@@ -16,12 +16,17 @@ enum : uint16_t {
   kSettingDefaultFolder = 5,  // a comma list of definition folders; the first is the default
   kSettingDocsFolder = 6,
   kSettingHelpFolder = 7,
-  kSettingDatabase = 11,      // host, database name, user, password
+  kSettingDatabase = 11,  // host, database name, user, password
 };
 
 // Folder kinds and their keys (APPPATH_RUNPATH is kind 1, and so on).
 enum : uint16_t {
-  kFolderRun = 1, kFolderDefault, kFolderData, kFolderDocs, kFolderHelp, kFolderBackup,
+  kFolderRun = 1,
+  kFolderDefault,
+  kFolderData,
+  kFolderDocs,
+  kFolderHelp,
+  kFolderBackup,
   kFolderBackRel,
 };
 inline constexpr Val kFolderKeys =

@@ -31,12 +31,12 @@ inline constexpr size_t kMaxFileName = 384;
 
 // Open flags.
 enum : uint16_t {
-  kOpenUpdate = 1,     // read and write, creating the file when missing (rb+)
-  kOpenCreate = 2,     // create or truncate for reading and writing (wb+)
-  kOpenAppend = 4,     // append, creating when missing (ab+)
-  kOpenReadOnly = 8,   // without + ; alone: read only, never create (rb)
+  kOpenUpdate = 1,       // read and write, creating the file when missing (rb+)
+  kOpenCreate = 2,       // create or truncate for reading and writing (wb+)
+  kOpenAppend = 4,       // append, creating when missing (ab+)
+  kOpenReadOnly = 8,     // without + ; alone: read only, never create (rb)
   kOpenNoFollow = 0x40,  // refuse a symbolic link (the engine's own files: logs)
-  kOpenQuiet = 0x80,   // on failure return the status, without recording it
+  kOpenQuiet = 0x80,     // on failure return the status, without recording it
 };
 
 // 64-bit offset sentinels: the current position (reads) and the end of the file (writes).
@@ -72,9 +72,9 @@ struct FileState {
   Fs* fs = PosixFs();
   OpenFile open[kOpenFiles];
   StreamInput input;
-  FileDialogHost* dialogs = nullptr;             // null: every dialog is cancelled
-  SettingsKeyExpander expand_settings = nullptr; // null: unknown keys become empty
-  std::string exe_path;                          // host path; empty: /proc/self/exe
+  FileDialogHost* dialogs = nullptr;              // null: every dialog is cancelled
+  SettingsKeyExpander expand_settings = nullptr;  // null: unknown keys become empty
+  std::string exe_path;                           // host path; empty: /proc/self/exe
 };
 
 extern FileState g_files;

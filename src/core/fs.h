@@ -34,8 +34,8 @@ enum class FsLock { kShared, kExclusive, kUnlock };
 
 struct FsStat {
   bool is_dir = false;
-  bool writable = true;   // the owner may write it
-  uint32_t perm = 0644;   // permission bits
+  bool writable = true;  // the owner may write it
+  uint32_t perm = 0644;  // permission bits
   uint64_t size = 0;
   // The file's identity: two paths or descriptors name the same file when both are equal.
   uint64_t dev = 0, ino = 0;

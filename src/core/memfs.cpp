@@ -183,7 +183,9 @@ Status MemFs::Write(int fd, const void* buf, size_t n, size_t* done) {
   return st;
 }
 
-Status MemFs::Sync(int fd) { return FindFd(fd) ? kOk : kDiskIo; }
+Status MemFs::Sync(int fd) {
+  return FindFd(fd) ? kOk : kDiskIo;
+}
 
 Status MemFs::Truncate(int fd, uint64_t size) {
   Desc* d = FindFd(fd);
@@ -232,8 +234,10 @@ Status MemFs::Lock(int fd, FsLock how, bool) {
   int others_shared = n.shared - (d->held == FsLock::kShared ? 1 : 0);
   if (others_exclusive || (how == FsLock::kExclusive && others_shared > 0)) return kFileExists;
   Unlock(fd, d);
-  if (how == FsLock::kShared) ++n.shared;
-  else n.exclusive_fd = fd;
+  if (how == FsLock::kShared)
+    ++n.shared;
+  else
+    n.exclusive_fd = fd;
   d->held = how;
   return kOk;
 }

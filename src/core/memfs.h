@@ -70,8 +70,8 @@ class MemFs final : public Fs {
     uint32_t perm = 0644;
     uint64_t ino = 0;
     int64_t created = 0, accessed = 0, written = 0;
-    int shared = 0;          // descriptors holding a shared lock
-    int exclusive_fd = -1;   // the descriptor holding the exclusive lock, or -1
+    int shared = 0;         // descriptors holding a shared lock
+    int exclusive_fd = -1;  // the descriptor holding the exclusive lock, or -1
   };
   struct Desc {
     std::shared_ptr<Node> node;

@@ -97,7 +97,9 @@ Val DetailCutBack(Val d) {
 
 }  // namespace
 
-Val AreaName(uint16_t area) { return ListField(kAreaNames, ',', area); }
+Val AreaName(uint16_t area) {
+  return ListField(kAreaNames, ',', area);
+}
 
 uint32_t ErrRecord(int flag, uint16_t area, Status code, uint32_t result) {
   if (!flag) return 0;
@@ -106,7 +108,9 @@ uint32_t ErrRecord(int flag, uint16_t area, Status code, uint32_t result) {
   return result;
 }
 
-uint32_t ErrRecorded() { return g_rt.err_record; }
+uint32_t ErrRecorded() {
+  return g_rt.err_record;
+}
 
 Val ErrValue(int flag, uint16_t area, Status code, Val v) {
   ErrRecord(flag, area, code, 0);
@@ -124,7 +128,9 @@ Status ErrReport(Status code, Val text, bool append) {
   return code;
 }
 
-Val ErrDetail() { return SlotGet(kDetailGroup, kDetailItem); }
+Val ErrDetail() {
+  return SlotGet(kDetailGroup, kDetailItem);
+}
 
 Val StatusName(Status code) {
   for (const StatusNameRow& r : kStatusNames)

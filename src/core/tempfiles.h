@@ -29,9 +29,8 @@ Val TempCreate(Val folder, Val ext);
 // Creates (exclusively, so never through a link) and opens (read and write) a new file in
 // the host folder `dir` named prefix + a fresh name + suffix; *host receives its path.
 // `mode` adds Fs open modes (kFsPrivate).
-Status CreateUniqueHost(const std::string& dir, std::string_view prefix,
-                        std::string_view suffix, std::string* host, FsFile* file,
-                        unsigned mode = 0);
+Status CreateUniqueHost(const std::string& dir, std::string_view prefix, std::string_view suffix,
+                        std::string* host, FsFile* file, unsigned mode = 0);
 
 }  // namespace orv
 

@@ -131,7 +131,8 @@ Status LoadFile(Loader& ld, Val path, uint16_t base, LineKind* last) {
     if (n > 90) continue;
     if (n == 0) return BadLine(kSyntaxError, path, number, line);
     if (n <= 30) {
-      st = TextFindChar(line, '*', kPlain) != kNone ? FileLine(ld, line, &base) : FieldLine(ld, line);
+      st = TextFindChar(line, '*', kPlain) != kNone ? FileLine(ld, line, &base)
+                                                    : FieldLine(ld, line);
       *last = LineKind::kFileOrField;
     } else if (n <= 60) {
       st = KeyLine(ld, line, uint16_t(n - 30 + base));

@@ -31,7 +31,9 @@ void PutLe32(char* p, uint32_t v) {
   p[3] = char(v >> 24);
 }
 
-std::string Num(uint64_t v) { return std::to_string(v); }
+std::string Num(uint64_t v) {
+  return std::to_string(v);
+}
 
 }  // namespace
 
@@ -139,8 +141,8 @@ Status ReadIndex(Fs* fs, const std::string& path, size_t key_count, uint64_t slo
     return kOk;
   }
   if (uint64_t(fcount) + live != slots) {
-    problems->push_back("index counts F=" + Num(fcount) + " N=" + Num(live) + " do not add up to the " +
-                        Num(slots) + " records of the data file");
+    problems->push_back("index counts F=" + Num(fcount) + " N=" + Num(live) +
+                        " do not add up to the " + Num(slots) + " records of the data file");
     return kOk;
   }
   std::vector<char> bytes(size_t(size - 8));
@@ -175,9 +177,12 @@ void VerifyIndex(const IndexImage& image, const DataScan& scan, const std::vecto
     if (shown++ < kShow) problems->push_back(what);
   };
   for (uint32_t r : image.free) {
-    if (r >= scan.slots) bad("free list holds record " + Num(r) + " beyond the data file");
-    else if (seen[r]) bad("free list holds record " + Num(r) + " twice");
-    else if (!scan.deleted[r]) bad("free record " + Num(r) + " is not marked deleted");
+    if (r >= scan.slots)
+      bad("free list holds record " + Num(r) + " beyond the data file");
+    else if (seen[r])
+      bad("free list holds record " + Num(r) + " twice");
+    else if (!scan.deleted[r])
+      bad("free record " + Num(r) + " is not marked deleted");
     if (r < scan.slots) seen[r] = 1;
   }
   for (size_t k = 0; k < image.orders.size(); ++k) {
@@ -190,9 +195,12 @@ void VerifyIndex(const IndexImage& image, const DataScan& scan, const std::vecto
         bad(key_name + "holds record " + Num(r) + " beyond the data file");
         continue;
       }
-      if (seen[r] == 1) bad(key_name + "holds free record " + Num(r));
-      else if (seen[r] == 2 + k) bad(key_name + "holds record " + Num(r) + " twice");
-      else if (scan.deleted[r]) bad(key_name + "holds record " + Num(r) + " marked deleted");
+      if (seen[r] == 1)
+        bad(key_name + "holds free record " + Num(r));
+      else if (seen[r] == 2 + k)
+        bad(key_name + "holds record " + Num(r) + " twice");
+      else if (scan.deleted[r])
+        bad(key_name + "holds record " + Num(r) + " marked deleted");
       if (seen[r] != 1) seen[r] = uint16_t(2 + k);
       if (i > 0 && order[i - 1] < scan.slots &&
           std::memcmp(scan.key(k, order[i - 1], klen), scan.key(k, r, klen), klen) > 0)
@@ -206,8 +214,10 @@ IndexImage RebuildIndex(const DataScan& scan, const std::vector<KeyDef>& keys) {
   IndexImage image;
   std::vector<uint32_t> live;
   for (uint32_t r = 0; r < scan.slots; ++r) {
-    if (scan.deleted[r]) image.free.push_back(r);
-    else live.push_back(r);
+    if (scan.deleted[r])
+      image.free.push_back(r);
+    else
+      live.push_back(r);
   }
   image.free_count = uint32_t(image.free.size());
   image.live = uint32_t(live.size());
@@ -261,9 +271,10 @@ Status WriteIndex(Fs* fs, const std::string& path, const std::vector<uint32_t>& 
 }
 
 Status WriteIndex(Fs* fs, const std::string& path, const IndexImage& image) {
-  return WriteIndexWith(fs, path, image.free, image.live, image.orders.size(), [&](size_t k, auto& put) {
-    for (uint32_t r : image.orders[k]) put(r);
-  });
+  return WriteIndexWith(fs, path, image.free, image.live, image.orders.size(),
+                        [&](size_t k, auto& put) {
+                          for (uint32_t r : image.orders[k]) put(r);
+                        });
 }
 
 }  // namespace orv

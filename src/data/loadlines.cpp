@@ -11,8 +11,10 @@ Status DataFileLoadLines(uint16_t n, uint16_t input, LoadCounts* counts) {
     ScratchScope scope;
     if (Status s = DataFileSetRecord(n, ValOf(line.substr(0, kMaxValLen)))) return s;
     Status s = DataFileInsert(n);
-    if (s == kDuplicateKey) ++counts->duplicates;
-    else if (s) return s;
+    if (s == kDuplicateKey)
+      ++counts->duplicates;
+    else if (s)
+      return s;
     ++counts->inserted;
     return kOk;
   });

@@ -23,14 +23,16 @@ std::string Leaf(const std::string& path) {
   return k == std::string::npos ? path : path.substr(k + 1);
 }
 
-void Log(const std::string& line) { DataLog(ValOf(line.substr(0, kMaxValLen))); }
+void Log(const std::string& line) {
+  DataLog(ValOf(line.substr(0, kMaxValLen)));
+}
 
 // The status of an allocation that failed while a file was read: the sizes come from files
 // that need not be trusted, so this ends the operation, not the process.
 Status OutOfMemory(const std::string& data) {
   ScratchScope scope;
-  return ErrReport(kOutOfMemory, ValOf(Leaf(data) + ": not enough memory to read the file and its index"),
-                   false);
+  return ErrReport(kOutOfMemory,
+                   ValOf(Leaf(data) + ": not enough memory to read the file and its index"), false);
 }
 
 std::string Join(const std::vector<std::string>& parts) {
@@ -52,7 +54,9 @@ FileStore::FileStore(Fs* fs, uint32_t record_len, std::vector<KeyDef> keys, Stor
   old_.resize(std::max<uint32_t>(record_len_, 1));
 }
 
-FileStore::~FileStore() { Abandon(); }
+FileStore::~FileStore() {
+  Abandon();
+}
 
 bool FileStore::IsLive(uint32_t rec) const {
   if (rec >= slots_) return false;
@@ -172,7 +176,9 @@ std::vector<std::string> FileStore::Leftovers() {
   return found;
 }
 
-bool FileStore::HasLeftovers() { return !Leftovers().empty(); }
+bool FileStore::HasLeftovers() {
+  return !Leftovers().empty();
+}
 
 void FileStore::RemoveLeftovers() {
   std::string dir = HostParent(paths_.index);
@@ -201,7 +207,8 @@ Status FileStore::LoadIndex(bool quiet, bool may_repair) {
   IndexImage image;
   bool missing = false;
   std::vector<std::string> problems;
-  if (Status st = ReadIndex(fs_, paths_.index, keys_.size(), scan.slots, &image, &missing, &problems))
+  if (Status st =
+          ReadIndex(fs_, paths_.index, keys_.size(), scan.slots, &image, &missing, &problems))
     return st;
   if (missing && scan.slots > 0) problems.push_back("the index file is missing");
   if (!missing && problems.empty()) VerifyIndex(image, scan, keys_, &problems);
@@ -216,8 +223,8 @@ Status FileStore::LoadIndex(bool quiet, bool may_repair) {
   if (rebuilt_) {
     image = RebuildIndex(scan, keys_);
     if (!expected)
-      notes_.push_back(Leaf(paths_.data) + ": index rebuilt from the data file (" +
-                       Join(problems) + ")");
+      notes_.push_back(Leaf(paths_.data) + ": index rebuilt from the data file (" + Join(problems) +
+                       ")");
   }
   // A new, empty file gets its index whoever holds what: there is nothing to lose.
   bool fresh = missing && scan.slots == 0 && scan.tail == 0 && marker == LockState::kAbsent;
@@ -273,7 +280,9 @@ void FileStore::Remember() {
   if (fs_->Stat(paths_.index, &index_seen_) != kOk) index_seen_ = FsStat();
 }
 
-bool FileStore::DiskChanged() { return DataSizeChanged() || IndexReplaced(); }
+bool FileStore::DiskChanged() {
+  return DataSizeChanged() || IndexReplaced();
+}
 
 bool FileStore::DataSizeChanged() {
   uint64_t size = 0;
@@ -284,8 +293,8 @@ bool FileStore::DataSizeChanged() {
 bool FileStore::IndexReplaced() {
   FsStat now;
   if (fs_->Stat(paths_.index, &now) != kOk) now = FsStat();
-  return now.dev != index_seen_.dev || now.ino != index_seen_.ino ||
-         now.size != index_seen_.size || now.written != index_seen_.written;
+  return now.dev != index_seen_.dev || now.ino != index_seen_.ino || now.size != index_seen_.size ||
+         now.written != index_seen_.written;
 }
 
 Status FileStore::Reload() {
@@ -345,8 +354,7 @@ Status FileStore::LockSync() {
     if (waited >= std::chrono::milliseconds(kSyncWaitMs)) {
       ScratchScope scope;
       return ErrReport(kPermissionDenied,
-                       ValOf(Leaf(paths_.data) + ": busy, another program is changing it"),
-                       false);
+                       ValOf(Leaf(paths_.data) + ": busy, another program is changing it"), false);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(step_us));
     step_us = std::min(step_us * 2, 10000);
@@ -503,8 +511,10 @@ Status FileStore::Insert(const char* rec, uint32_t* recno) {
   }
   if (Status st = WriteAt(uint64_t(r) * record_len_, rec, record_len_)) {
     // Leave the slot as it was: free (deleted mark back in front) or beyond the end.
-    if (reuse) WriteAt(uint64_t(r) * record_len_, &kDeletedMark, 1);
-    else fs_->Truncate(fd_, slots_ * record_len_);
+    if (reuse)
+      WriteAt(uint64_t(r) * record_len_, &kDeletedMark, 1);
+    else
+      fs_->Truncate(fd_, slots_ * record_len_);
     return st == kWriteError || st == kDiskIo ? kWriteError : st;
   }
   if (reuse) {
@@ -652,7 +662,8 @@ Status CheckStoreIn(Fs* fs, uint32_t record_len, const std::vector<KeyDef>& keys
   }
   IndexImage image;
   bool missing = false;
-  if ((st = ReadIndex(fs, paths.index, keys.size(), scan.slots, &image, &missing, problems))) return st;
+  if ((st = ReadIndex(fs, paths.index, keys.size(), scan.slots, &image, &missing, problems)))
+    return st;
   if (missing) {
     if (scan.slots) problems->push_back("the index file is missing");
     return kOk;

@@ -31,8 +31,7 @@ struct DataLink {
   // RecordCommand: a record command by name ("NXT" when empty, aliases included).
   Status (*command)(uint16_t file, Val name);
   // RelationApply with the flags and the assignments text.
-  Status (*relation)(uint16_t file, uint16_t target, uint16_t relation, int flags,
-                     Val assignments);
+  Status (*relation)(uint16_t file, uint16_t target, uint16_t relation, int flags, Val assignments);
   // FileSetApply: an open-files list, or "RESTORE".
   Status (*file_set)(Val list);
   // The raw stored text of a field reference NAME{FILE} in the current (1) or saved (2)

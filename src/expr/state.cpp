@@ -40,7 +40,9 @@ uint16_t HookInstall(uint16_t slot, HookFn fn) {
   return slot;
 }
 
-HookFn HookGet(uint16_t slot) { return slot < kHookSlots ? g_expr.hooks[slot] : nullptr; }
+HookFn HookGet(uint16_t slot) {
+  return slot < kHookSlots ? g_expr.hooks[slot] : nullptr;
+}
 
 uint16_t FieldClass(Val ref) {
   if (ref.len < 2 || ref.ptr[ref.len - 1] != '}' || !memchr(ref.ptr, '{', ref.len))

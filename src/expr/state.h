@@ -116,14 +116,20 @@ inline uint16_t IndexedHookInstall(IndexedNameHookFn fn) {
 inline uint16_t ProcRunnerInstall(ProcRunnerFn fn) {
   return HookInstall(kHookProcSlot, reinterpret_cast<HookFn>(fn));
 }
-inline NameHookFn NameHook() { return reinterpret_cast<NameHookFn>(HookGet(kHookNameSlot)); }
+inline NameHookFn NameHook() {
+  return reinterpret_cast<NameHookFn>(HookGet(kHookNameSlot));
+}
 inline IndexedNameHookFn IndexedHook() {
   return reinterpret_cast<IndexedNameHookFn>(HookGet(kHookIndexedSlot));
 }
-inline ProcRunnerFn ProcRunner() { return reinterpret_cast<ProcRunnerFn>(HookGet(kHookProcSlot)); }
+inline ProcRunnerFn ProcRunner() {
+  return reinterpret_cast<ProcRunnerFn>(HookGet(kHookProcSlot));
+}
 
 // Installs the dictionary's field routines.
-inline void FieldHooksInstall(const FieldHooks& hooks) { g_expr.fields = hooks; }
+inline void FieldHooksInstall(const FieldHooks& hooks) {
+  g_expr.fields = hooks;
+}
 // The class flags a field reference adds: 8, 9 for a text type (ABCDF), or the status of
 // the resolution; 147 when the text is not NAME{FILE}. Without a dictionary the reference
 // resolves as a field of no known type (8).

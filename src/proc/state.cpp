@@ -5,6 +5,8 @@ namespace orv {
 
 ProcState g_proc;
 
-void ProcReset() { g_proc = ProcState{}; }
+void ProcReset() {
+  g_proc = ProcState{};
+}
 
 }  // namespace orv

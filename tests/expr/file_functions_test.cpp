@@ -95,7 +95,8 @@ Status FakeRunner(Val entry, Val file, int flags) {
   if (entry.sv() == "FAIL") return kProcedureExec;
   if (entry.sv() == "QUIET") return kOk;
   ScratchScope scope;
-  return SlotPush(30, ValConcat(ValConcat(entry, "@"_v), ValConcat(file, ValFormat(8, "/%d", flags))));
+  return SlotPush(30,
+                  ValConcat(ValConcat(entry, "@"_v), ValConcat(file, ValFormat(8, "/%d", flags))));
 }
 
 TEST_F(FileFunctions, ExecRunsFilesAndProcedures) {
