@@ -60,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DenyFs deny;
   g_files.fs = &deny;
   g_expr.loop_limit = 1000;
-  FieldHooksInstall(FieldHooks{Resolve, ReadField, WriteField});
-  NameHookInstall(NameHook);
-  IndexedHookInstall(IndexedHook);
+  g_expr.hooks.fields = FieldHooks{Resolve, ReadField, WriteField};
+  g_expr.hooks.name = NameHook;
+  g_expr.hooks.indexed_name = IndexedHook;
   SlotPush(kArgStackGroup, "model"_v);
   SysSet(kSysPrecis, data[0] % 5);
   Val text(reinterpret_cast<const char*>(data + 1), static_cast<uint16_t>(size - 1));

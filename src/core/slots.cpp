@@ -19,7 +19,7 @@ uint16_t* Counts() { return reinterpret_cast<uint16_t*>(g_rt.slots.block); }
 uint16_t* Lens() { return Counts() + kSlotGroups; }
 char* Texts() { return g_rt.slots.block + kTextsOffset; }
 
-bool IsQueue(uint16_t group) { return group == kSlotGroupQueueLines || group == kSlotGroupQueue2; }
+bool IsQueue(uint16_t group) { return group >= kSlotFirstQueue; }
 
 uint32_t FirstIndex(uint16_t group) {
   uint32_t n = 0;

@@ -10,8 +10,6 @@ namespace orv {
 
 namespace {
 
-constexpr uint16_t kDetailGroup = 9;
-constexpr uint16_t kDetailItem = 9;
 constexpr uint16_t kDetailKeep = 1024;
 
 struct StatusNameRow {
@@ -115,16 +113,16 @@ Val ErrValue(int flag, uint16_t area, Status code, Val v) {
 
 Status ErrReport(Status code, Val text, bool append) {
   if (!append) {
-    SlotSet(kDetailGroup, kDetailItem, text);
+    SlotSet(kSlotDetail.group, kSlotDetail.item, text);
     return code;
   }
   ScratchScope scope;
   Val joined = ValJoin(DetailCutBack(ErrDetail()), "\r\n"_v, text);
-  SlotSet(kDetailGroup, kDetailItem, joined);
+  SlotSet(kSlotDetail.group, kSlotDetail.item, joined);
   return code;
 }
 
-Val ErrDetail() { return SlotGet(kDetailGroup, kDetailItem); }
+Val ErrDetail() { return SlotGet(kSlotDetail.group, kSlotDetail.item); }
 
 Val StatusName(Status code) {
   for (const StatusNameRow& r : kStatusNames)

@@ -1,6 +1,8 @@
 // The data layer's state, its default hooks and DataReset.
 #include "data/state.h"
 
+#include <algorithm>
+
 #include "core/scratch.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -41,10 +43,7 @@ void KeepLine(Val line) {
 }
 
 void DefaultSystemVariables() {
-  std::fill(std::begin(g_data.sys), std::end(g_data.sys), int16_t(0));
-  g_data.sys[sysvar::kUpStat] = 1;
-  g_data.sys[sysvar::kBYear] = 2000;
-  g_data.sys[sysvar::kBKYear] = 80;
+  std::copy(kSysIntDefaults.begin(), kSysIntDefaults.end(), g_data.sys);
 }
 
 }  // namespace
@@ -59,7 +58,6 @@ DataState::~DataState() = default;
 void DataReset() {
   DataFilesDrop(0);
   DictClear();
-  g_data.hooks = DataDefaultHooks();
   DefaultSystemVariables();
   g_data.log.clear();
   g_data.temp_names.clear();
@@ -68,6 +66,8 @@ void DataReset() {
   g_data.filesets.clear();
   g_data.journal = nullptr;
 }
+
+void DataUnbind() { g_data.hooks = DataDefaultHooks(); }
 
 int16_t DataSys(uint16_t number) { return g_data.hooks.sys_get(number); }
 Status DataSysSet(uint16_t number, int64_t value) { return g_data.hooks.sys_set(number, value); }

@@ -5,8 +5,8 @@
 
 #include "core/block.h"
 #include "core/scratch.h"
-#include "core/slots.h"
 #include "core/status.h"
+#include "expr/argstack.h"
 #include "expr/fixed.h"
 #include "expr/funcs.h"
 #include "expr/state.h"
@@ -93,10 +93,8 @@ Status ArrayRead(Val name, const int32_t* subs, int count) {
     ScratchScope scope;
     Val model;
     if (ElementKind(name) == kKindText) {
-      if (SlotCount(kArgStackGroup) == 0) return kSyntaxError;
-      model = ValCopy(SlotLast(kArgStackGroup));
+      if (!ArgStackTake(0, &model)) return kSyntaxError;
       if (Status st = ValCheck(model)) return st;
-      SlotPop(kArgStackGroup);
     }
     if (Status st = ArrayDim(name, subs, count, model)) return st;
     a = ArrayFind(name);

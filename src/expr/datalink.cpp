@@ -31,6 +31,4 @@ DataLink DataLinkDefaults() {
                   NoField,    NoKey,       NoLastStatus, NoExpand};
 }
 
-void DataLinkInstall(const DataLink& link) { g_expr.data = link; }
-
 }  // namespace orv

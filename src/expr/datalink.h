@@ -1,5 +1,5 @@
 // The data layer as the built-in functions reach it: a table of routines that the data
-// layer binds when it starts. Until then every data operation answers 169 (FILENOTINIT,
+// layer binds in ExprHooks::data (expr/state.h). Until then every data operation answers 169 (FILENOTINIT,
 // the data layer's "not open"), the dictionary knows no file, and bracket expansion is not
 // installed (148).
 //
@@ -49,8 +49,6 @@ struct DataLink {
 
 // The table that answers "not open" (169) everywhere.
 DataLink DataLinkDefaults();
-// Binds the data layer's routines (after ExprInit, which puts the defaults back).
-void DataLinkInstall(const DataLink& link);
 
 }  // namespace orv
 

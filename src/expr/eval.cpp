@@ -45,7 +45,7 @@ Status PushNumberLiteral(Val token) {
 // A field's value: its stored text, converted to a number for a field of no text type.
 // Without a dictionary a field reads as unknown: the number 0.
 Status ReadField(const ExprCursor& r) {
-  Val v = g_expr.fields.read ? g_expr.fields.read(r.token()) : Val();
+  Val v = g_expr.hooks.fields.read ? g_expr.hooks.fields.read(r.token()) : Val();
   if (Status st = ValCheck(v)) return st;
   if (r.cls & kClsText) return ScratchPushCopy(v);
   int64_t n = 0;
@@ -60,7 +60,7 @@ Status ReadIndexed(const ExprCursor& r) {
   if (Status st = EvalSubscripts(r, subs, &count)) return st;
   Val name = r.token();
   if (IsSystemName(name)) {
-    if (IndexedNameHookFn hook = IndexedHook()) {
+    if (IndexedNameHookFn hook = g_expr.hooks.indexed_name) {
       Val v = hook(name, count ? int16_t(subs[0]) : int16_t(0), kHookRead);
       if (v.ok()) return PushNameValue(NameKind(name), v);
       if (ValCheck(v) != kDataError) return ValCheck(v);

@@ -20,12 +20,12 @@ BuiltinTable& Table() { return g_expr.builtins; }
 // The function list of slot (0, 8), filled from the built-in text when empty. Rebuilds the
 // name index when the list changed since the last lookup.
 void RefreshIndex() {
-  Val list = SlotGet(kSlotGroupSettings, kFnSettingsItem);
+  Val list = SlotGet(kSlotGroupSettings, kSettingFunctions);
   if (list.len == 0) {
     ScratchScope scope;
     Val nul_list = TextTranslate(kBuiltinNames, ","_v, Val("\0", 1));
-    SlotSet(kSlotGroupSettings, kFnSettingsItem, nul_list);
-    list = SlotGet(kSlotGroupSettings, kFnSettingsItem);
+    SlotSet(kSlotGroupSettings, kSettingFunctions, nul_list);
+    list = SlotGet(kSlotGroupSettings, kSettingFunctions);
   }
   BuiltinTable& t = Table();
   if (list.sv() == t.list) return;

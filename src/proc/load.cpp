@@ -47,7 +47,6 @@ Status ProcLoad(Val file, uint16_t* number) {
   Val path = FindInFolders(SlotGet(kSlotGroupSettings, kSettingDefaultFolder), file);
   if (Status st = ValCheck(path)) return st;
   if (path.empty()) return NotFound(file);
-  ProcRunnerInstall(ProcRun);
   auto proc = std::make_unique<Procedure>();
   proc->name = file.str();
   Status st = CompileFile(path, proc.get());

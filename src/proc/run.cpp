@@ -5,11 +5,11 @@
 
 #include "core/list.h"
 #include "core/scratch.h"
-#include "core/slots.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "core/files.h"
 #include "core/wholefile.h"
+#include "expr/argstack.h"
 #include "expr/eval.h"
 #include "expr/fixed.h"
 #include "expr/funcs.h"
@@ -41,10 +41,11 @@ struct Run {
   uint16_t arg_base = 0;  // LOCALVARS takes no argument below it
   uint16_t returns_used = 0;
   uint32_t returns[kMaxGosubDepth];
-  std::string result;  // the last expression statement's value, with kRunKeepResult
+  std::string* result = nullptr;  // the caller's, set at END
+  std::string last;               // the last expression statement's value, with a result
 };
 
-Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base);
+Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base, std::string* result);
 
 // A failure inside a run: Execute records it with the statement that failed.
 Status Fail(Status st, Val detail) { return ErrReport(st, detail, true); }
@@ -98,10 +99,7 @@ Status TakeArguments(const Run& r, Val names) {
     if (name.empty() || (kind != kKindInt && kind != kKindNum && kind != kKindText))
       return Fail(kIncompatibleTypes, ValConcat("LOCALVARS "_v, name));
     Val arg;
-    if (SlotCount(kArgStackGroup) > r.arg_base) {
-      arg = ValCopy(SlotLast(kArgStackGroup));
-      SlotPop(kArgStackGroup);
-    }
+    ArgStackTake(r.arg_base, &arg);
     if (Status st = ValCheck(arg)) return st;
     Status st;
     if (kind == kKindText) {
@@ -133,7 +131,7 @@ Status Call(Val text) {
     if (st >= kCancelled) return st;
     local = st == kResultNumber && NumberOf(ScratchTop()) != 0;
   }
-  uint16_t depth = SlotCount(kArgStackGroup);
+  uint16_t depth = ArgStackDepth();
   Span spans[kMaxCommandArgs];
   uint16_t count = ArgsSplit(list, ";,"_v, spans, kMaxCommandArgs);
   if (count > kMaxCommandArgs) return Fail(kSyntaxError, "CALL: more than 16 arguments"_v);
@@ -147,11 +145,11 @@ Status Call(Val text) {
     }
     Val v = ev == kResultText ? ScratchTop() : NumberToText(NumberOf(ScratchTop()), g_expr.precis);
     st = ValCheck(v);
-    if (!st) st = SlotPush(kArgStackGroup, v);
+    if (!st) st = ArgStackPush(v);
   }
-  if (!st) st = RunProcedure(entry, file, local ? kRunLocal : 0, depth);
-  if (!st && SlotCount(kArgStackGroup) != depth) st = Fail(kSyntaxError, "LOCALVARS"_v);
-  SlotTrim(kArgStackGroup, depth);
+  if (!st) st = RunProcedure(entry, file, local ? kRunLocal : 0, depth, nullptr);
+  if (!st && ArgStackDepth() != depth) st = Fail(kSyntaxError, "LOCALVARS"_v);
+  ArgStackTrim(depth);
   return st;
 }
 
@@ -164,9 +162,10 @@ Status Command(const Run& r, uint32_t n) {
   return CommandDispatch(r.proc->statements[n].op, args);
 }
 
+// The run ends normally: by END, by RETURN without GOSUB or at the procedure's end.
 Status End(Run& r) {
-  if (!(r.flags & kRunKeepResult)) return kOk;
-  return SlotPush(kResultGroup, ValOf(r.result));
+  if (r.result) *r.result = r.last;
+  return kOk;
 }
 
 // Runs statements until END, the end of the procedure or a non-zero status.
@@ -190,10 +189,10 @@ Status Interpret(Run& r) {
         ScratchScope scope;
         st = EvaluateStatement(r, n);
         if (st < kSerious) {
-          if (r.flags & kRunKeepResult) {
+          if (r.result) {
             Val v = st == kResultText ? ScratchTop()
                                       : NumberToText(NumberOf(ScratchTop()), g_expr.precis);
-            r.result.assign(v.sv());
+            r.last.assign(v.sv());
           }
           st = kOk;
         }
@@ -294,7 +293,7 @@ class RunNesting {
   RunNesting& operator=(const RunNesting&) = delete;
 };
 
-Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base) {
+Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base, std::string* result) {
   if (g_proc.depth >= kMaxRunDepth) {
     ErrRecord(1, kAreaExecRunTime, kPrcStackError, 0);
     return Fail(kPrcStackError, "CALL nested deeper than 64"_v);
@@ -314,6 +313,7 @@ Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base) {
   Run r;
   r.flags = flags;
   r.arg_base = arg_base;
+  r.result = result;
   Status st = kOk;
   r.proc = ProcFind(entry);
   if (!r.proc) {
@@ -342,8 +342,8 @@ Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base) {
 
 }  // namespace
 
-Status ProcRun(Val entry, Val file, int flags) {
-  return RunProcedure(entry, file, flags, SlotCount(kArgStackGroup));
+Status ProcRun(Val entry, Val file, int flags, std::string* result) {
+  return RunProcedure(entry, file, flags, ArgStackDepth(), result);
 }
 
 }  // namespace orv

@@ -35,9 +35,23 @@ Status ProcTask(Val params) {
   return st;
 }
 
+namespace {
+
+// EXEC$: a run without local variables that gives back its result.
+Status RunForResult(Val entry, Val file, std::string* result) {
+  return ProcRun(entry, file, 0, result);
+}
+
+}  // namespace
+
 void ProcInstall() {
-  ProcRunnerInstall(ProcRun);
+  g_expr.hooks.run_procedure = RunForResult;
   ProcCommandsInstall();
+}
+
+void ProcUninstall() {
+  g_expr.hooks.run_procedure = nullptr;
+  ProcCommandsUninstall();
 }
 
 }  // namespace orv

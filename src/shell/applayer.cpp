@@ -133,7 +133,7 @@ Status PrepareApplicationFolder(Val name) {
   }
   if (Status st = SettingSet(kSettingDefaultFolder, PathResolve(FolderCurrent(), "..\\data"_v)))
     return st;
-  return SystemBitsSet(kVarAuxStat, kAuxFolderPrepared, true);
+  return SystemBitsSet(kSysAuxStat, kAuxFolderPrepared, true);
 }
 
 }  // namespace orv

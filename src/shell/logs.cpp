@@ -18,26 +18,25 @@ namespace orv {
 
 namespace {
 
-constexpr uint16_t kTraceLogGroup = 9, kTraceLogItem = 10;
 
 }  // namespace
 
 uint16_t TraceWord() {
-  return uint16_t(SystemInt(kVarTrace));
+  return uint16_t(SystemInt(kSysTrace));
 }
 
 Status TraceWordSet(int64_t value) {
-  return SystemIntSet(kVarTrace, int16_t(value) | 1);
+  return SystemIntSet(kSysTrace, int16_t(value) | 1);
 }
 
 Val TraceLogName() {
-  Val set = SlotGet(kTraceLogGroup, kTraceLogItem);
+  Val set = SlotGet(kSlotTraceLog.group, kSlotTraceLog.item);
   if (set.len) return set;
   return ValConcat(ApplicationPrefix(), "log.txt"_v);
 }
 
 void TraceLogStart(Val name) {
-  SlotSet(kTraceLogGroup, kTraceLogItem, name);
+  SlotSet(kSlotTraceLog.group, kSlotTraceLog.item, name);
   FileDelete(name);
 }
 

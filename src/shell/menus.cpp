@@ -194,7 +194,7 @@ int CloseConfirm() {
     MessageBoxShow(MessageFormat(MessageText("0032"_v), {screens, windows}), Val(), kBoxInfo);
     return 0;
   }
-  if (SystemBits(kVarAuxStat, kAuxCloseWithoutAsking)) return 1;
+  if (SystemBits(kSysAuxStat, kAuxCloseWithoutAsking)) return 1;
   return MessageAsk(MessageFormat(MessageText("0033"_v), {screens, windows}));
 }
 

@@ -127,8 +127,8 @@ uint16_t MenuTreeBuild(Val menu) {
   Val file = TextTrim(ListField(menu, ',', 1), kTrimBoth);
   if (!file.ok() || file.empty()) return kNone;
   uint16_t before = SlotCount(kMenuLineQueue);
-  int16_t compat = SystemInt(kVarCompat);
-  SystemBitsSet(kVarCompat, kCompatMenuBuild, true);
+  int16_t compat = SystemInt(kSysCompat);
+  SystemBitsSet(kSysCompat, kCompatMenuBuild, true);
   Status st = ParamRecordOpen(MenuFile(file), 1, 1);
   if (st == kOk) {
     TreeWalk walk;
@@ -136,7 +136,7 @@ uint16_t MenuTreeBuild(Val menu) {
     st = Modules(walk, file, ParameterValue(kParamCaller, 0), Val(), 0);
     ParamRecordClose();
   }
-  SystemIntSet(kVarCompat, compat);
+  SystemIntSet(kSysCompat, compat);
   if (st) {
     while (SlotCount(kMenuLineQueue) > before)
       SlotDelete(kMenuLineQueue, uint16_t(SlotCount(kMenuLineQueue) - 1));

@@ -91,7 +91,7 @@ Val StartMenuName(Val menu) {
 
 Status RunBatchInput() {
   ScratchScope scope;
-  if (OptionValue(kOptOutput).len) SystemIntSet(kVarOutHnd, 1);
+  if (OptionValue(kOptOutput).len) SystemIntSet(kSysOutHnd, 1);
   Val input = OptionValue(kOptInput);
   if (input.empty()) return kOk;
   uint16_t file = FileOpen(input, kOpenReadOnly | kOpenQuiet);
@@ -99,7 +99,7 @@ Status RunBatchInput() {
     ErrRecord(1, kAreaStreams, file, 0);
     return ErrReport(file, input, false);
   }
-  SystemIntSet(kVarInHnd, file);
+  SystemIntSet(kSysInHnd, file);
   Status last = kOk;
   Status st = FileEachLine(file, [&last](Val line) -> Status {
     if (TextTrim(line, kTrimBoth).empty()) return kOk;
@@ -108,7 +108,7 @@ Status RunBatchInput() {
   });
   if (!st) st = last;
   FileClose(file);
-  SystemIntSet(kVarInHnd, 0);
+  SystemIntSet(kSysInHnd, 0);
   return st;
 }
 

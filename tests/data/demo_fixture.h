@@ -48,6 +48,7 @@ class DemoTest : public DataTest {
   }
   void TearDown() override {
     DataReset();
+    DataUnbindExpression();
     ExprShutdown();
     DataTest::TearDown();
   }

@@ -83,7 +83,7 @@ TEST_F(ExprTest, FieldReferences) {
   EXPECT_EQ(Eval("CLI{1}=='x'"), "N 1");
   EXPECT_EQ(Eval("CLI{1}=1"), "E 148 FEATUREREMOVED");
 
-  FieldHooksInstall(FieldHooks{Resolve, ReadFieldText, WriteFieldText});
+  g_expr.hooks.fields = FieldHooks{Resolve, ReadFieldText, WriteFieldText};
   g_fields = {{"CLI{1}", "ACME"}, {"PRICE{1}", "  12.50"}, {"ON{1}", "1"}};
   const struct {
     const char* expr;

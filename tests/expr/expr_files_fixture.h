@@ -20,6 +20,7 @@ class ExprFilesTest : public FilesTest {
   }
   void TearDown() override {
     ExprShutdown();
+    ExprUnbind();
     FilesTest::TearDown();
   }
   // The console's line for an expression.

@@ -22,6 +22,7 @@ class ExprTest : public RuntimeTest {
   }
   void TearDown() override {
     ExprShutdown();
+    ExprUnbind();
     RuntimeTest::TearDown();
   }
 

@@ -236,7 +236,9 @@ TEST_F(FunctionTable, RawValues) {
   };
   Check(cases, std::size(cases));
   // A name the variables do not know is asked of the name hook.
-  NameHookInstall([](Val name, int) { return name.sv() == "_SCREEN$" ? "shown"_v : ValError(163); });
+  g_expr.hooks.name = [](Val name, int) {
+    return name.sv() == "_SCREEN$" ? "shown"_v : ValError(163);
+  };
   EXPECT_EQ(Eval("FN$FLDS(_SCREEN$)"), "T shown");
   EXPECT_EQ(Eval("FN$FLDS(_OTHER$)"), "E 147 SINTAXERROR");
 }

@@ -72,9 +72,9 @@ TEST_F(CommandsTest, FileSelectDialogReplacesTheResult) {
   ScriptedFileDialogs dialogs;
   g_files.dialogs = &dialogs;
   dialogs.Answer("\\data\\CHOSEN.PRX");
-  ASSERT_EQ(SlotPush(kResultGroup, "old"_v), 0);
+  ASSERT_EQ(SlotPush(kFileSelectGroup, "old"_v), 0);
   EXPECT_EQ(Run("FILESELECT 0,4"), 0) << Detail();
-  EXPECT_EQ(SlotLast(kResultGroup).str(), "\\data\\CHOSEN.PRX");
+  EXPECT_EQ(SlotLast(kFileSelectGroup).str(), "\\data\\CHOSEN.PRX");
   ASSERT_EQ(dialogs.requests().size(), 1u);
   EXPECT_FALSE(dialogs.requests()[0].save);
 }

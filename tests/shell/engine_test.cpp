@@ -108,7 +108,7 @@ TEST_F(EngineTest, ChosenApplicationGetsItsFolders) {
   EXPECT_EQ(S(Setting(1)), "\"p\" /APNAME:GE");  // the folder's own name
   EXPECT_EQ(S(FolderCurrent()), EnginePathOf("GE\\datas"));
   EXPECT_EQ(S(Setting(5)), EnginePathOf("GE\\data"));
-  EXPECT_TRUE(SystemBits(kVarAuxStat, kAuxFolderPrepared));
+  EXPECT_TRUE(SystemBits(kSysAuxStat, kAuxFolderPrepared));
 }
 
 TEST_F(EngineTest, StartMenuName) {
@@ -137,7 +137,7 @@ std::string g_ran;
 int16_t g_inhnd;
 Status Record(uint32_t code, Val params) {
   g_ran += std::to_string(TaskIndexOf(code)) + ":" + params.str() + ";";
-  g_inhnd = SystemInt(kVarInHnd);
+  g_inhnd = SystemInt(kSysInHnd);
   return params.sv() == "fail" ? kStringTooLong : params.sv() == "5" ? 5 : kOk;
 }
 
@@ -165,12 +165,12 @@ TEST_F(EngineTest, BatchInputThenRun) {
     EXPECT_EQ(ApplicationRun(ValFromCStr(c.menu)), c.status) << c.line;
     EXPECT_EQ(g_ran, c.ran) << c.line;
     EXPECT_EQ(Shown().size(), c.status >= kCancelled ? 1u : 0u) << c.line;
-    EXPECT_EQ(SystemInt(kVarInHnd), 0);
+    EXPECT_EQ(SystemInt(kSysInHnd), 0);
   }
   CommandLineParse("\"p\" /INPUT:lote.txt /OUTPUT:1 /RUN:'Reorg 9'"_v);
   ApplicationRun(Val());
   EXPECT_GE(g_inhnd, 0);
-  EXPECT_EQ(SystemInt(kVarOutHnd), 1);
+  EXPECT_EQ(SystemInt(kSysOutHnd), 1);
 }
 
 std::string g_statements;

@@ -110,7 +110,7 @@ TEST_F(MenusTest, ModuleTreeBecomesMenuLines) {
                                     "Utilidades", "\tReorganizar,Reorg"};
   EXPECT_EQ(QueueLines(), expected);
   EXPECT_EQ(SlotCount(31), 0);
-  EXPECT_EQ(SystemInt(kVarCompat), 0);  // restored
+  EXPECT_EQ(SystemInt(kSysCompat), 0);  // restored
 }
 
 TEST_F(MenusTest, ModuleTreeVariants) {
@@ -263,7 +263,7 @@ TEST_F(MenusTest, ClosingTheApplication) {
     g_shell.headless.Clear();
     Answers(c.answer);
     g_screens = c.screens, g_windows = c.windows, g_closed = false;
-    SystemIntSet(kVarAuxStat, c.auxstat);
+    SystemIntSet(kSysAuxStat, c.auxstat);
     EXPECT_EQ(MenuCommand(17), c.close) << c.screens << c.windows << c.answer;
     EXPECT_EQ(g_closed, c.close == 1);
     if (c.shown && *c.shown) {

@@ -22,8 +22,8 @@ TEST_F(ParamsTest, ParameterNames) {
       {116, "STRUCT$"},  {117, ""},      {0, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(S(ParameterName(c.number)), c.name) << c.number;
-  SlotSet(kParamObjectGroup, kParamObjectItem, "CLI,FAC"_v);
-  SystemIntSet(kVarAux, 2);
+  SlotSet(kSlotParamObjects.group, kSlotParamObjects.item, "CLI,FAC"_v);
+  SystemIntSet(kSysAux, 2);
   EXPECT_EQ(S(ParameterName(51)), "FAC.FD$");
 }
 
@@ -70,8 +70,8 @@ TEST_F(ParamsTest, AbsentParametersAreReadFromVariables) {
 }
 
 TEST_F(ParamsTest, ObjectPrefixFallsBackToThePlainName) {
-  SlotSet(kParamObjectGroup, kParamObjectItem, "CLI"_v);
-  SystemIntSet(kVarAux, 1);
+  SlotSet(kSlotParamObjects.group, kSlotParamObjects.item, "CLI"_v);
+  SystemIntSet(kSysAux, 1);
   SlotPush(kParamRecordGroup, "CLI.FD$=A$:WRITE$=B"_v);
   EXPECT_EQ(S(ParameterValue(51, 0)), "A$");
   EXPECT_EQ(S(ParameterValue(16, 0)), "B");
@@ -81,7 +81,7 @@ TEST_F(ParamsTest, MenuKeysStandInOnlyWhileAMenuIsBuilt) {
   SlotPush(kParamRecordGroup, "MODULO$=Ventas:OPTIONS$=Facturas,Clientes:MODULOS$=2,3"_v);
   EXPECT_EQ(S(ParameterValue(kParamMenu, 0)), "");
   EXPECT_EQ(S(ParameterValue(kParamCaller, 0)), "");
-  SystemBitsSet(kVarCompat, kCompatMenuBuild, true);
+  SystemBitsSet(kSysCompat, kCompatMenuBuild, true);
   EXPECT_EQ(S(ParameterValue(kParamMenu, 0)), "Ventas,Facturas,Clientes");
   EXPECT_EQ(S(ParameterValue(kParamCaller, 0)), "2,3");
   SlotPush(kParamRecordGroup, "SUBMENU$=Sub,A:MODULO$=Ventas"_v);
