@@ -111,14 +111,6 @@ uint16_t VarArrayCount(uint16_t array) {
   return array < kVarArrayCount ? Store().arrays[array].count : 0;
 }
 
-Status VarArraySetElemSize(uint16_t array, uint16_t size) {
-  if (array >= kVarArrayCount || size == 0) return kStructMemError;
-  GrowArray& a = Store().arrays[array];
-  if (a.count || a.data) return kStructMemError;
-  a.elem_size = size;
-  return kOk;
-}
-
 Status VarArrayRemove(uint16_t array, uint16_t i) {
   if (array >= kVarArrayCount) return kStructMemError;
   GrowArray& a = Store().arrays[array];
@@ -215,7 +207,7 @@ Status VarRead(Val name) { return VarRead(name, NameKind(name)); }
 Status VarRead(Val name, VarKind kind) {
   assert(kind == NameKind(name));
   if (IsSystemName(name) && kind != kKindArray && kind != kKindNone) {
-    if (NameHookFn hook = NameHook()) {
+    if (NameHookFn hook = g_expr.hooks.name) {
       ScratchScope scope;
       Val v = hook(name, kHookRead);
       if (v.ok()) {
@@ -247,7 +239,7 @@ Status VarAssign(Val name, VarKind kind, Val value) {
   assert(kind == NameKind(name));
   if (Status st = ValCheck(value)) return st;
   if (IsSystemName(name) && kind != kKindArray && kind != kKindNone) {
-    if (NameHookFn hook = NameHook()) {
+    if (NameHookFn hook = g_expr.hooks.name) {
       ScratchScope scope;
       if (Status st = ScratchPushCopy(value)) return st;
       Status st = ValCheck(hook(name, kHookWrite));
