@@ -110,18 +110,20 @@ int main(int argc, char** argv) {
   RuntimeSizes(512, 0, 0xFFFF);
   if (RuntimeInit()) Die("runtime");
   FILE* dict = std::fopen("BEDICC.DAT", "wb");
-  std::fputs("01**00inorder\r\n01       010 AKEY\r\n01       190 ADATA\r\n"
-             "02**00random\r\n02       010 AKEY\r\n02       190 ADATA\r\n"
-             "03**00shared\r\n03       010 AKEY\r\n03       190 ADATA\r\n",
-             dict);
+  std::fputs(
+      "01**00inorder\r\n01       010 AKEY\r\n01       190 ADATA\r\n"
+      "02**00random\r\n02       010 AKEY\r\n02       190 ADATA\r\n"
+      "03**00shared\r\n03       010 AKEY\r\n03       190 ADATA\r\n",
+      dict);
   std::fclose(dict);
   if (DictLoad(""_v, "BE"_v, ""_v)) Die("dictionary");
 
   Sql sql;
   if (sqlite3_open("bench.sqlite", &sql.db) != SQLITE_OK) Die("sqlite open");
   sql.Exec("PRAGMA journal_mode=WAL");
-  sql.Exec("CREATE TABLE inorder(k TEXT, v TEXT); CREATE INDEX inorder_k ON inorder(k);"
-           "CREATE TABLE random(k TEXT, v TEXT); CREATE INDEX random_k ON random(k);");
+  sql.Exec(
+      "CREATE TABLE inorder(k TEXT, v TEXT); CREATE INDEX inorder_k ON inorder(k);"
+      "CREATE TABLE random(k TEXT, v TEXT); CREATE INDEX random_k ON random(k);");
 
   auto engine_insert = [&](uint16_t file, const std::vector<uint32_t>& keys) {
     if (DataFileOpen(file, kModeExclusive)) Die("open");
@@ -189,7 +191,8 @@ int main(int argc, char** argv) {
                     sql.Exec("BEGIN");
                     sqlite3_stmt* st = sql.Prep("SELECT k, v FROM random ORDER BY k");
                     while (sqlite3_step(st) == SQLITE_ROW)
-                      scanned += uint64_t(sqlite3_column_bytes(st, 0) + sqlite3_column_bytes(st, 1));
+                      scanned +=
+                          uint64_t(sqlite3_column_bytes(st, 0) + sqlite3_column_bytes(st, 1));
                     sqlite3_finalize(st);
                     sql.Exec("COMMIT");
                   })});
@@ -242,24 +245,25 @@ int main(int argc, char** argv) {
   // The pipeline has no counterpart in SQLite: its rows come after the total.
   std::vector<Row> alone;
   alone.push_back({"insert through the pipeline", Seconds([&] {
-                    if (DataFileOpen(3, 0)) Die("open");
-                    for (uint32_t k : order) {
-                      ScratchScope scope;
-                      std::string rec = KeyText(k) + Payload(k);
-                      if (DataFileSetRecord(3, ValOf(rec)) ||
-                          DataFileSave(kSaveInsert, 3, kRelationsNone, Val()))
-                        Die("pipeline insert");
-                    }
-                  }),
-                  0});
+                     if (DataFileOpen(3, 0)) Die("open");
+                     for (uint32_t k : order) {
+                       ScratchScope scope;
+                       std::string rec = KeyText(k) + Payload(k);
+                       if (DataFileSetRecord(3, ValOf(rec)) ||
+                           DataFileSave(kSaveInsert, 3, kRelationsNone, Val()))
+                         Die("pipeline insert");
+                     }
+                   }),
+                   0});
   alone.push_back({"  close (sync, index)", Seconds([&] {
-                    if (DataFileClose(3)) Die("close");
-                  }),
-                  0});
+                     if (DataFileClose(3)) Die("close");
+                   }),
+                   0});
 
-  std::printf("%u records of 200 bytes, %u updates, %u deletes (checks: %llu found, %llu bytes scanned)\n",
-              n, changes, changes, static_cast<unsigned long long>(found),
-              static_cast<unsigned long long>(scanned));
+  std::printf(
+      "%u records of 200 bytes, %u updates, %u deletes (checks: %llu found, %llu bytes scanned)\n",
+      n, changes, changes, static_cast<unsigned long long>(found),
+      static_cast<unsigned long long>(scanned));
   std::printf("%-26s %10s %10s %8s\n", "phase", "engine s", "sqlite s", "ratio");
   double te = 0, ts = 0;
   for (const Row& r : rows) {

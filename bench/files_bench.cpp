@@ -66,8 +66,8 @@ int main() {
     SlotClear(kSlotGroupQueueLines);
   }
   s = Seconds(t0);
-  printf("section read: 100 reads of a %.0f KB file in %.3f s (%.2f ms each)\n",
-         ppn.size() / 1e3, s, s * 10);
+  printf("section read: 100 reads of a %.0f KB file in %.3f s (%.2f ms each)\n", ppn.size() / 1e3,
+         s, s * 10);
 
   t0 = Clock::now();
   for (int i = 0; i < 20; ++i) {

@@ -52,9 +52,8 @@ int main() {
           [&](int) { Evaluate("FN$MASK('###,##0.00';1234.5)"_v); });
   Measure("FN#VALN('20250101';'D';'20240101') evaluated", n,
           [&](int) { Evaluate("FN#VALN('20250101';'D';'20240101')"_v); });
-  Measure("SORT$ of 20 items evaluated", n / 10, [&](int) {
-    Evaluate("SORT$('t,q,b,x,a,m,c,z,k,e,r,y,f,o,h,w,g,s,d,u')"_v);
-  });
+  Measure("SORT$ of 20 items evaluated", n / 10,
+          [&](int) { Evaluate("SORT$('t,q,b,x,a,m,c,z,k,e,r,y,f,o,h,w,g,s,d,u')"_v); });
   ExprShutdown();
   RuntimeFreeAll();
   return 0;

@@ -17,6 +17,7 @@
 #include "core/scratch.h"
 #include "core/slots.h"
 #include "core/status.h"
+#include "deny_fs.h"
 #include "expr/eval.h"
 #include "expr/execute.h"
 #include "expr/fixed.h"
@@ -24,19 +25,18 @@
 #include "expr/numtext.h"
 #include "expr/state.h"
 #include "expr/sysvars.h"
-#include "deny_fs.h"
 
 namespace {
 
 using namespace orv;
 
 // A broken contract: say which and stop.
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
+#define CHECK(cond)                                                                \
+  do {                                                                             \
+    if (!(cond)) {                                                                 \
       fprintf(stderr, "expr_fuzz: check failed: %s (line %d)\n", #cond, __LINE__); \
-      abort();                                                           \
-    }                                                                    \
+      abort();                                                                     \
+    }                                                                              \
   } while (0)
 
 uint16_t Resolve(Val ref) {
@@ -44,9 +44,15 @@ uint16_t Resolve(Val ref) {
   if (ref.len && ref.ptr[0] == 'X') return kBadFileNumber;
   return 'N';
 }
-Val ReadField(Val ref) { return ref.len > 4 ? ValSub(ref, 1, 3) : "12.5"_v; }
-Status WriteField(Val, Val) { return 0; }
-Val NameHook(Val name, int) { return name.len == 3 ? "7"_v : ValError(kDataError); }
+Val ReadField(Val ref) {
+  return ref.len > 4 ? ValSub(ref, 1, 3) : "12.5"_v;
+}
+Status WriteField(Val, Val) {
+  return 0;
+}
+Val NameHook(Val name, int) {
+  return name.len == 3 ? "7"_v : ValError(kDataError);
+}
 Val IndexedHook(Val name, int16_t first, int) {
   return name.len == 2 && first > 0 ? "x"_v : ValError(kDataError);
 }

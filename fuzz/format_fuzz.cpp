@@ -47,7 +47,9 @@ Val SpanishMessages(Val number) {
   return Val();
 }
 
-bool IsNumberType(char t) { return t == 'N' || t == 'L' || (t >= '1' && t <= '9'); }
+bool IsNumberType(char t) {
+  return t == 'N' || t == 'L' || (t >= '1' && t <= '9');
+}
 
 bool AllDigits(Val v) {
   for (uint16_t i = 0; i < v.len; ++i)
@@ -56,7 +58,9 @@ bool AllDigits(Val v) {
 }
 
 // Statuses that only say the scratch stack or a value ran out of room.
-bool OutOfRoom(Val v) { return ValCheck(v) == kOutOfMemory || ValCheck(v) == kStringTooLong; }
+bool OutOfRoom(Val v) {
+  return ValCheck(v) == kOutOfMemory || ValCheck(v) == kStringTooLong;
+}
 
 void CheckMask(Val mask, Val value, int mode) {
   Val r = ApplyMask(mask, value, mode);
@@ -77,7 +81,7 @@ void CheckMask(Val mask, Val value, int mode) {
 }
 
 void CheckConversion(int op, char type, uint16_t width, Val text) {
-  Val r = op == 0 ? FieldToDisplay(type, text, width)
+  Val r = op == 0   ? FieldToDisplay(type, text, width)
           : op == 1 ? DisplayToField(type, text, width)
                     : FitToWidth(type, text, width);
   if (!r.ok()) {

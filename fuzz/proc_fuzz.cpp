@@ -22,6 +22,7 @@
 #include "core/status.h"
 #include "data/exprbind.h"
 #include "data/state.h"
+#include "deny_fs.h"
 #include "expr/eval.h"
 #include "expr/fixed.h"
 #include "expr/funcs.h"
@@ -33,7 +34,6 @@
 #include "proc/run.h"
 #include "proc/state.h"
 #include "proc/task.h"
-#include "deny_fs.h"
 
 namespace {
 
@@ -91,8 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Val entry = (data[0] & 0x08) && !proc->labels.empty() ? ValOf(proc->labels[0]) : Val();
     std::string result;
     std::string* keep = (data[0] >> 4) & 1 ? &result : nullptr;
-    int flags = ((data[0] >> 5) & 1 ? kRunLocal : 0) |
-                ((data[0] & 0x80) ? kRunTask : 0);
+    int flags = ((data[0] >> 5) & 1 ? kRunLocal : 0) | ((data[0] & 0x80) ? kRunTask : 0);
     uint16_t number = 0;
     CHECK(ProcAdd(std::move(proc), &number) == 0 && number == 0);
     ProcRun(entry, Val(), flags, keep);

@@ -19,7 +19,9 @@ namespace orv {
 
 namespace {
 
-Val Setting(uint16_t item) { return SlotGet(kSlotGroupSettings, item); }
+Val Setting(uint16_t item) {
+  return SlotGet(kSlotGroupSettings, item);
+}
 
 std::string ExecutableHostPath() {
   if (!g_files.exe_path.empty()) return g_files.exe_path;

@@ -12,7 +12,12 @@ namespace orv {
 
 // Folder kinds and their keys (APPPATH_RUNPATH is kind 1, and so on).
 enum : uint16_t {
-  kFolderRun = 1, kFolderDefault, kFolderData, kFolderDocs, kFolderHelp, kFolderBackup,
+  kFolderRun = 1,
+  kFolderDefault,
+  kFolderData,
+  kFolderDocs,
+  kFolderHelp,
+  kFolderBackup,
   kFolderBackRel,
 };
 inline constexpr Val kFolderKeys =

@@ -7,13 +7,14 @@ namespace {
 
 // Code points of 0x80..0x9F; the five undefined bytes keep their C1 value.
 constexpr uint16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-uint32_t CodePoint(uint8_t c) { return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c; }
+uint32_t CodePoint(uint8_t c) {
+  return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
+}
 
 // The CP1252 byte of a code point, or -1 when CP1252 has none.
 int FromCodePoint(uint32_t cp) {
@@ -41,9 +42,14 @@ void PutUtf8(uint32_t cp, std::string* out) {
 uint8_t Cp1252Upper(uint8_t c) {
   if (c >= 'a' && c <= 'z') return c - 32;
   switch (c) {
-    case 0x9A: case 0x9C: case 0x9E: return c - 0x10;
-    case 0xFF: return 0x9F;
-    default: break;
+    case 0x9A:
+    case 0x9C:
+    case 0x9E:
+      return c - 0x10;
+    case 0xFF:
+      return 0x9F;
+    default:
+      break;
   }
   if (c >= 0xE0 && c != 0xF7 && c != 0xFF) return c - 0x20;
   return c;
@@ -52,9 +58,14 @@ uint8_t Cp1252Upper(uint8_t c) {
 uint8_t Cp1252Lower(uint8_t c) {
   if (c >= 'A' && c <= 'Z') return c + 32;
   switch (c) {
-    case 0x8A: case 0x8C: case 0x8E: return c + 0x10;
-    case 0x9F: return 0xFF;
-    default: break;
+    case 0x8A:
+    case 0x8C:
+    case 0x8E:
+      return c + 0x10;
+    case 0x9F:
+      return 0xFF;
+    default:
+      break;
   }
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
   return c;
@@ -63,8 +74,17 @@ uint8_t Cp1252Lower(uint8_t c) {
 bool Cp1252IsAlpha(uint8_t c) {
   if (IsAsciiAlpha(c)) return true;
   switch (c) {
-    case 0x83: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F:
-    case 0xAA: case 0xB5: case 0xBA:
+    case 0x83:
+    case 0x8A:
+    case 0x8C:
+    case 0x8E:
+    case 0x9A:
+    case 0x9C:
+    case 0x9E:
+    case 0x9F:
+    case 0xAA:
+    case 0xB5:
+    case 0xBA:
       return true;
     default:
       return c >= 0xC0 && c != 0xD7 && c != 0xF7;
@@ -86,11 +106,20 @@ bool Utf8ToCp1252(std::string_view s, std::string* out) {
     uint8_t c = static_cast<uint8_t>(s[i]);
     uint32_t cp;
     size_t n;
-    if (c < 0x80) { cp = c; n = 1; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; n = 2; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; n = 3; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; n = 4; }
-    else return false;
+    if (c < 0x80) {
+      cp = c;
+      n = 1;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      n = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      n = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      n = 4;
+    } else
+      return false;
     if (i + n > s.size()) return false;
     for (size_t k = 1; k < n; ++k) {
       uint8_t cc = static_cast<uint8_t>(s[i + k]);

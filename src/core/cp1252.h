@@ -16,10 +16,18 @@ uint8_t Cp1252Upper(uint8_t c);
 uint8_t Cp1252Lower(uint8_t c);
 // Letters of CP1252 (ASCII and accented).
 bool Cp1252IsAlpha(uint8_t c);
-inline bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-inline bool IsAsciiAlpha(uint8_t c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-inline uint8_t AsciiUpper(uint8_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
-inline uint8_t AsciiLower(uint8_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+inline bool IsDigit(uint8_t c) {
+  return c >= '0' && c <= '9';
+}
+inline bool IsAsciiAlpha(uint8_t c) {
+  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+inline uint8_t AsciiUpper(uint8_t c) {
+  return c >= 'a' && c <= 'z' ? c - 32 : c;
+}
+inline uint8_t AsciiLower(uint8_t c) {
+  return c >= 'A' && c <= 'Z' ? c + 32 : c;
+}
 
 // CP1252 bytes as UTF-8. The five bytes CP1252 leaves undefined map to the C1 controls of
 // the same number, so that every byte string survives the round trip.

@@ -13,9 +13,27 @@
 namespace orv {
 
 enum class FsOp {
-  kOpen, kClose, kReadAt, kWriteAt, kRead, kWrite, kSync, kTruncate, kSize, kLock,
-  kRename, kRemove, kStat, kSetPermissions, kList, kMakeDir, kSyncDir, kCurrentDir,
-  kChangeDir, kStatFd, kCount
+  kOpen,
+  kClose,
+  kReadAt,
+  kWriteAt,
+  kRead,
+  kWrite,
+  kSync,
+  kTruncate,
+  kSize,
+  kLock,
+  kRename,
+  kRemove,
+  kStat,
+  kSetPermissions,
+  kList,
+  kMakeDir,
+  kSyncDir,
+  kCurrentDir,
+  kChangeDir,
+  kStatFd,
+  kCount
 };
 
 class FaultFs final : public Fs {

@@ -32,9 +32,9 @@ struct DialogKind {
 };
 
 constexpr DialogKind kKinds[] = {
-    {1, "0061"_v, kTypeStructure}, {2, "0062"_v, kTypeScreen},   {3, "0063"_v, kTypeTemplate},
+    {1, "0061"_v, kTypeStructure}, {2, "0062"_v, kTypeScreen},    {3, "0063"_v, kTypeTemplate},
     {4, "0064"_v, kTypeProcedure}, {5, "0065"_v, kTypeAppSelect}, {6, "0066"_v, kTypeMenu},
-    {7, "0067"_v, kTypePdf},       {8, "0068"_v, kTypeText},     {10, "0061"_v, kTypeStructure},
+    {7, "0067"_v, kTypePdf},       {8, "0068"_v, kTypeText},      {10, "0061"_v, kTypeStructure},
 };
 
 // A filter message with both "%s" replaced by the pattern (messages come from language

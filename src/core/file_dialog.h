@@ -26,7 +26,7 @@ struct FileDialogRequest {
   std::string default_ext;   // added to a typed name without extension
   std::string initial_name;  // a name or a pattern
   std::vector<FileDialogFilter> filters;
-  std::string title;         // empty: the host's own
+  std::string title;  // empty: the host's own
 };
 
 class FileDialogHost {
@@ -53,8 +53,8 @@ class ScriptedFileDialogs : public FileDialogHost {
 // Dialog-kind flags of FileTypeDialog.
 enum : uint16_t {
   kDialogKindMask = 0x3F,
-  kDialogPrefix = 0x40,        // names start with the application prefix
-  kDialogRestoreFolder = 0x80, // the current folder is set back after the dialog
+  kDialogPrefix = 0x40,         // names start with the application prefix
+  kDialogRestoreFolder = 0x80,  // the current folder is set back after the dialog
 };
 
 // Shows the dialog with a filter list of description, pattern pairs separated by commas.

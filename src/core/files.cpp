@@ -41,9 +41,12 @@ OpenFile* Entry(uint16_t n) {
 // existing file is never emptied by a failed open.
 unsigned ModeOf(uint16_t flags) {
   unsigned mode;
-  if (flags & kOpenCreate) mode = kFsWrite | kFsCreate | kFsTruncate;
-  else if (flags & kOpenAppend) mode = kFsWrite | kFsCreate | kFsAppend;
-  else mode = (flags & kOpenReadOnly) ? kFsRead : kFsRead | kFsWrite | kFsCreate;
+  if (flags & kOpenCreate)
+    mode = kFsWrite | kFsCreate | kFsTruncate;
+  else if (flags & kOpenAppend)
+    mode = kFsWrite | kFsCreate | kFsAppend;
+  else
+    mode = (flags & kOpenReadOnly) ? kFsRead : kFsRead | kFsWrite | kFsCreate;
   if (!(flags & kOpenReadOnly)) mode |= kFsRead | kFsWrite;
   return mode;
 }
@@ -133,8 +136,7 @@ Status FileLine(OpenFile& f, char* buf, size_t size, size_t* len) {
     if (k < got) {
       uint64_t next = at + k + 1;
       // A CR LF pair may straddle two pieces: look at the byte after a final CR.
-      if (piece[k] == '\r' &&
-          (k + 1 < got ? piece[k + 1] == '\n' : ByteAt(f, next) == '\n'))
+      if (piece[k] == '\r' && (k + 1 < got ? piece[k + 1] == '\n' : ByteAt(f, next) == '\n'))
         ++next;
       f.pos = next;
       *len = n;

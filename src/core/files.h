@@ -30,11 +30,11 @@ inline constexpr size_t kMaxFileName = 384;
 
 // Open flags.
 enum : uint16_t {
-  kOpenUpdate = 1,     // read and write, creating the file when missing (rb+)
-  kOpenCreate = 2,     // create or truncate for reading and writing (wb+)
-  kOpenAppend = 4,     // append, creating when missing (ab+)
-  kOpenReadOnly = 8,   // without + ; alone: read only, never create (rb)
-  kOpenQuiet = 0x80,   // on failure return the status, without recording it
+  kOpenUpdate = 1,    // read and write, creating the file when missing (rb+)
+  kOpenCreate = 2,    // create or truncate for reading and writing (wb+)
+  kOpenAppend = 4,    // append, creating when missing (ab+)
+  kOpenReadOnly = 8,  // without + ; alone: read only, never create (rb)
+  kOpenQuiet = 0x80,  // on failure return the status, without recording it
 };
 
 // 64-bit offset sentinels: the current position (reads) and the end of the file (writes).
@@ -50,7 +50,7 @@ struct OpenFile {
   bool append = false;  // writes go to the end
   int fd = -1;
   uint64_t pos = 0;
-  int pending = -1;     // a byte read ahead from a stream, or -1
+  int pending = -1;  // a byte read ahead from a stream, or -1
 };
 
 // Replaces every settings key in percent signs of a text (the shell's expansion).
@@ -62,9 +62,9 @@ struct FileState {
 
   Fs* fs = PosixFs();
   OpenFile open[kOpenFiles];
-  FileDialogHost* dialogs = nullptr;             // null: every dialog is cancelled
-  SettingsKeyExpander expand_settings = nullptr; // null: unknown keys become empty
-  std::string exe_path;                          // host path; empty: /proc/self/exe
+  FileDialogHost* dialogs = nullptr;              // null: every dialog is cancelled
+  SettingsKeyExpander expand_settings = nullptr;  // null: unknown keys become empty
+  std::string exe_path;                           // host path; empty: /proc/self/exe
 };
 
 extern FileState g_files;

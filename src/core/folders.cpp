@@ -45,7 +45,9 @@ bool Match(std::string_view p, std::string_view n) {
   return i == p.size();
 }
 
-bool HasWildcard(Val name) { return TextFindAnyOf(name, "*?"_v, kPlain) != kNone; }
+bool HasWildcard(Val name) {
+  return TextFindAnyOf(name, "*?"_v, kPlain) != kNone;
+}
 
 }  // namespace
 
@@ -53,8 +55,8 @@ bool WildcardMatch(Val pattern, Val name) {
   std::string_view p = pattern.sv(), n = name.sv();
   if (Match(p, n)) return true;
   // "NAME.*" also matches a name without extension, as "*.*" matches every name.
-  return p.size() >= 2 && p.substr(p.size() - 2) == ".*" &&
-         n.find('.') == std::string_view::npos && Match(p.substr(0, p.size() - 2), n);
+  return p.size() >= 2 && p.substr(p.size() - 2) == ".*" && n.find('.') == std::string_view::npos &&
+         Match(p.substr(0, p.size() - 2), n);
 }
 
 Status FolderChange(Val path) {

@@ -11,7 +11,7 @@ namespace orv {
 // Attribute bits of FileAttributes, as the engine's callers know them.
 enum : uint32_t {
   kAttrReadOnly = 0x01,
-  kAttrHidden = 0x02,   // the host name starts with "."
+  kAttrHidden = 0x02,  // the host name starts with "."
   kAttrFolder = 0x10,
   kAttrArchive = 0x20,  // every plain file
 };

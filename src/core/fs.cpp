@@ -38,7 +38,9 @@ Status FsStatusOfErrno(int err) {
 
 namespace {
 
-Status Fail() { return FsStatusOfErrno(errno); }
+Status Fail() {
+  return FsStatusOfErrno(errno);
+}
 
 void Fill(const struct statx& sx, FsStat* st) {
   st->is_dir = S_ISDIR(sx.stx_mode);
@@ -56,9 +58,12 @@ class Posix final : public Fs {
  public:
   Status Open(const std::string& path, unsigned mode, int* fd) override {
     int flags = O_CLOEXEC;
-    if ((mode & kFsRead) && (mode & kFsWrite)) flags |= O_RDWR;
-    else if (mode & kFsWrite) flags |= O_WRONLY;
-    else flags |= O_RDONLY;
+    if ((mode & kFsRead) && (mode & kFsWrite))
+      flags |= O_RDWR;
+    else if (mode & kFsWrite)
+      flags |= O_WRONLY;
+    else
+      flags |= O_RDONLY;
     if (mode & kFsCreate) flags |= O_CREAT;
     if (mode & kFsExclusive) flags |= O_EXCL;
     if (mode & kFsTruncate) flags |= O_TRUNC;
@@ -96,7 +101,8 @@ class Posix final : public Fs {
     *done = 0;
     while (*done < n) {
       if (off + *done > uint64_t(LLONG_MAX)) return kDiskIo;
-      ssize_t r = ::pwrite(fd, static_cast<const char*>(buf) + *done, n - *done, off_t(off + *done));
+      ssize_t r =
+          ::pwrite(fd, static_cast<const char*>(buf) + *done, n - *done, off_t(off + *done));
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) return Fail();
       if (r == 0) return kDiskIo;

@@ -25,15 +25,15 @@ enum FsMode : unsigned {
   kFsCreate = 4,     // create when missing
   kFsExclusive = 8,  // with kFsCreate: fail with 165 when it exists
   kFsTruncate = 16,
-  kFsAppend = 32,    // every write goes to the end of the file
+  kFsAppend = 32,  // every write goes to the end of the file
 };
 
 enum class FsLock { kShared, kExclusive, kUnlock };
 
 struct FsStat {
   bool is_dir = false;
-  bool writable = true;   // the owner may write it
-  uint32_t perm = 0644;   // permission bits
+  bool writable = true;  // the owner may write it
+  uint32_t perm = 0644;  // permission bits
   uint64_t size = 0;
   // The file's identity: two paths or descriptors name the same file when both are equal.
   uint64_t dev = 0, ino = 0;

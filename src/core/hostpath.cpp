@@ -14,7 +14,9 @@ namespace orv {
 
 namespace {
 
-bool IsSep(char c) { return c == '\\' || c == '/'; }
+bool IsSep(char c) {
+  return c == '\\' || c == '/';
+}
 
 std::string Join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
@@ -82,8 +84,10 @@ Status HostPathWith(Fs* fs, Val path, std::string* host) {
       FsStat st;
       if (fs->Stat(next, &st) != kOk) {
         std::string found = MatchEntry(fs, out.empty() ? "." : out, comp);
-        if (found.empty()) matching = false;
-        else next = Join(out, found);
+        if (found.empty())
+          matching = false;
+        else
+          next = Join(out, found);
       }
     }
     out = std::move(next);
@@ -94,7 +98,9 @@ Status HostPathWith(Fs* fs, Val path, std::string* host) {
   return kOk;
 }
 
-Status HostPath(Val path, std::string* host) { return HostPathWith(g_files.fs, path, host); }
+Status HostPath(Val path, std::string* host) {
+  return HostPathWith(g_files.fs, path, host);
+}
 
 Val EnginePath(std::string_view host) {
   std::string p = HostNameToCp1252(host);

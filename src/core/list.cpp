@@ -13,7 +13,9 @@ namespace orv {
 namespace {
 
 // The search kind of a list: plain for the NUL separator, quote-aware otherwise.
-SearchKind ListKind(char sep) { return sep == '\0' ? kPlain : kQuoteAware; }
+SearchKind ListKind(char sep) {
+  return sep == '\0' ? kPlain : kQuoteAware;
+}
 
 // The first position at or after `from` whose character satisfies `match`, skipping quoted
 // sections (and never matching a quote) when the search is quote-aware.
@@ -55,8 +57,8 @@ Span FieldSpan(Val list, char sep, uint16_t n) {
     if (p == kNone) return s;
     start = p + 1u;
   }
-  uint16_t end = start < list.len ? TextFindCharFrom(list, static_cast<uint16_t>(start), sep, kind)
-                                  : kNone;
+  uint16_t end =
+      start < list.len ? TextFindCharFrom(list, static_cast<uint16_t>(start), sep, kind) : kNone;
   s.off = static_cast<uint16_t>(start);
   s.len = static_cast<uint16_t>((end == kNone ? list.len : end) - start);
   return s;
@@ -64,9 +66,13 @@ Span FieldSpan(Val list, char sep, uint16_t n) {
 
 }  // namespace
 
-bool IsQuoteChar(char c) { return c == '\'' || c == '"'; }
+bool IsQuoteChar(char c) {
+  return c == '\'' || c == '"';
+}
 
-bool CharInSet(Val set, char c) { return set.ok() && set.len && memchr(set.ptr, c, set.len); }
+bool CharInSet(Val set, char c) {
+  return set.ok() && set.len && memchr(set.ptr, c, set.len);
+}
 
 uint16_t TextFindChar(Val text, char c, SearchKind kind) {
   return TextFindCharFrom(text, 0, c, kind);
@@ -145,7 +151,9 @@ Val ListField(Val list, char sep, uint16_t n) {
   return s.found() ? Val(list.ptr + s.off, s.len) : Val();
 }
 
-Span ListFieldPos(Val list, char sep, uint16_t n) { return FieldSpan(list, sep, n); }
+Span ListFieldPos(Val list, char sep, uint16_t n) {
+  return FieldSpan(list, sep, n);
+}
 
 Val ListRest(Val list, char sep) {
   if (!list.ok()) return list;
@@ -191,8 +199,10 @@ Val ListSetField(Val list, Val value, char sep, int n) {
   if (-n > count) return list;
   Span s = FieldSpan(list, sep, static_cast<uint16_t>(-n));
   uint32_t from = s.off, to = uint32_t(s.off) + s.len;
-  if (from > 0) --from;                // the separator before the field
-  else if (to < list.len) ++to;        // the first field: the separator after it
+  if (from > 0)
+    --from;  // the separator before the field
+  else if (to < list.len)
+    ++to;  // the first field: the separator after it
   Val head(list.ptr, static_cast<uint16_t>(from));
   Val tail(list.ptr + to, static_cast<uint16_t>(list.len - to));
   return scope.Return(ValConcat(head, tail));
@@ -217,9 +227,8 @@ ValArray ListSplit(Val list, char sep) {
   SearchKind kind = ListKind(sep);
   uint32_t start = 0;
   for (uint16_t i = 0; i < count; ++i) {
-    uint16_t end = start < list.len
-                       ? TextFindCharFrom(list, static_cast<uint16_t>(start), sep, kind)
-                       : kNone;
+    uint16_t end =
+        start < list.len ? TextFindCharFrom(list, static_cast<uint16_t>(start), sep, kind) : kNone;
     uint32_t stop = end == kNone ? list.len : end;
     new (&items[i]) Val(list.ptr + start, static_cast<uint16_t>(stop - start));
     start = stop + 1;

@@ -83,7 +83,9 @@ Val ReplaceKeys(Val text, Val (*value)(Val key)) {
   return scope.Return(ValOf(out));
 }
 
-Val DropKeys(Val text) { return ReplaceKeys(text, nullptr); }
+Val DropKeys(Val text) {
+  return ReplaceKeys(text, nullptr);
+}
 
 Val ExpandPathKeys(Val text) {
   if (!text.ok()) return text;
@@ -92,8 +94,7 @@ Val ExpandPathKeys(Val text) {
   for (int round = 0;; ++round) {
     Val key = TextBetween(text, '%', kPlain);
     if (key.empty()) break;
-    if (round == kMaxKeyRounds)
-      return scope.Return(ErrValue(1, kAreaStreams, kLoopFailure, Val()));
+    if (round == kMaxKeyRounds) return scope.Return(ErrValue(1, kAreaStreams, kLoopFailure, Val()));
     Val wrapped = ValWrap(key, '%');
     Val value;
     if (uint16_t kind = ListWordIndex(kFolderKeys, key, ','))

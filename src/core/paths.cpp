@@ -40,7 +40,9 @@ Parts Split(Val path) {
   return p;
 }
 
-bool EndsWith(const std::string& s, char c) { return !s.empty() && s.back() == c; }
+bool EndsWith(const std::string& s, char c) {
+  return !s.empty() && s.back() == c;
+}
 
 std::string Slashed(Val v) {
   std::string s = v.str();
@@ -81,7 +83,9 @@ Val PathJoin(Val folder, Val name) {
   return scope.Return(ValOf(f + n));
 }
 
-Val PathWithExt(Val name, Val ext) { return ValJoin(name, "."_v, ext); }
+Val PathWithExt(Val name, Val ext) {
+  return ValJoin(name, "."_v, ext);
+}
 
 Val PathResolve(Val base, Val rel) {
   if (!base.ok()) return base;
@@ -97,9 +101,13 @@ Val PathResolve(Val base, Val rel) {
   return scope.Return(joined);
 }
 
-Val FileTypeExt(uint16_t n) { return ListField(kFileTypes, ',', n); }
+Val FileTypeExt(uint16_t n) {
+  return ListField(kFileTypes, ',', n);
+}
 
-Val PathTypeName(Val name, uint16_t n) { return PathWithExt(name, FileTypeExt(n)); }
+Val PathTypeName(Val name, uint16_t n) {
+  return PathWithExt(name, FileTypeExt(n));
+}
 
 Val DataFileExt(uint16_t n) {
   Val ext = ListField(kDataFileExts, ',', n & ~kExtLower);

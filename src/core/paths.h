@@ -15,8 +15,16 @@ namespace orv {
 // The application file types, type n being field n.
 inline constexpr Val kFileTypes = "PPN,PAN,STP,DAT,DAT,PDC,PRX,QXA,PMT,PDF,TXT,PDI,HLP,CFG"_v;
 enum : uint16_t {
-  kTypeMenu = 1, kTypeScreen = 2, kTypeData = 4, kTypeStructure = 5, kTypeTemplate = 6,
-  kTypeProcedure = 7, kTypeAppSelect = 8, kTypeTempMenu = 9, kTypePdf = 10, kTypeText = 11,
+  kTypeMenu = 1,
+  kTypeScreen = 2,
+  kTypeData = 4,
+  kTypeStructure = 5,
+  kTypeTemplate = 6,
+  kTypeProcedure = 7,
+  kTypeAppSelect = 8,
+  kTypeTempMenu = 9,
+  kTypePdf = 10,
+  kTypeText = 11,
   kTypeHelp = 13,
 };
 // The data-file extensions, 1 none, 2 FD, 3 DIR, 4 NDX, 5 TMP, 6 TXT.

@@ -78,6 +78,8 @@ void RuntimeFreeAll() {
   g_rt.block_capacity = cap;
 }
 
-Val RuntimeMessage(Val number) { return g_rt.message ? g_rt.message(number) : Val(); }
+Val RuntimeMessage(Val number) {
+  return g_rt.message ? g_rt.message(number) : Val();
+}
 
 }  // namespace orv

@@ -14,7 +14,9 @@ namespace orv {
 
 namespace {
 
-ScratchStack& S() { return g_rt.scratch; }
+ScratchStack& S() {
+  return g_rt.scratch;
+}
 
 // Reserves `len` bytes in a new entry, or fails with 145 leaving the stack untouched.
 Status Push(size_t len, char** out) {
@@ -64,7 +66,9 @@ void ScratchDestroy() {
   s = ScratchStack{};
 }
 
-uint16_t ScratchMark() { return S().top; }
+uint16_t ScratchMark() {
+  return S().top;
+}
 
 uint16_t ScratchRelease(uint16_t mark) {
   ScratchStack& s = S();
@@ -170,7 +174,9 @@ Val ValRepeat(Val v, uint16_t count) {
   return ScratchTop();
 }
 
-Val ValChar(char c) { return ValCopy(Val(&c, 1)); }
+Val ValChar(char c) {
+  return ValCopy(Val(&c, 1));
+}
 
 const char* ValToCStr(Val v) {
   if (!v.ok()) return kEmptyText;
@@ -193,7 +199,8 @@ Val ValWrap(Val v, char open) {
 
 Val ValFormat(uint16_t max, const char* format, ...) {
   uint16_t mark = ScratchMark();
-  if (Status st = ScratchAlloc(size_t(max) + 1, 0)) return ErrValue(1, kAreaFormatStrings, st, Val());
+  if (Status st = ScratchAlloc(size_t(max) + 1, 0))
+    return ErrValue(1, kAreaFormatStrings, st, Val());
   char* buf = const_cast<char*>(ScratchTop().ptr);
   va_list ap;
   va_start(ap, format);

@@ -25,18 +25,20 @@ struct ScratchEntry {
 };
 
 struct ScratchStack {
-  char* data = nullptr;             // memory block of size bytes, area 9
-  ScratchEntry* index = nullptr;    // memory block of capacity entries, area 9
-  uint16_t capacity = 0;            // number of index entries
-  uint16_t top = 0;                 // entry on top; 0 when empty
-  uint16_t highest_top = 0;         // statistics: largest top reached
-  char* free = nullptr;             // first free byte of the data area
-  uint32_t size = 0;                // bytes in the data area
-  uint32_t most_used = 0;           // statistics: largest (free - data) reached
+  char* data = nullptr;           // memory block of size bytes, area 9
+  ScratchEntry* index = nullptr;  // memory block of capacity entries, area 9
+  uint16_t capacity = 0;          // number of index entries
+  uint16_t top = 0;               // entry on top; 0 when empty
+  uint16_t highest_top = 0;       // statistics: largest top reached
+  char* free = nullptr;           // first free byte of the data area
+  uint32_t size = 0;              // bytes in the data area
+  uint32_t most_used = 0;         // statistics: largest (free - data) reached
 };
 
 // align4(0) = 0, else n raised to the next multiple of 4.
-constexpr uint32_t Align4(uint32_t n) { return (n + 3u) & ~3u; }
+constexpr uint32_t Align4(uint32_t n) {
+  return (n + 3u) & ~3u;
+}
 
 // Creates the stack with n KiB of data and n index entries (part of RuntimeInit).
 Status ScratchInit(uint16_t n);

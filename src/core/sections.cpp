@@ -26,12 +26,18 @@ struct Columns {
 
 Columns ColumnsOf(int kind) {
   switch (kind) {
-    case 1: return {0, 2, 3, false};
-    case 2: return {1, 2, 3, true};
-    case 3: return {0, 4, 5, false};
-    case 4: return {0, 2, 2, false};
-    case 6: return {0, 5, 0, false};
-    default: return {0, 0, 0, false};
+    case 1:
+      return {0, 2, 3, false};
+    case 2:
+      return {1, 2, 3, true};
+    case 3:
+      return {0, 4, 5, false};
+    case 4:
+      return {0, 2, 2, false};
+    case 6:
+      return {0, 5, 0, false};
+    default:
+      return {0, 0, 0, false};
   }
 }
 
@@ -75,12 +81,18 @@ Val SectionText(Val line, int kind) {
 
 Val SectionPrefix(int kind, int32_t section) {
   switch (kind) {
-    case 0: return Val();
-    case 1: return ValFormat(16, "%2ld ", long(section));
-    case 2: return ValFormat(16, "\"%2ld", long(section));
-    case 3: return ValFormat(16, "%4ld ", long(section));
-    case 4: return ValFormat(16, "%2ld", long(section));
-    default: return ValFormat(16, "%ld", long(section));
+    case 0:
+      return Val();
+    case 1:
+      return ValFormat(16, "%2ld ", long(section));
+    case 2:
+      return ValFormat(16, "\"%2ld", long(section));
+    case 3:
+      return ValFormat(16, "%4ld ", long(section));
+    case 4:
+      return ValFormat(16, "%2ld", long(section));
+    default:
+      return ValFormat(16, "%ld", long(section));
   }
 }
 

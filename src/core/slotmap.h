@@ -21,14 +21,14 @@ enum : uint16_t {
   // The number and date conventions ("0019", NUL, "0117", NUL, blank), parsed into the
   // format descriptor by expr/descriptor.
   kSettingDescriptor = 0,
-  kSettingCommandLine = 1,  // shell/cmdline: the normalised command line
-  kSettingAppName = 2,      // name, optionally followed by ":" and a second field
-  kSettingTitle = 3,        // shell: the application's title
-  kSettingLanguage = 4,     // shell/language: the language code ("ES", "EN" ...)
+  kSettingCommandLine = 1,    // shell/cmdline: the normalised command line
+  kSettingAppName = 2,        // name, optionally followed by ":" and a second field
+  kSettingTitle = 3,          // shell: the application's title
+  kSettingLanguage = 4,       // shell/language: the language code ("ES", "EN" ...)
   kSettingDefaultFolder = 5,  // a comma list of definition folders; the first is the default
   kSettingDocsFolder = 6,
   kSettingHelpFolder = 7,
-  kSettingFunctions = 8,   // expr/funcs: the names of the built-in functions, NUL-separated
+  kSettingFunctions = 8,    // expr/funcs: the names of the built-in functions, NUL-separated
   kSettingMaskParams = 10,  // expr/masks: the counts of the decimal shorthand
   kSettingDatabase = 11,    // host, database name, user, password
 };

@@ -15,11 +15,19 @@ namespace {
 
 constexpr uint32_t kTextsOffset = (kSlotGroups + kSlotMax) * 2;
 
-uint16_t* Counts() { return reinterpret_cast<uint16_t*>(g_rt.slots.block); }
-uint16_t* Lens() { return Counts() + kSlotGroups; }
-char* Texts() { return g_rt.slots.block + kTextsOffset; }
+uint16_t* Counts() {
+  return reinterpret_cast<uint16_t*>(g_rt.slots.block);
+}
+uint16_t* Lens() {
+  return Counts() + kSlotGroups;
+}
+char* Texts() {
+  return g_rt.slots.block + kTextsOffset;
+}
 
-bool IsQueue(uint16_t group) { return group >= kSlotFirstQueue; }
+bool IsQueue(uint16_t group) {
+  return group >= kSlotFirstQueue;
+}
 
 uint32_t FirstIndex(uint16_t group) {
   uint32_t n = 0;
@@ -130,9 +138,13 @@ Val SlotLast(uint16_t group) {
   return SlotGet(group, IsQueue(group) ? 0 : n - 1);
 }
 
-uint16_t SlotCount(uint16_t group) { return group < kSlotGroups ? Counts()[group] : 0; }
+uint16_t SlotCount(uint16_t group) {
+  return group < kSlotGroups ? Counts()[group] : 0;
+}
 
-Status SlotPush(uint16_t group, Val text) { return SlotSet(group, SlotCount(group), text); }
+Status SlotPush(uint16_t group, Val text) {
+  return SlotSet(group, SlotCount(group), text);
+}
 
 Status SlotPop(uint16_t group) {
   uint16_t n = SlotCount(group);

@@ -95,7 +95,9 @@ Val DetailCutBack(Val d) {
 
 }  // namespace
 
-Val AreaName(uint16_t area) { return ListField(kAreaNames, ',', area); }
+Val AreaName(uint16_t area) {
+  return ListField(kAreaNames, ',', area);
+}
 
 uint32_t ErrRecord(int flag, uint16_t area, Status code, uint32_t result) {
   if (!flag) return 0;
@@ -104,7 +106,9 @@ uint32_t ErrRecord(int flag, uint16_t area, Status code, uint32_t result) {
   return result;
 }
 
-uint32_t ErrRecorded() { return g_rt.err_record; }
+uint32_t ErrRecorded() {
+  return g_rt.err_record;
+}
 
 Val ErrValue(int flag, uint16_t area, Status code, Val v) {
   ErrRecord(flag, area, code, 0);
@@ -122,7 +126,9 @@ Status ErrReport(Status code, Val text, bool append) {
   return code;
 }
 
-Val ErrDetail() { return SlotGet(kSlotDetail.group, kSlotDetail.item); }
+Val ErrDetail() {
+  return SlotGet(kSlotDetail.group, kSlotDetail.item);
+}
 
 Val StatusName(Status code) {
   for (const StatusNameRow& r : kStatusNames)

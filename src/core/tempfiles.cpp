@@ -24,10 +24,12 @@ std::string FreshName() {
 
 }  // namespace
 
-Val TempName() { return ValCopy(ValOf(FreshName())); }
+Val TempName() {
+  return ValCopy(ValOf(FreshName()));
+}
 
-Status CreateUniqueHost(const std::string& dir, std::string_view prefix,
-                        std::string_view suffix, std::string* host, FsFile* file) {
+Status CreateUniqueHost(const std::string& dir, std::string_view prefix, std::string_view suffix,
+                        std::string* host, FsFile* file) {
   std::string base = dir.empty() || dir == "." ? "" : dir.back() == '/' ? dir : dir + "/";
   for (int i = 0; i < kTempTries; ++i) {
     *host = base + std::string(prefix) + FreshName() + std::string(suffix);
@@ -54,7 +56,9 @@ Val TempCreate(Val folder, Val ext) {
   return scope.Return(PathJoin(folder, ValOf(leaf)));
 }
 
-Val TempFile(Val ext) { return TempCreate(Val(), ext); }
+Val TempFile(Val ext) {
+  return TempCreate(Val(), ext);
+}
 
 Val TempPath(Val ext) {
   ScratchScope scope;

@@ -28,8 +28,8 @@ Val TempCreate(Val folder, Val ext);
 
 // Creates and opens (read and write) a new file in the host folder `dir` named
 // prefix + a fresh name + suffix; *host receives its path.
-Status CreateUniqueHost(const std::string& dir, std::string_view prefix,
-                        std::string_view suffix, std::string* host, FsFile* file);
+Status CreateUniqueHost(const std::string& dir, std::string_view prefix, std::string_view suffix,
+                        std::string* host, FsFile* file);
 
 }  // namespace orv
 

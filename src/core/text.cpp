@@ -30,7 +30,9 @@ constexpr Val kYesWords = "YES,SI,Y,S,ON"_v;
 
 }  // namespace
 
-Val TextTrim(Val text, int flags) { return TextTrimChars(text, flags, kBlanks); }
+Val TextTrim(Val text, int flags) {
+  return TextTrimChars(text, flags, kBlanks);
+}
 
 Val TextTrimChars(Val text, int flags, Val set) {
   if (!text.ok()) return text;
@@ -229,7 +231,8 @@ Span TextFindKey(Val text, Val key, int flags) {
   if (pos == kNone) return none;
   uint32_t start = uint32_t(pos) + key.len + 1;
   Val rest = ValTail(text, start);
-  uint16_t end = nul ? TextFindChar(rest, '\0', kPlain) : TextFindAnyOf(rest, ": &/"_v, kQuoteAware);
+  uint16_t end =
+      nul ? TextFindChar(rest, '\0', kPlain) : TextFindAnyOf(rest, ": &/"_v, kQuoteAware);
   return Span{static_cast<uint16_t>(start), end == kNone ? rest.len : end};
 }
 
@@ -315,7 +318,8 @@ Val RecordSort(const void* records, uint16_t size, uint16_t count) {
   Val out;
   char* p = PushText(total, &out);
   if (!p) return out;
-  for (uint16_t i = 0; i < count; ++i) memcpy(p + size_t(i) * size, src + size_t(order[i]) * size, size);
+  for (uint16_t i = 0; i < count; ++i)
+    memcpy(p + size_t(i) * size, src + size_t(order[i]) * size, size);
   return out;
 }
 

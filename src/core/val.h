@@ -44,27 +44,39 @@ struct Val {
 };
 
 // A constant value from a literal: "ABC"_v.
-constexpr Val operator""_v(const char* s, size_t n) { return Val(s, static_cast<uint16_t>(n)); }
+constexpr Val operator""_v(const char* s, size_t n) {
+  return Val(s, static_cast<uint16_t>(n));
+}
 
 // Packs a pointer and a length. A length above 65535 is never cut: it gives the error
 // value 146 (STRINGTOOLONG). A null pointer gives the error value carrying `n`.
 Val ValMake(const char* p, size_t n);
 // A view onto a string_view's bytes (146 when too long).
-inline Val ValOf(std::string_view s) { return ValMake(s.data() ? s.data() : kEmptyText, s.size()); }
+inline Val ValOf(std::string_view s) {
+  return ValMake(s.data() ? s.data() : kEmptyText, s.size());
+}
 // A NUL-terminated text; null gives the error value 163, longer than 65535 bytes gives 146.
 Val ValFromCStr(const char* s);
 // The error value carrying `code`.
-constexpr Val ValError(Status code) { return Val(nullptr, code); }
+constexpr Val ValError(Status code) {
+  return Val(nullptr, code);
+}
 // 0 when the value has a pointer; else its carried code, or 0xFFFF when that is 0.
-constexpr Status ValCheck(Val v) { return v.ptr ? 0 : (v.len ? v.len : kNone); }
+constexpr Status ValCheck(Val v) {
+  return v.ptr ? 0 : (v.len ? v.len : kNone);
+}
 // `a` when it is not empty, else `b`.
-inline Val ValOr(Val a, Val b) { return a.len ? a : b; }
+inline Val ValOr(Val a, Val b) {
+  return a.len ? a : b;
+}
 // A view of `count` bytes from `start`. A negative start counts from the end of the value;
 // the view is clipped to the value. An error value comes back unchanged.
 Val ValSub(Val v, int16_t start, uint16_t count);
 // The first n bytes (all when shorter), and the bytes from `from` on (empty past the end):
 // views for offsets beyond ValSub's signed 16-bit start.
-inline Val ValHead(Val v, size_t n) { return v.ok() && n < v.len ? Val(v.ptr, uint16_t(n)) : v; }
+inline Val ValHead(Val v, size_t n) {
+  return v.ok() && n < v.len ? Val(v.ptr, uint16_t(n)) : v;
+}
 inline Val ValTail(Val v, size_t from) {
   if (!v.ok()) return v;
   if (from >= v.len) return Val(v.ptr + v.len, 0);
@@ -85,11 +97,16 @@ inline bool ValEq(Val a, Val b) {
 // The closing partner of a bracket: [ ] ( ) { } < >; any other character closes itself.
 constexpr char BracketPartner(char c) {
   switch (c) {
-    case '[': return ']';
-    case '(': return ')';
-    case '{': return '}';
-    case '<': return '>';
-    default: return c;
+    case '[':
+      return ']';
+    case '(':
+      return ')';
+    case '{':
+      return '}';
+    case '<':
+      return '>';
+    default:
+      return c;
   }
 }
 

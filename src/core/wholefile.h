@@ -18,8 +18,7 @@ inline constexpr uint64_t kFileReplace = ~uint64_t(0) - 1;
 uint64_t FileSizeByName(Val name);
 // Reads `count` bytes (kFileAll: to the end) from `offset` into buf. 0 with *got set,
 // 146 when they do not fit `size`, 0xFFFF when offset is at or past the end.
-Status FileReadPart(Val name, uint64_t offset, uint64_t count, char* buf, size_t size,
-                    size_t* got);
+Status FileReadPart(Val name, uint64_t offset, uint64_t count, char* buf, size_t size, size_t* got);
 // The bytes from `offset` (count kFileAll: to the end) as a value on the scratch stack.
 // The error value 164 for a missing file, 146 when they exceed a value's 65535 bytes,
 // 145 when the scratch stack lacks room (checked before reading), 130 when the read

@@ -29,7 +29,9 @@ DataFile& Ctrl(uint16_t n) {
 Status DataFileRefused(Status st, uint16_t n, const char* what) {
   ScratchScope scope;
   Val name = ValOf(DictFile(n).name);
-  return ErrReport(st, ValFormat(uint16_t(name.len + std::strlen(what) + 8), "%.*s: %s", int(name.len), name.ptr, what),
+  return ErrReport(st,
+                   ValFormat(uint16_t(name.len + std::strlen(what) + 8), "%.*s: %s", int(name.len),
+                             name.ptr, what),
                    false);
 }
 
@@ -279,7 +281,8 @@ Status DataFileUpdate(uint16_t file) {
   DataFile* f = DataFileOpened(file, &st);
   if (!f) return st;
   if (!DataFileChanged(file)) return kOk;
-  if (f->cur_rec < 0) return DataFileRefused(kDataError, DataFileNumber(file), "no current record to update");
+  if (f->cur_rec < 0)
+    return DataFileRefused(kDataError, DataFileNumber(file), "no current record to update");
   if ((st = f->store->Update(uint32_t(f->cur_rec), f->current(), f->saved()))) return st;
   std::memcpy(f->saved(), f->current(), f->record_len());
   if (f->store->has_index()) f->pos = int64_t(f->store->LastRank(size_t(f->current_key - 1)));
@@ -323,8 +326,10 @@ Status DataFileKeep(uint16_t file, int direction) {
   Status st;
   DataFile* f = DataFileOpened(file, &st);
   if (!f) return st;
-  if (direction == 1) std::memcpy(f->saved(), f->current(), f->record_len());
-  else if (direction == 2) std::memcpy(f->current(), f->saved(), f->record_len());
+  if (direction == 1)
+    std::memcpy(f->saved(), f->current(), f->record_len());
+  else if (direction == 2)
+    std::memcpy(f->current(), f->saved(), f->record_len());
   return kOk;
 }
 
@@ -366,7 +371,8 @@ Status DataFileScanNext(uint16_t file, int32_t record, int flags, int32_t* found
   DataFile* f = DataFileOpened(file, &st);
   if (!f) return st;
   std::vector<char> rec(f->record_len());
-  for (int64_t r = int64_t(record) + ((flags & 0x10) ? 1 : 0); r < int64_t(f->store->slots()); ++r) {
+  for (int64_t r = int64_t(record) + ((flags & 0x10) ? 1 : 0); r < int64_t(f->store->slots());
+       ++r) {
     if (r < 0) continue;
     if (f->store->Read(uint32_t(r), rec.data())) return kEndOfFile;
     if (rec[0] == kDeletedMark) continue;

@@ -65,12 +65,12 @@ class DataFile {
  public:
   uint16_t current_key = 1;
   Status last_status = kEndOfFile;
-  uint16_t selection = 0;      // the result set of the document store
-  uint8_t mode = 0;            // the mode it was opened with
+  uint16_t selection = 0;  // the result set of the document store
+  uint8_t mode = 0;        // the mode it was opened with
   bool open = false;
-  int64_t pos = 0;             // the current entry in the current key's order
-  int64_t cur_rec = -1;        // the record the current half was read from; -1 none
-  std::vector<char> buf;       // 2R bytes
+  int64_t pos = 0;        // the current entry in the current key's order
+  int64_t cur_rec = -1;   // the record the current half was read from; -1 none
+  std::vector<char> buf;  // 2R bytes
   std::unique_ptr<FileStore> store;
   LockFile lock;
   bool is_virtual = false;

@@ -1,6 +1,7 @@
 // The data layer behind the built-in functions that work on data files (FILEFIND, FILEREL,
 // FILELOCATE, FN#FLEN, FILESEL, FN$FLDS, KEY$, IER): the routines of the expression
 // language's data link. File number 0 is the current file throughout.
+#include "expr/datalink.h"
 #include "core/scratch.h"
 #include "core/status.h"
 #include "data/commands.h"
@@ -11,7 +12,6 @@
 #include "data/fields.h"
 #include "data/fileset.h"
 #include "data/relations.h"
-#include "expr/datalink.h"
 #include "expr/state.h"
 
 namespace orv {
@@ -105,10 +105,9 @@ Status LastStatus(uint16_t file, Status* out) {
 }  // namespace
 
 void DataLinkBind() {
-  g_expr.hooks.data = DataLink{DictFileByName, Count,      Find,         StoreKey,
-                                Insert,         Move,       Scan,         RecordCommand,
-                                Relation,       FileSetApply, ReadField,  KeyValue,
-                                LastStatus,     TextExpand};
+  g_expr.hooks.data =
+      DataLink{DictFileByName, Count,    Find,         StoreKey,  Insert,   Move,       Scan,
+               RecordCommand,  Relation, FileSetApply, ReadField, KeyValue, LastStatus, TextExpand};
 }
 
 }  // namespace orv

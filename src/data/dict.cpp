@@ -13,9 +13,13 @@ namespace orv {
 
 namespace {
 
-Dictionary& D() { return g_data.dict; }
+Dictionary& D() {
+  return g_data.dict;
+}
 
-bool FileDefined(uint16_t file) { return file >= 1 && file <= D().files.size(); }
+bool FileDefined(uint16_t file) {
+  return file >= 1 && file <= D().files.size();
+}
 
 Status OutOfBound(uint16_t file, int item) {
   ScratchScope scope;
@@ -33,9 +37,13 @@ void DictClear() {
   D().prefix.clear();
 }
 
-uint16_t DictFileCount() { return uint16_t(D().files.size()); }
+uint16_t DictFileCount() {
+  return uint16_t(D().files.size());
+}
 
-const FileDef& DictFile(uint16_t file) { return D().files[file - 1]; }
+const FileDef& DictFile(uint16_t file) {
+  return D().files[file - 1];
+}
 
 Status DictCheckField(uint16_t file, int field) {
   if (!FileDefined(file)) return OutOfBound(file, field);
@@ -126,8 +134,7 @@ Val DictFieldRef(uint16_t file, int field) {
 Status DictKey(uint16_t file, int key, const KeyDef** out) {
   if (!FileDefined(file) || key < 1 || size_t(key) > DictFile(file).keys.size()) {
     ScratchScope scope;
-    return ErrReport(kDataOutBound, ValFormat(64, "(File:%u, Key:%d)", unsigned(file), key),
-                     false);
+    return ErrReport(kDataOutBound, ValFormat(64, "(File:%u, Key:%d)", unsigned(file), key), false);
   }
   *out = &DictFile(file).keys[size_t(key - 1)];
   return kOk;

@@ -59,7 +59,8 @@ Status DocumentDelete(uint16_t file, Val document, Val option) {
   uint16_t n = DataFileNumber(file);
   if (!n) return DictCheckField(file, -1);
   // An empty document key would be a prefix of every record.
-  if (TextTrim(document, kTrimBoth).empty()) return DataFileRefused(kDataError, n, "no document key");
+  if (TextTrim(document, kTrimBoth).empty())
+    return DataFileRefused(kDataError, n, "no document key");
   DataFileSync sync(n);
   if (Status st = sync.status()) return st;
   std::vector<int32_t> recs;

@@ -75,6 +75,8 @@ Val TextExpand(Val text, int flags, Val names) {
   return scope.Return(cur);
 }
 
-Val TextExpandMarker(Val text, Val value) { return TextReplace(text, "[$]"_v, value, kPlain); }
+Val TextExpandMarker(Val text, Val value) {
+  return TextReplace(text, "[$]"_v, value, kPlain);
+}
 
 }  // namespace orv

@@ -42,9 +42,12 @@ Val CompactDateRead(Val s) {
   if (!s.ok() || s.empty()) return s;
   std::string out;
   uint8_t c = s.at(0);
-  if (c > 64) out = "20" + std::string(1, char(c - 17)) + std::string(ValTail(s, 1).sv());
-  else if (c == ' ') out = "  " + s.str();
-  else out = "19" + s.str();
+  if (c > 64)
+    out = "20" + std::string(1, char(c - 17)) + std::string(ValTail(s, 1).sv());
+  else if (c == ' ')
+    out = "  " + s.str();
+  else
+    out = "19" + s.str();
   if (out[0] != ' ')
     for (char& ch : out)
       if (ch == ' ') ch = '0';
@@ -69,7 +72,7 @@ Status CompactDateWrite(Val value, char out[6]) {
   } else if (t.size() == 6 && Digits(t)) {
     int yy = (t[0] - '0') * 10 + (t[1] - '0');
     int year = yy < DataSys(sysvar::kBKYear) ? DataSys(sysvar::kBYear) + yy
-                                              : DataSys(sysvar::kBYear) + yy - 100;
+                                             : DataSys(sysvar::kBYear) + yy - 100;
     century = year / 100;
     six = std::string(t);
   } else {

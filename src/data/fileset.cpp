@@ -13,7 +13,9 @@ namespace orv {
 
 namespace {
 
-bool AllDigits(Val v) { return !v.empty() && TextAllIn(v, "0123456789"_v) == 1; }
+bool AllDigits(Val v) {
+  return !v.empty() && TextAllIn(v, "0123456789"_v) == 1;
+}
 
 // Opens and closes the files as the mode string says, from the highest number down.
 Status Apply(const std::string& modes) {
@@ -46,7 +48,8 @@ Status FileSetModes(Val list, std::string* modes) {
     }
     bool has_mode = !mode.empty();
     int m = has_mode ? TextToInt(mode) : 1;
-    if (!n || (has_mode && (!AllDigits(mode) || m > 255))) return ErrReport(kFileOpenError, item, false);
+    if (!n || (has_mode && (!AllDigits(mode) || m > 255)))
+      return ErrReport(kFileOpenError, item, false);
     (*modes)[n - 1u] = char(m);
     last = n;
     last_has_mode = has_mode;
@@ -71,7 +74,9 @@ Status FileSetApply(Val list) {
   return Apply(modes);
 }
 
-uint16_t FileSetDepth() { return uint16_t(g_data.filesets.size()); }
+uint16_t FileSetDepth() {
+  return uint16_t(g_data.filesets.size());
+}
 
 Status FileSetTrim(uint16_t depth) {
   Status first = kOk;

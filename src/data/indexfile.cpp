@@ -31,7 +31,9 @@ void PutLe32(char* p, uint32_t v) {
   p[3] = char(v >> 24);
 }
 
-std::string Num(uint64_t v) { return std::to_string(v); }
+std::string Num(uint64_t v) {
+  return std::to_string(v);
+}
 
 }  // namespace
 
@@ -162,9 +164,12 @@ void VerifyIndex(const IndexImage& image, const DataScan& scan, const std::vecto
     if (shown++ < kShow) problems->push_back(what);
   };
   for (uint32_t r : image.free) {
-    if (r >= scan.slots) bad("free list holds record " + Num(r) + " beyond the data file");
-    else if (seen[r]) bad("free list holds record " + Num(r) + " twice");
-    else if (!scan.deleted[r]) bad("free record " + Num(r) + " is not marked deleted");
+    if (r >= scan.slots)
+      bad("free list holds record " + Num(r) + " beyond the data file");
+    else if (seen[r])
+      bad("free list holds record " + Num(r) + " twice");
+    else if (!scan.deleted[r])
+      bad("free record " + Num(r) + " is not marked deleted");
     if (r < scan.slots) seen[r] = 1;
   }
   for (size_t k = 0; k < image.orders.size(); ++k) {
@@ -177,9 +182,12 @@ void VerifyIndex(const IndexImage& image, const DataScan& scan, const std::vecto
         bad(key_name + "holds record " + Num(r) + " beyond the data file");
         continue;
       }
-      if (seen[r] == 1) bad(key_name + "holds free record " + Num(r));
-      else if (seen[r] == 2 + k) bad(key_name + "holds record " + Num(r) + " twice");
-      else if (scan.deleted[r]) bad(key_name + "holds record " + Num(r) + " marked deleted");
+      if (seen[r] == 1)
+        bad(key_name + "holds free record " + Num(r));
+      else if (seen[r] == 2 + k)
+        bad(key_name + "holds record " + Num(r) + " twice");
+      else if (scan.deleted[r])
+        bad(key_name + "holds record " + Num(r) + " marked deleted");
       if (seen[r] != 1) seen[r] = uint16_t(2 + k);
       if (i > 0 && order[i - 1] < scan.slots &&
           std::memcmp(scan.key(k, order[i - 1], klen), scan.key(k, r, klen), klen) > 0)
@@ -193,8 +201,10 @@ IndexImage RebuildIndex(const DataScan& scan, const std::vector<KeyDef>& keys) {
   IndexImage image;
   std::vector<uint32_t> live;
   for (uint32_t r = 0; r < scan.slots; ++r) {
-    if (scan.deleted[r]) image.free.push_back(r);
-    else live.push_back(r);
+    if (scan.deleted[r])
+      image.free.push_back(r);
+    else
+      live.push_back(r);
   }
   image.free_count = uint32_t(image.free.size());
   image.live = uint32_t(live.size());
@@ -248,9 +258,10 @@ Status WriteIndex(Val path, const std::vector<uint32_t>& free_list,
 }
 
 Status WriteIndex(Val path, const IndexImage& image) {
-  return WriteIndexWith(path, image.free, image.live, image.orders.size(), [&](size_t k, auto& put) {
-    for (uint32_t r : image.orders[k]) put(r);
-  });
+  return WriteIndexWith(path, image.free, image.live, image.orders.size(),
+                        [&](size_t k, auto& put) {
+                          for (uint32_t r : image.orders[k]) put(r);
+                        });
 }
 
 }  // namespace orv

@@ -21,7 +21,9 @@ constexpr int kFan = 64;             // children of a full inner node
 constexpr size_t kLeafBytes = 4096;  // bytes of a full leaf's entries
 constexpr uint16_t kMinLeaf = 8;     // entries of a full leaf at least
 
-int CmpSeq(uint64_t a, uint64_t b) { return a < b ? -1 : a > b ? 1 : 0; }
+int CmpSeq(uint64_t a, uint64_t b) {
+  return a < b ? -1 : a > b ? 1 : 0;
+}
 
 uint64_t LoadSeq(const char* p) {
   uint64_t v;
@@ -86,8 +88,13 @@ KeyOrder::~KeyOrder() {
 }
 
 KeyOrder::KeyOrder(KeyOrder&& o) noexcept
-    : klen_(o.klen_), esz_(o.esz_), ssz_(o.ssz_), lcap_(o.lcap_), root_(o.root_),
-      size_(o.size_), build_(o.build_) {
+    : klen_(o.klen_),
+      esz_(o.esz_),
+      ssz_(o.ssz_),
+      lcap_(o.lcap_),
+      root_(o.root_),
+      size_(o.size_),
+      build_(o.build_) {
   o.root_ = nullptr;
   o.build_ = nullptr;
   o.size_ = 0;
@@ -111,8 +118,12 @@ KeyOrder& KeyOrder::operator=(KeyOrder&& o) noexcept {
   return *this;
 }
 
-KeyOrder::Leaf* KeyOrder::NewLeaf() const { return new Leaf((size_t(lcap_) + 1) * esz_); }
-KeyOrder::Inner* KeyOrder::NewInner() const { return new Inner((kFan + 1) * ssz_); }
+KeyOrder::Leaf* KeyOrder::NewLeaf() const {
+  return new Leaf((size_t(lcap_) + 1) * esz_);
+}
+KeyOrder::Inner* KeyOrder::NewInner() const {
+  return new Inner((kFan + 1) * ssz_);
+}
 
 void KeyOrder::Free(Node* node) {
   if (!node) return;
@@ -149,8 +160,10 @@ int KeyOrder::LeafLower(const Leaf* l, const char* key, uint64_t seq) const {
   int lo = 0, hi = l->n;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    if (Cmp(l->e + size_t(mid) * esz_, key, seq) < 0) lo = mid + 1;
-    else hi = mid;
+    if (Cmp(l->e + size_t(mid) * esz_, key, seq) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   return lo;
 }
@@ -160,8 +173,10 @@ int KeyOrder::ChildFor(const Inner* in, const char* key, uint64_t seq) const {
   int lo = 1, hi = in->n;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    if (Cmp(in->sep + size_t(mid) * ssz_, key, seq) <= 0) lo = mid + 1;
-    else hi = mid;
+    if (Cmp(in->sep + size_t(mid) * ssz_, key, seq) <= 0)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   return lo - 1;
 }
@@ -181,8 +196,10 @@ size_t KeyOrder::PrefixBound(const char* v, size_t n, bool upper) const {
     int lo = 1, hi = in->n;
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      if (before(in->sep + size_t(mid) * ssz_)) lo = mid + 1;
-      else hi = mid;
+      if (before(in->sep + size_t(mid) * ssz_))
+        lo = mid + 1;
+      else
+        hi = mid;
     }
     for (int i = 0; i < lo - 1; ++i) rank += in->count[i];
     node = in->child[lo - 1];
@@ -191,8 +208,10 @@ size_t KeyOrder::PrefixBound(const char* v, size_t n, bool upper) const {
   int lo = 0, hi = l->n;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    if (before(l->e + size_t(mid) * esz_)) lo = mid + 1;
-    else hi = mid;
+    if (before(l->e + size_t(mid) * esz_))
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   return rank + size_t(lo);
 }
@@ -254,8 +273,7 @@ void KeyOrder::SplitInner(Inner* in, Split* split) {
   in->n = uint16_t(keep);
 }
 
-size_t KeyOrder::InsertIn(Node* node, const char* key, uint64_t seq, uint32_t rec,
-                          Split* split) {
+size_t KeyOrder::InsertIn(Node* node, const char* key, uint64_t seq, uint32_t rec, Split* split) {
   if (node->leaf) {
     Leaf* l = static_cast<Leaf*>(node);
     int lo = LeafLower(l, key, seq);
@@ -485,8 +503,12 @@ const KeyOrder::Leaf* KeyOrder::first_leaf() const {
   return static_cast<const Leaf*>(n);
 }
 
-const KeyOrder::Leaf* KeyOrder::next_leaf(const Leaf* l) { return l->next; }
-uint16_t KeyOrder::leaf_count(const Leaf* l) { return l->n; }
+const KeyOrder::Leaf* KeyOrder::next_leaf(const Leaf* l) {
+  return l->next;
+}
+uint16_t KeyOrder::leaf_count(const Leaf* l) {
+  return l->n;
+}
 uint32_t KeyOrder::leaf_rec(const Leaf* l, uint16_t i) const {
   return LoadRec(l->e + size_t(i) * esz_ + klen_ + 8);
 }

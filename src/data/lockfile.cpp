@@ -12,8 +12,7 @@ constexpr int kLockTries = 16;
 
 bool SameFile(Fs* fs, const std::string& path, int fd) {
   FsStat a, b;
-  return fs->Stat(path, &a) == kOk && fs->StatFd(fd, &b) == kOk && a.dev == b.dev &&
-         a.ino == b.ino;
+  return fs->Stat(path, &a) == kOk && fs->StatFd(fd, &b) == kOk && a.dev == b.dev && a.ino == b.ino;
 }
 
 }  // namespace

@@ -87,11 +87,20 @@ Status DataFileMove(uint16_t file, int flags) {
   }
   int64_t p = f->pos;
   switch (flags & kMoveDirection) {
-    case kMoveFirst: p = 0; break;
-    case kMoveLast: p = n - 1; break;
-    case kMovePrevious: p = f->pos - 1; break;
-    case kMoveNext: p = f->pos + 1; break;
-    default: break;
+    case kMoveFirst:
+      p = 0;
+      break;
+    case kMoveLast:
+      p = n - 1;
+      break;
+    case kMovePrevious:
+      p = f->pos - 1;
+      break;
+    case kMoveNext:
+      p = f->pos + 1;
+      break;
+    default:
+      break;
   }
   st = kFound;
   if (p < 0) {

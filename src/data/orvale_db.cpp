@@ -45,19 +45,22 @@ constexpr const char* kUsage =
     "  find FILE [--key K]    find each line of standard input as a key value\n"
     "FILE is a data file's name or number.\n";
 
-std::string Utf8(std::string_view cp1252) { return Cp1252ToUtf8(cp1252); }
+std::string Utf8(std::string_view cp1252) {
+  return Cp1252ToUtf8(cp1252);
+}
 
 // Engine texts (CP1252) to standard error, as UTF-8.
 int Fail(const std::string& what, Status st) {
   std::string detail = ErrDetail().str();
   std::string text = StatusText(st).str();
   std::fprintf(stderr, "orvale-db: %s: %s (status %u)%s%s\n", Utf8(what).c_str(),
-               Utf8(text).c_str(), unsigned(st), detail.empty() ? "" : ": ",
-               Utf8(detail).c_str());
+               Utf8(text).c_str(), unsigned(st), detail.empty() ? "" : ": ", Utf8(detail).c_str());
   return kExitFailed;
 }
 
-void LogToStderr(Val line) { std::fprintf(stderr, "orvale-db: note: %s\n", Utf8(line.sv()).c_str()); }
+void LogToStderr(Val line) {
+  std::fprintf(stderr, "orvale-db: note: %s\n", Utf8(line.sv()).c_str());
+}
 
 // A data file by name or number; 0 when none.
 uint16_t FileArg(const std::string& arg) {
@@ -88,7 +91,9 @@ Status EachInputLine(Fn fn) {
   }
 }
 
-void PrintRecord(Val rec) { std::printf("%s\n", Utf8(rec.sv()).c_str()); }
+void PrintRecord(Val rec) {
+  std::printf("%s\n", Utf8(rec.sv()).c_str());
+}
 
 int Files() {
   for (uint16_t n = 1; n <= DictFileCount(); ++n) {
@@ -125,7 +130,8 @@ int Check(const std::vector<uint16_t>& files) {
       continue;
     }
     rc = kExitProblems;
-    for (const std::string& pr : problems) std::printf("%s: %s\n", Utf8(f.name).c_str(), pr.c_str());
+    for (const std::string& pr : problems)
+      std::printf("%s: %s\n", Utf8(f.name).c_str(), pr.c_str());
   }
   return rc;
 }
@@ -167,7 +173,8 @@ int Reorg(uint16_t n) {
 int Dump(uint16_t n, int key) {
   if (Status st = DataFileOpen(n, kModeReadOnly)) return Fail(DictFile(n).name, st);
   Status st = kOk;
-  if (key != 1 && (st = DataFileFind(n, key, ""_v, 0)) > kEndOfFile) return Fail(DictFile(n).name, st);
+  if (key != 1 && (st = DataFileFind(n, key, ""_v, 0)) > kEndOfFile)
+    return Fail(DictFile(n).name, st);
   for (st = DataFileMove(n, kMoveFirst); st == kFound; st = DataFileMove(n, kMoveNext))
     PrintRecord(DataFileRecord(n, kCurrent));
   if (st != kEndOfFile) return Fail(DictFile(n).name, st);
@@ -183,8 +190,10 @@ int Load(uint16_t n) {
     ScratchScope scope;
     if (Status s = DataFileSetRecord(n, ValOf(line.substr(0, kMaxValLen)))) return s;
     Status s = DataFileInsert(n);
-    if (s == kDuplicateKey) ++duplicates;
-    else if (s) return s;
+    if (s == kDuplicateKey)
+      ++duplicates;
+    else if (s)
+      return s;
     ++inserted;
     return kOk;
   });
@@ -223,11 +232,16 @@ int Main(int argc, char** argv) {
     std::string a = argv[i];
     if ((a == "--app" || a == "--prefix" || a == "--key") && i + 1 >= argc)
       return Usage(("missing value after " + a).c_str());
-    if (a == "--app") app = argv[++i];
-    else if (a == "--prefix") prefix = argv[++i];
-    else if (a == "--key") key = std::atoi(argv[++i]);
-    else if (a == "--help" || a == "-h") return std::printf("%s", kUsage), kExitOk;
-    else args.push_back(a);
+    if (a == "--app")
+      app = argv[++i];
+    else if (a == "--prefix")
+      prefix = argv[++i];
+    else if (a == "--key")
+      key = std::atoi(argv[++i]);
+    else if (a == "--help" || a == "-h")
+      return std::printf("%s", kUsage), kExitOk;
+    else
+      args.push_back(a);
   }
   if (args.empty()) return Usage("no command");
   std::error_code ec;
@@ -296,4 +310,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace orv
 
-int main(int argc, char** argv) { return orv::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return orv::Main(argc, argv);
+}

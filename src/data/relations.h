@@ -48,8 +48,7 @@ Status RelationLookup(uint16_t file, uint16_t target, uint16_t relation, int* ke
 // change its file. Returns the status of the last find, move or write: 1 or 2 when the
 // partner is missing and not created, 6 for a created partner whose key exists; 163 for a
 // relation that is not defined; the status (122 or more) of failing assignments.
-Status RelationApply(uint16_t file, uint16_t target, uint16_t relation, int flags,
-                     Val assignments);
+Status RelationApply(uint16_t file, uint16_t target, uint16_t relation, int flags, Val assignments);
 
 // Notes, for the relational updates in progress, that the file's current record was
 // written (`what`: "inserted", "updated", "deleted"); nothing when none are in progress.

@@ -96,8 +96,10 @@ Status RelationalUpdatePass(uint16_t target, Val item, const PassRange& range) {
   if (!st && RelationsHighest(n) < 0) st = ErrReport(kDataError, "No RELOPT defined"_v, false);
   if (!st) st = Visit(n, options, range);
   RelationsUnload(n, depth);
-  if (opened_here) DataFileClose(n);
-  else DataFileRestoreState(n, keep);
+  if (opened_here)
+    DataFileClose(n);
+  else
+    DataFileRestoreState(n, keep);
   return st;
 }
 

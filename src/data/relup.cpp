@@ -18,7 +18,9 @@ namespace orv {
 
 namespace {
 
-DataState::RelupSpan& Loaded(uint16_t n) { return g_data.relup_of[n]; }
+DataState::RelupSpan& Loaded(uint16_t n) {
+  return g_data.relup_of[n];
+}
 
 // The file number and option number of a definition line (blanks count as zeros); false
 // when the first four columns are anything else.
@@ -48,11 +50,15 @@ Status ReadDefinitions(Val path, uint16_t n, std::vector<std::string>* texts) {
     if (st == kNone) return kOk;
     ScratchScope scope;
     Val line = ValMake(buf.data(), len);
-    if (st) return ErrReport(st, ValFormat(uint16_t(path.len + 32), "%.*s line %d", int(path.len), path.ptr, number), false);
+    if (st)
+      return ErrReport(
+          st, ValFormat(uint16_t(path.len + 32), "%.*s line %d", int(path.len), path.ptr, number),
+          false);
     if (TextTrim(line, kTrimBoth).empty()) continue;
     int file = 0, option = 0;
     if (!LineHead(line, &file, &option)) {
-      Val where = ValFormat(uint16_t(path.len + 32), "%.*s line %d: ", int(path.len), path.ptr, number);
+      Val where =
+          ValFormat(uint16_t(path.len + 32), "%.*s line %d: ", int(path.len), path.ptr, number);
       return ErrReport(kSyntaxError, ValConcat(where, line), false);
     }
     Val expr = TextTrim(ValTail(line, 4), kTrimBoth);
@@ -65,7 +71,9 @@ Status ReadDefinitions(Val path, uint16_t n, std::vector<std::string>* texts) {
 }
 
 // Whether the text is a plain list of option numbers (digits, commas and blanks).
-bool PlainList(Val text) { return TextAllIn(text, "0123456789, "_v) == 1; }
+bool PlainList(Val text) {
+  return TextAllIn(text, "0123456789, "_v) == 1;
+}
 
 }  // namespace
 
@@ -88,7 +96,9 @@ Status RelationsLoad(uint16_t file, Val option) {
   return kOk;
 }
 
-uint16_t RelationsDepth() { return uint16_t(g_data.relup.size()); }
+uint16_t RelationsDepth() {
+  return uint16_t(g_data.relup.size());
+}
 
 void RelationsUnload(uint16_t, uint16_t base) {
   if (base >= g_data.relup.size()) return;

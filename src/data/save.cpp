@@ -78,8 +78,8 @@ Status Failed(uint16_t n, const std::vector<char>& record, Status st, const Jour
   }
   const std::string& name = DictFile(n).name;
   DataLog(ValOf(name + ": the relational updates of the record with key '" + key +
-                "' stopped with status " + std::to_string(st) + "; writes made: " +
-                journal.Text()));
+                "' stopped with status " + std::to_string(st) +
+                "; writes made: " + journal.Text()));
   return ErrReport(st,
                    ValOf(name + ": relational updates of the record with key '" + key +
                          "' not completed; the writes made are in the trace log"),
@@ -139,7 +139,8 @@ Status DataFileSave(uint16_t code, uint16_t file, Val option, Val key_check) {
   if (!is_void && (mode == kSaveInsert || mode == kSaveUpdate)) {
     written = mode == kSaveInsert ? DataFileInsert(n) : DataFileUpdate(n);
     if (written >= kSerious) return written;
-    if (mode == kSaveInsert || writes) RelationJournal(n, mode == kSaveInsert ? "inserted" : "updated");
+    if (mode == kSaveInsert || writes)
+      RelationJournal(n, mode == kSaveInsert ? "inserted" : "updated");
   }
   ScratchScope scope;
   Val list;
@@ -174,11 +175,13 @@ Status MaintenanceSave(uint16_t code, uint16_t file, Val option, Val key_check, 
     DataFileSync sync(n);
     if ((st = sync.status())) return st;
     if (f->last_status > kNotFound && (code & kSaveTakeBack)) {
-      if (code & kSaveApply) code &= uint16_t(~kSaveTakeBack);
-      else st = kBadKey;
+      if (code & kSaveApply)
+        code &= uint16_t(~kSaveTakeBack);
+      else
+        st = kBadKey;
     }
-    bool unchanged_update =
-        (code & (kSaveApply | kSaveTakeBack)) == (kSaveApply | kSaveTakeBack) && !DataFileChanged(n);
+    bool unchanged_update = (code & (kSaveApply | kSaveTakeBack)) == (kSaveApply | kSaveTakeBack) &&
+                            !DataFileChanged(n);
     if (!st && code >= kSaveApply && !unchanged_update)
       st = DataFileSave(code, n, option, key_check);
     Status rs = DataFileRefresh(n);

@@ -18,7 +18,9 @@ namespace {
 // Lines kept by the default log.
 constexpr size_t kLogKeep = 256;
 
-Status NoEvaluator(Val text) { return text.empty() ? 1 : kBadExpression; }
+Status NoEvaluator(Val text) {
+  return text.empty() ? 1 : kBadExpression;
+}
 
 Status TextAsValue(Val text, Val* value, bool* numeric) {
   *value = text;
@@ -26,7 +28,9 @@ Status TextAsValue(Val text, Val* value, bool* numeric) {
   return kOk;
 }
 
-int16_t TableGet(uint16_t number) { return number < sysvar::kCount ? g_data.sys[number] : 0; }
+int16_t TableGet(uint16_t number) {
+  return number < sysvar::kCount ? g_data.sys[number] : 0;
+}
 
 Status TableSet(uint16_t number, int64_t value) {
   if (number >= sysvar::kCount) return kVarHandleError;
@@ -35,7 +39,9 @@ Status TableSet(uint16_t number, int64_t value) {
   return kOk;
 }
 
-Val NoOption(Val) { return Val(); }
+Val NoOption(Val) {
+  return Val();
+}
 
 void KeepLine(Val line) {
   if (g_data.log.size() >= kLogKeep) g_data.log.erase(g_data.log.begin());
@@ -52,7 +58,9 @@ DataHooks DataDefaultHooks() {
   return DataHooks{NoEvaluator, TextAsValue, TableGet, TableSet, NoOption, FieldFit, KeepLine};
 }
 
-DataState::DataState() : hooks(DataDefaultHooks()) { DefaultSystemVariables(); }
+DataState::DataState() : hooks(DataDefaultHooks()) {
+  DefaultSystemVariables();
+}
 DataState::~DataState() = default;
 
 void DataReset() {
@@ -67,11 +75,19 @@ void DataReset() {
   g_data.journal = nullptr;
 }
 
-void DataUnbind() { g_data.hooks = DataDefaultHooks(); }
+void DataUnbind() {
+  g_data.hooks = DataDefaultHooks();
+}
 
-int16_t DataSys(uint16_t number) { return g_data.hooks.sys_get(number); }
-Status DataSysSet(uint16_t number, int64_t value) { return g_data.hooks.sys_set(number, value); }
-void DataLog(Val line) { g_data.hooks.log(line); }
+int16_t DataSys(uint16_t number) {
+  return g_data.hooks.sys_get(number);
+}
+Status DataSysSet(uint16_t number, int64_t value) {
+  return g_data.hooks.sys_set(number, value);
+}
+void DataLog(Val line) {
+  g_data.hooks.log(line);
+}
 
 Status DataExecute(Val text) {
   ScratchScope scope;

@@ -21,17 +21,19 @@ namespace orv {
 // The system integer variables the data layer reads and writes, under its short names for
 // the numbers of expr/sysvars.h.
 namespace sysvar {
-inline constexpr uint16_t kAuxStat = kSysAuxStat;  // bits 8: keep the case of file names, 2048: SQL updates
+inline constexpr uint16_t kAuxStat =
+    kSysAuxStat;  // bits 8: keep the case of file names, 2048: SQL updates
 inline constexpr uint16_t kRelRes = kSysRelRes;    // the outcome of the last relation apply
 inline constexpr uint16_t kCurFil = kSysCurFil;    // the current data file
 inline constexpr uint16_t kLastKey = kSysLastKey;  // the last key (23 PgUp, 29 PgDn)
-inline constexpr uint16_t kSgn = kSysSgn;  // the sign of the relational updates in progress
+inline constexpr uint16_t kSgn = kSysSgn;          // the sign of the relational updates in progress
 // bits 1: evaluate relational updates, 2: open files as virtual files, 32: update every
 // partner (mirrors _AUXSTAT 2048 during the updates), 64: no duplicate test on inserts
 inline constexpr uint16_t kUpStat = kSysUpStat;
-inline constexpr uint16_t kCompat = kSysCompat;  // bits 2: NDX indexes, 4: compact dates, 8: 8-char names
+inline constexpr uint16_t kCompat =
+    kSysCompat;  // bits 2: NDX indexes, 4: compact dates, 8: 8-char names
 inline constexpr uint16_t kScrStat = kSysScrStat;  // bit 64: a lookup browses with PgUp and PgDn
-inline constexpr uint16_t kBYear = kSysBYear;  // two-digit years below _BKYEAR are _BYEAR + yy
+inline constexpr uint16_t kBYear = kSysBYear;      // two-digit years below _BKYEAR are _BYEAR + yy
 inline constexpr uint16_t kBKYear = kSysBKYear;
 inline constexpr uint16_t kCount = kSysIntCount;
 }  // namespace sysvar
@@ -105,7 +107,9 @@ DataHooks DataDefaultHooks();
 // System variables through the hooks.
 int16_t DataSys(uint16_t number);
 Status DataSysSet(uint16_t number, int64_t value);
-inline bool DataSysBits(uint16_t number, int16_t mask) { return (DataSys(number) & mask) != 0; }
+inline bool DataSysBits(uint16_t number, int16_t mask) {
+  return (DataSys(number) & mask) != 0;
+}
 // Writes a line to the trace log through the hook.
 void DataLog(Val line);
 // Makes a file the current one (_CURFIL) for as long as it lives, so that expressions that

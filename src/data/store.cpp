@@ -22,7 +22,9 @@ std::string Leaf(const std::string& path) {
   return k == std::string::npos ? path : path.substr(k + 1);
 }
 
-void Log(const std::string& line) { DataLog(ValOf(line.substr(0, kMaxValLen))); }
+void Log(const std::string& line) {
+  DataLog(ValOf(line.substr(0, kMaxValLen)));
+}
 
 std::string Join(const std::vector<std::string>& parts) {
   std::string out;
@@ -43,7 +45,9 @@ FileStore::FileStore(Fs* fs, uint32_t record_len, std::vector<KeyDef> keys, Stor
   old_.resize(std::max<uint32_t>(record_len_, 1));
 }
 
-FileStore::~FileStore() { Abandon(); }
+FileStore::~FileStore() {
+  Abandon();
+}
 
 bool FileStore::IsLive(uint32_t rec) const {
   if (rec >= slots_) return false;
@@ -188,7 +192,9 @@ void FileStore::Remember() {
   if (fs_->Stat(paths_.index, &index_seen_) != kOk) index_seen_ = FsStat();
 }
 
-bool FileStore::DiskChanged() { return DataSizeChanged() || IndexReplaced(); }
+bool FileStore::DiskChanged() {
+  return DataSizeChanged() || IndexReplaced();
+}
 
 bool FileStore::DataSizeChanged() {
   uint64_t size = 0;
@@ -199,8 +205,8 @@ bool FileStore::DataSizeChanged() {
 bool FileStore::IndexReplaced() {
   FsStat now;
   if (fs_->Stat(paths_.index, &now) != kOk) now = FsStat();
-  return now.dev != index_seen_.dev || now.ino != index_seen_.ino ||
-         now.size != index_seen_.size || now.written != index_seen_.written;
+  return now.dev != index_seen_.dev || now.ino != index_seen_.ino || now.size != index_seen_.size ||
+         now.written != index_seen_.written;
 }
 
 Status FileStore::Reload() {
@@ -258,8 +264,7 @@ Status FileStore::LockSync() {
     if (waited >= std::chrono::milliseconds(kSyncWaitMs)) {
       ScratchScope scope;
       return ErrReport(kPermissionDenied,
-                       ValOf(Leaf(paths_.data) + ": busy, another program is changing it"),
-                       false);
+                       ValOf(Leaf(paths_.data) + ": busy, another program is changing it"), false);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(step_us));
     step_us = std::min(step_us * 2, 10000);
@@ -416,8 +421,10 @@ Status FileStore::Insert(const char* rec, uint32_t* recno) {
   }
   if (Status st = WriteAt(uint64_t(r) * record_len_, rec, record_len_)) {
     // Leave the slot as it was: free (deleted mark back in front) or beyond the end.
-    if (reuse) WriteAt(uint64_t(r) * record_len_, &kDeletedMark, 1);
-    else fs_->Truncate(fd_, slots_ * record_len_);
+    if (reuse)
+      WriteAt(uint64_t(r) * record_len_, &kDeletedMark, 1);
+    else
+      fs_->Truncate(fd_, slots_ * record_len_);
     return st == kWriteError || st == kDiskIo ? kWriteError : st;
   }
   if (reuse) {

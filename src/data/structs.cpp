@@ -14,7 +14,9 @@ namespace orv {
 
 namespace {
 
-Dictionary& D() { return g_data.dict; }
+Dictionary& D() {
+  return g_data.dict;
+}
 
 // Removes the files added after the top level and returns to its counts and current file.
 void PopLevel() {
@@ -96,7 +98,9 @@ Status DictStructDefine(Val name, Val fields, Val keys) {
   return kOk;
 }
 
-uint16_t DictStructDepth() { return uint16_t(D().levels.size()); }
+uint16_t DictStructDepth() {
+  return uint16_t(D().levels.size());
+}
 
 Status DictStructTrim(uint16_t depth) {
   while (D().levels.size() > depth) PopLevel();

@@ -6,9 +6,13 @@
 
 namespace orv {
 
-uint16_t ArgStackDepth() { return SlotCount(kArgStackGroup); }
+uint16_t ArgStackDepth() {
+  return SlotCount(kArgStackGroup);
+}
 
-Status ArgStackPush(Val text) { return SlotPush(kArgStackGroup, text); }
+Status ArgStackPush(Val text) {
+  return SlotPush(kArgStackGroup, text);
+}
 
 bool ArgStackTake(uint16_t floor, Val* arg) {
   *arg = Val();

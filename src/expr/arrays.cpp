@@ -17,7 +17,9 @@ namespace orv {
 namespace {
 
 // The element kind of an array name: the kind of the name without its last character.
-VarKind ElementKind(Val name) { return name.len ? NameKind(ValHead(name, name.len - 1u)) : kKindNone; }
+VarKind ElementKind(Val name) {
+  return name.len ? NameKind(ValHead(name, name.len - 1u)) : kKindNone;
+}
 
 // The number of the element at the subscripts, or a status.
 Status ElementNumber(const ArrayDesc& a, const int32_t* subs, int count, uint16_t* number) {

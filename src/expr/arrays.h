@@ -24,7 +24,7 @@ struct ArrayDesc {
   uint16_t dims = 0;       // 1 to 4
   uint16_t total = 0;      // number of elements
   uint16_t sizes[kMaxDims] = {};
-  char* data = nullptr;    // memory block of area VarStruct
+  char* data = nullptr;  // memory block of area VarStruct
 };
 
 // The descriptor of an existing array (name with its '('), null when there is none.

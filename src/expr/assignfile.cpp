@@ -55,8 +55,10 @@ Val Evaluated(Val entry, Val name) {
   uint16_t eq = TextFindChar(entry, '=', kPlain);
   Val value = EvalText(eq == kNone ? name : ValTail(entry, eq + 1u));
   if (!value.ok()) return value;
-  if (TokenClassOf(name, name.at(0)) & kClsText) value = TextQuote(value, '\'');
-  else if (value.len == 0) value = "0"_v;
+  if (TokenClassOf(name, name.at(0)) & kClsText)
+    value = TextQuote(value, '\'');
+  else if (value.len == 0)
+    value = "0"_v;
   return ValConcat(ValConcat(name, "="_v), value);
 }
 

@@ -8,8 +8,8 @@
 #include "core/status.h"
 #include "expr/eval.h"
 #include "expr/fieldconv.h"
-#include "expr/masks.h"
 #include "expr/fixed.h"
+#include "expr/masks.h"
 #include "expr/numtext.h"
 #include "expr/state.h"
 
@@ -63,12 +63,18 @@ Status ConsoleFormat(std::string_view kind, char type, uint16_t width, std::stri
   ScratchScope scope;
   Val v = ValOf(text);
   Val out = ValError(kSyntaxError);
-  if (st) out = ValError(st);
-  else if (kind == "display") out = FieldToDisplay(type, v, width);
-  else if (kind == "store") out = DisplayToField(type, v, width);
-  else if (kind == "fit") out = FitToWidth(type, v, width);
-  else if (kind == "default-mask") out = DefaultMask(type, width);
-  else if (kind == "expand-mask") out = ExpandMask(v);
+  if (st)
+    out = ValError(st);
+  else if (kind == "display")
+    out = FieldToDisplay(type, v, width);
+  else if (kind == "store")
+    out = DisplayToField(type, v, width);
+  else if (kind == "fit")
+    out = FitToWidth(type, v, width);
+  else if (kind == "default-mask")
+    out = DefaultMask(type, width);
+  else if (kind == "expand-mask")
+    out = ExpandMask(v);
   st = ValCheck(out);
   *line = st ? ErrorLine(st) : "T " + Cp1252ToUtf8(out.sv());
   return st;

@@ -18,10 +18,10 @@ namespace orv {
 struct ExprCursor {
   const char* text = kEmptyText;
   uint16_t len = 0;
-  uint8_t op = 0;        // operator number that ends the token, 0 if none
-  uint8_t prec = 0;      // precedence of that operator
-  uint16_t cls = 0;      // token class flags (tokens.h)
-  uint16_t start = 0;    // the current token
+  uint8_t op = 0;      // operator number that ends the token, 0 if none
+  uint8_t prec = 0;    // precedence of that operator
+  uint16_t cls = 0;    // token class flags (tokens.h)
+  uint16_t start = 0;  // the current token
   uint16_t tok_len = 0;
   uint16_t next = 0;     // where the next token starts
   uint16_t bracket = 0;  // length of the bracket content after the token (0 if none)

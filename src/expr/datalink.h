@@ -1,7 +1,7 @@
 // The data layer as the built-in functions reach it: a table of routines that the data
-// layer binds in ExprHooks::data (expr/state.h). Until then every data operation answers 169 (FILENOTINIT,
-// the data layer's "not open"), the dictionary knows no file, and bracket expansion is not
-// installed (148).
+// layer binds in ExprHooks::data (expr/state.h). Until then every data operation answers 169
+// (FILENOTINIT, the data layer's "not open"), the dictionary knows no file, and bracket expansion
+// is not installed (148).
 //
 // A file number 0 means the current file (_CURFIL); a key number 0 the file's current key.
 #ifndef ORVALE_EXPR_DATALINK_H
@@ -31,8 +31,7 @@ struct DataLink {
   // RecordCommand: a record command by name ("NXT" when empty, aliases included).
   Status (*command)(uint16_t file, Val name);
   // RelationApply with the flags and the assignments text.
-  Status (*relation)(uint16_t file, uint16_t target, uint16_t relation, int flags,
-                     Val assignments);
+  Status (*relation)(uint16_t file, uint16_t target, uint16_t relation, int flags, Val assignments);
   // FileSetApply: an open-files list, or "RESTORE".
   Status (*file_set)(Val list);
   // The raw stored text of a field reference NAME{FILE} in the current (1) or saved (2)

@@ -39,8 +39,12 @@ bool AllDigits(Val t) {
   return true;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-int64_t FloorMod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
+int64_t FloorDiv(int64_t a, int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+int64_t FloorMod(int64_t a, int64_t b) {
+  return a - FloorDiv(a, b) * b;
+}
 
 // The days of a date whose month may lie outside 1..12 (it carries into the year).
 int64_t DaysOf(int64_t year, int64_t month, int64_t day) {
@@ -57,7 +61,9 @@ Status DateResult(int64_t days, int64_t* out) {
   return kOk;
 }
 
-bool AuxNoToday() { return SysTestBits(kSysAuxStat, kAuxNoToday); }
+bool AuxNoToday() {
+  return SysTestBits(kSysAuxStat, kAuxNoToday);
+}
 
 // Two decimal digits of n (0..99).
 std::string Two(int64_t n) {
@@ -72,9 +78,12 @@ std::string FillTemplate(std::string_view tpl, int64_t y, int64_t d, std::string
     if (tpl[i] == '[' && i + 2 < tpl.size() && tpl[i + 2] == ']') {
       char k = tpl[i + 1];
       if (k == 'D' || k == 'M' || k == 'Y') {
-        if (k == 'D') out += Two(d);
-        else if (k == 'M') out += month;
-        else out += Two(y / 100) + Two(y % 100);
+        if (k == 'D')
+          out += Two(d);
+        else if (k == 'M')
+          out += month;
+        else
+          out += Two(y / 100) + Two(y % 100);
         i += 2;
         continue;
       }
@@ -86,13 +95,21 @@ std::string FillTemplate(std::string_view tpl, int64_t y, int64_t d, std::string
 
 }  // namespace
 
-bool IsLeapYear(int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+bool IsLeapYear(int64_t y) {
+  return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+}
 
 int MonthLength(int64_t year, int64_t month) {
   switch (month) {
-    case 2: return IsLeapYear(year) ? 29 : 28;
-    case 4: case 6: case 9: case 11: return 30;
-    default: return 31;
+    case 2:
+      return IsLeapYear(year) ? 29 : 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+      return 30;
+    default:
+      return 31;
   }
 }
 
@@ -127,7 +144,9 @@ int64_t TwoDigitYear(int64_t yy) {
   return yy < SysGet(kSysBKYear) ? yy + base : yy + base - 100;
 }
 
-Val Today() { return ExprToday(); }
+Val Today() {
+  return ExprToday();
+}
 
 Val TextToDate(Val text) {
   if (!text.ok()) return text;
@@ -220,10 +239,18 @@ Status DateCalc(DateParts p, char kind, bool has_base, int64_t base, int64_t* ou
   if (base >= 10001) {
     int64_t by = base / 10000, bm = base / 100 % 100, bd = base % 100;
     switch (kind) {
-      case 'D': *out = DaysOf(p.year, p.month, p.day) - DaysOf(by, bm, bd); break;
-      case 'M': *out = 12 * (p.year - by) + (p.month - bm); break;
-      case 'Y': *out = p.year - by; break;
-      default: *out = 0; break;
+      case 'D':
+        *out = DaysOf(p.year, p.month, p.day) - DaysOf(by, bm, bd);
+        break;
+      case 'M':
+        *out = 12 * (p.year - by) + (p.month - bm);
+        break;
+      case 'Y':
+        *out = p.year - by;
+        break;
+      default:
+        *out = 0;
+        break;
     }
     return kOk;
   }
@@ -284,8 +311,8 @@ int64_t TextToTime(Val text) {
     m = ReadInt(ListField(clock, ':', 2));
     s = ReadInt(ListField(clock, ':', 3));
   }
-  int64_t total = FloorMod(h, 24) * 3600000 + FloorMod(m, 1440) * 60000 +
-                  FloorMod(s, 86400) * 1000 + ms;
+  int64_t total =
+      FloorMod(h, 24) * 3600000 + FloorMod(m, 1440) * 60000 + FloorMod(s, 86400) * 1000 + ms;
   return FloorMod(total, kDayMs);
 }
 

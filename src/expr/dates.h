@@ -47,7 +47,9 @@ struct DateParts {
   int64_t year = 0, month = 0, day = 0;
 };
 DateParts DatePartsOf(Val text);
-inline int64_t DateValue(const DateParts& p) { return p.year * 10000 + p.month * 100 + p.day; }
+inline int64_t DateValue(const DateParts& p) {
+  return p.year * 10000 + p.month * 100 + p.day;
+}
 
 // Date part and arithmetic of FN#VALN, for the kinds 'D', 'M', 'Y' and 'V':
 //   without a base: the day, month, year or the whole date as YYYYMMDD;

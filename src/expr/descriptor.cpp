@@ -13,7 +13,9 @@ namespace orv {
 namespace {
 
 // Field n of a comma list, without its quotes.
-Val QuotedField(Val list, uint16_t n) { return TextUnquote(ListField(list, ',', n)); }
+Val QuotedField(Val list, uint16_t n) {
+  return TextUnquote(ListField(list, ',', n));
+}
 
 // Reads the number part into d; false (d untouched) when it is malformed.
 bool ParseNumber(Val text, FormatDescriptor* d) {
@@ -26,7 +28,8 @@ bool ParseNumber(Val text, FormatDescriptor* d) {
   d->thousands = text.ptr[1];
   d->allowed = QuotedField(rest, 1).str();
   d->logical_keys = QuotedField(rest, 2).str();
-  for (uint16_t i = 0; i < 3; ++i) d->logical_words[i] = ListField(words, ',', uint16_t(i + 1)).str();
+  for (uint16_t i = 0; i < 3; ++i)
+    d->logical_words[i] = ListField(words, ',', uint16_t(i + 1)).str();
   return true;
 }
 

@@ -32,8 +32,8 @@ inline constexpr Val kDayFirstLanguages = "ES,FR,IT"_v;
 struct FormatDescriptor {
   char decimal = '.';
   char thousands = ',';
-  std::string allowed;        // characters of a typed number
-  std::string logical_keys;   // typed logical characters: blank, false, true
+  std::string allowed;       // characters of a typed number
+  std::string logical_keys;  // typed logical characters: blank, false, true
   std::string logical_words[3];
   std::string months[12];
   std::string long_template;

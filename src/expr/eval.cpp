@@ -22,7 +22,9 @@ namespace orv {
 namespace {
 
 // Whether evaluation goes on after a status: not after a cancel or a serious status.
-bool Going(Status st) { return st != kCancelled && st < kSerious; }
+bool Going(Status st) {
+  return st != kCancelled && st < kSerious;
+}
 
 // A string literal: trimmed and unquoted, or in upper case when neither shortened it.
 Status PushLiteral(Val token) {
@@ -132,8 +134,8 @@ Status Apply(const ExprCursor& lc, Val l, ExprCursor* r, uint16_t* cls) {
   } else {
     int64_t a = NumberOf(l), b = NumberOf(rv), v = 0;
     // A text beside a number is taken as a number only right of a numeric field.
-    if (lt != rt) st = !lt && (lc.cls & kClsField) ? TextToNumber(rv, g_expr.precis, &b)
-                                                    : kIncompatibleTypes;
+    if (lt != rt)
+      st = !lt && (lc.cls & kClsField) ? TextToNumber(rv, g_expr.precis, &b) : kIncompatibleTypes;
     if (!st) st = NumericOp(op, a, b, g_expr.precis, &v);
     if (!st) st = PushNumber(v);
     *cls = 0;

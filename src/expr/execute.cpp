@@ -64,6 +64,8 @@ Status ExecuteFile(Val name, bool report_missing) {
   return Execute(ScratchTop());
 }
 
-Status TaskExpEval(Val params) { return Execute(params); }
+Status TaskExpEval(Val params) {
+  return Execute(params);
+}
 
 }  // namespace orv

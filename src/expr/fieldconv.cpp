@@ -16,7 +16,9 @@ namespace orv {
 
 namespace {
 
-bool IsNumberType(char type) { return type == 'N' || (type >= '1' && type <= '9'); }
+bool IsNumberType(char type) {
+  return type == 'N' || (type >= '1' && type <= '9');
+}
 
 // The text padded with blanks or cut to the width. Pushed.
 Val PadOrCut(Val text, uint16_t width) {
@@ -54,8 +56,8 @@ Val FieldToDisplay(char type, Val stored, uint16_t width) {
     }
     default:
       if (IsNumberType(type))
-        return scope.Return(ApplyMask(DefaultMask(type, width), TextTrim(stored, kTrimBoth),
-                                      kMaskAuto));
+        return scope.Return(
+            ApplyMask(DefaultMask(type, width), TextTrim(stored, kTrimBoth), kMaskAuto));
       return scope.Return(stored.len == width ? stored : PadOrCut(stored, width));
   }
 }

@@ -24,9 +24,13 @@ constexpr Int128 Pow10(int n) {
   return p;
 }
 // The scale of a precision: 10 to its power.
-inline int64_t ScaleOf(int precis) { return static_cast<int64_t>(Pow10(precis)); }
+inline int64_t ScaleOf(int precis) {
+  return static_cast<int64_t>(Pow10(precis));
+}
 
-inline bool FitsInt64(Int128 v) { return v >= INT64_MIN && v <= INT64_MAX; }
+inline bool FitsInt64(Int128 v) {
+  return v >= INT64_MIN && v <= INT64_MAX;
+}
 
 // a / c rounded half away from zero: the quotient truncated toward zero moves one away from
 // zero when twice the remainder's magnitude is at least the divisor's magnitude. 0 when c

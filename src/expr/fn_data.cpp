@@ -30,7 +30,9 @@ constexpr int kMoveFirst = 0x24, kMoveNext = 0x10;
 constexpr int16_t kRelFollow = 0x01, kRelNextGreater = 0x02, kRelKeepNext = 0x10;
 constexpr int16_t kKeyPgUp = 23, kKeyPgDn = 29;
 
-const DataLink& Link() { return g_expr.hooks.data; }
+const DataLink& Link() {
+  return g_expr.hooks.data;
+}
 
 Status FileLengthCall(const ExprCursor& call) {
   ScratchScope scope;
@@ -88,8 +90,8 @@ Status FileRelCall(const ExprCursor& call) {
   flags |= kRelFollow;
   int16_t key = SysGet(kSysLastKey);
   if (!(flags & kRelKeepNext) && key != kKeyPgUp && key != kKeyPgDn) flags &= ~kRelNextGreater;
-  Status st = Link().relation(uint16_t(file), uint16_t(target), uint16_t(relation), flags,
-                              a.SourceFrom(5));
+  Status st =
+      Link().relation(uint16_t(file), uint16_t(target), uint16_t(relation), flags, a.SourceFrom(5));
   // A failing assignment stops the caller's evaluation, so that a relational update that
   // did not complete never passes for one that did.
   if (st >= kCancelled) return st;
@@ -137,9 +139,12 @@ bool StoredVariable(Val name, int64_t* number, Val* text, bool* is_text) {
   if (n == kNone) return false;
   VarKind kind = NameKind(name);
   *is_text = kind == kKindText;
-  if (kind == kKindInt) *number = int64_t(IntVarGet(n)) * g_expr.scale;
-  else if (kind == kKindNum) *number = NumVarGet(n);
-  else *text = TextVarGet(n);
+  if (kind == kKindInt)
+    *number = int64_t(IntVarGet(n)) * g_expr.scale;
+  else if (kind == kKindNum)
+    *number = NumVarGet(n);
+  else
+    *text = TextVarGet(n);
   return kind == kKindInt || kind == kKindNum || kind == kKindText;
 }
 

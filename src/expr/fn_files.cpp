@@ -28,7 +28,8 @@ Status ReadCall(const ExprCursor& call) {
   Val v;
   if (a.IsText(1)) {
     Val path = ExpandPathKeys(a.values[0]);
-    v = FileReadAll(path, uint64_t(offset < 0 ? 0 : offset), count < 0 ? kFileAll : uint64_t(count));
+    v = FileReadAll(path, uint64_t(offset < 0 ? 0 : offset),
+                    count < 0 ? kFileAll : uint64_t(count));
   } else {
     int16_t n;
     if (Status st = a.Int(1, 0, &n)) return st;
@@ -38,7 +39,9 @@ Status ReadCall(const ExprCursor& call) {
       return ReturnText(scope, FileAtEnd(uint16_t(n)) == 1 ? kEndOfFileMark : Val());
     }
     uint64_t from = offset < 0 ? kFileCurrent : uint64_t(offset);
-    uint32_t size = count < 0 ? kFileLine : count > int64_t(kMaxValLen) ? kMaxValLen + 1 : uint32_t(count);
+    uint32_t size = count < 0                     ? kFileLine
+                    : count > int64_t(kMaxValLen) ? kMaxValLen + 1
+                                                  : uint32_t(count);
     v = FileReadValue(uint16_t(n), from, size);
   }
   // A missing file, the end of the file or any other failure reads as empty.
@@ -67,10 +70,14 @@ Status WriteCall(const ExprCursor& call) {
   } else {
     Val path = ExpandPathKeys(name);
     if (Status pst = ValCheck(path)) return pst;
-    if (mode == kWriteAppend) st = FileWriteAllChecked(path, kFileEnd, text);
-    else if (mode == kWriteAnew) st = FileWriteAllChecked(path, kFileReplace, text);
-    else if (mode >= 0) st = FileWriteAllChecked(path, uint64_t(mode), text);
-    else return kSyntaxError;
+    if (mode == kWriteAppend)
+      st = FileWriteAllChecked(path, kFileEnd, text);
+    else if (mode == kWriteAnew)
+      st = FileWriteAllChecked(path, kFileReplace, text);
+    else if (mode >= 0)
+      st = FileWriteAllChecked(path, uint64_t(mode), text);
+    else
+      return kSyntaxError;
   }
   return ReturnInteger(scope, st);
 }

@@ -39,8 +39,10 @@ Status ValueCall(const ExprCursor& call) {
   }
   // The base is a date or an amount in full, never cut to 16 bits.
   int64_t base = 0;
-  if (a.IsText(3)) base = DateValue(DatePartsOf(a.values[2]));
-  else if (Status st = a.Long(3, 0, &base)) return st;
+  if (a.IsText(3))
+    base = DateValue(DatePartsOf(a.values[2]));
+  else if (Status st = a.Long(3, 0, &base))
+    return st;
   int64_t out;
   if (Status st = DateCalc(DatePartsOf(text), k, a.Has(3), base, &out)) return st;
   return ReturnInteger(scope, out);

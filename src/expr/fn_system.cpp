@@ -62,11 +62,13 @@ Status SlotsCall(const ExprCursor& call) {
   if (!stack && item < 0) return kSyntaxError;
   if ((a.Has(3) || item < 0) && EngineOwned(group, item)) return Refused(group, item);
   if (a.Has(3)) {
-    Status st = stack ? SlotPush(uint16_t(group), value) : SlotSet(uint16_t(group), uint16_t(item), value);
+    Status st =
+        stack ? SlotPush(uint16_t(group), value) : SlotSet(uint16_t(group), uint16_t(item), value);
     if (st) return st;
   }
   if (item >= 0)
-    return ReturnText(scope, stack ? SlotLast(uint16_t(group)) : SlotGet(uint16_t(group), uint16_t(item)));
+    return ReturnText(scope,
+                      stack ? SlotLast(uint16_t(group)) : SlotGet(uint16_t(group), uint16_t(item)));
   // Removing from an empty group (127) is no error: the result is simply empty.
   for (int32_t k = 0; k < -int32_t(item) && SlotCount(uint16_t(group)); ++k)
     if (Status st = SlotPop(uint16_t(group))) return st;

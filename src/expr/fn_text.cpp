@@ -91,8 +91,10 @@ Status ParmNumberCall(const ExprCursor& call) {
   if (!a.Has(2)) return ReturnInteger(scope, ListCount(list, ','));
   if (a.IsNumber(3)) {
     int64_t number;
-    if (a.IsText(2)) number = TextToLong(a.values[1]);
-    else if (Status st = a.Long(2, 0, &number)) return st;
+    if (a.IsText(2))
+      number = TextToLong(a.values[1]);
+    else if (Status st = a.Long(2, 0, &number))
+      return st;
     return ReturnInteger(scope, RangePosition(list, number));
   }
   if (Status st = a.Text(2, Val(), &name)) return st;
@@ -113,9 +115,12 @@ Status ChangeCall(const ExprCursor& call) {
   if (Status st = a.Text(2, Val(), &second)) return st;
   if (Status st = a.Text(3, Val(), &third)) return st;
   switch (ListWordIndex("UCASE,LCASE,CLEAN,FILTER"_v, second, ',')) {
-    case 1: return ReturnText(scope, CaseMapped(text, true));
-    case 2: return ReturnText(scope, CaseMapped(text, false));
-    case 3: return ReturnText(scope, CleanBlanks(text));
+    case 1:
+      return ReturnText(scope, CaseMapped(text, true));
+    case 2:
+      return ReturnText(scope, CaseMapped(text, false));
+    case 3:
+      return ReturnText(scope, CleanBlanks(text));
     case 4: {
       // An empty set keeps nothing; an empty table or groups shorter than one character
       // change nothing.
@@ -189,11 +194,16 @@ Status TrimCall(const ExprCursor& call) {
   if (Status st = a.Text(2, "BOTHTRIM"_v, &mode)) return st;
   Val t = a.TextOfAny(1, Val());
   switch (ListWordIndex("LEFTTRIM,RIGHTRIM,BOTHTRIM,FIT"_v, mode, ',')) {
-    case 1: return ReturnText(scope, TextTrim(t, kTrimStart));
-    case 2: return ReturnText(scope, TextTrim(t, kTrimEnd));
-    case 3: return ReturnText(scope, TextTrim(t, kTrimBoth));
-    case 4: return ReturnText(scope, TextUnquoteOrUpper(t));
-    default: return ErrReport(kSyntaxError, mode, true);
+    case 1:
+      return ReturnText(scope, TextTrim(t, kTrimStart));
+    case 2:
+      return ReturnText(scope, TextTrim(t, kTrimEnd));
+    case 3:
+      return ReturnText(scope, TextTrim(t, kTrimBoth));
+    case 4:
+      return ReturnText(scope, TextUnquoteOrUpper(t));
+    default:
+      return ErrReport(kSyntaxError, mode, true);
   }
 }
 
@@ -230,8 +240,12 @@ Status Choose(const ExprCursor& call, bool text) {
   return ReturnText(scope, a.values[chosen - 1]);
 }
 
-Status ChooseNumberCall(const ExprCursor& call) { return Choose(call, false); }
-Status ChooseTextCall(const ExprCursor& call) { return Choose(call, true); }
+Status ChooseNumberCall(const ExprCursor& call) {
+  return Choose(call, false);
+}
+Status ChooseTextCall(const ExprCursor& call) {
+  return Choose(call, true);
+}
 
 // EXP$: every "$n_" of the template becomes argument n + 1 as written.
 Status TemplateCall(const ExprCursor& call) {

@@ -15,7 +15,9 @@ namespace orv {
 
 namespace {
 
-BuiltinTable& Table() { return g_expr.builtins; }
+BuiltinTable& Table() {
+  return g_expr.builtins;
+}
 
 // The function list of slot (0, 8), filled from the built-in text when empty. Rebuilds the
 // name index when the list changed since the last lookup.

@@ -29,8 +29,10 @@ bool IsPlainNumber(Val v) {
   uint16_t i = v.len && v.ptr[0] == '-' ? 1 : 0;
   bool point = false;
   for (; i < v.len; ++i) {
-    if (v.ptr[i] == '.' && !point) point = true;
-    else if (!IsDigit(v.at(i))) return false;
+    if (v.ptr[i] == '.' && !point)
+      point = true;
+    else if (!IsDigit(v.at(i)))
+      return false;
   }
   return true;
 }
@@ -91,7 +93,9 @@ Shape ShapeOf(Val v) {
 }
 
 // The first mask character of a set outside quotes, kNone when there is none.
-uint16_t FindPlace(Val m, Val set) { return TextFindAnyOf(m, set, kQuoteAware); }
+uint16_t FindPlace(Val m, Val set) {
+  return TextFindAnyOf(m, set, kQuoteAware);
+}
 
 }  // namespace
 
@@ -117,9 +121,8 @@ Val ApplyMask(Val mask, Val value, int mode) {
   if (k == kNone) return ValCopy(mask);
   bool numeric_place = mask.ptr[k] == '#' || mask.ptr[k] == '0';
   bool has_numeric = numeric_place || FindPlace(mask, "#0"_v) != kNone;
-  if (has_numeric && (mode == kMaskNumericBuiltin ||
-                      (mode != kMaskNoNumeric && numeric_place &&
-                       TextAllIn(value, kNumericValueChars)))) {
+  if (has_numeric && (mode == kMaskNumericBuiltin || (mode != kMaskNoNumeric && numeric_place &&
+                                                      TextAllIn(value, kNumericValueChars)))) {
     const FormatDescriptor& dsc =
         mode == kMaskNumericBuiltin ? DescriptorBuiltin() : DescriptorCurrent();
     return NumericMask(mask, TextTrim(value, kTrimBoth), dsc);
@@ -233,9 +236,12 @@ Val NumericMask(Val mask, Val value, const FormatDescriptor& dsc, bool* fits) {
     bool fit = false;
     if (Status st = Fill(r, mask, l, merge, shifts, v, dsc, &fit)) return ValError(st);
     if (fit) return scope.Return(rv);
-    if (!merge && l.commas) merge = true;
-    else if (shifts < l.md) ++shifts;
-    else break;
+    if (!merge && l.commas)
+      merge = true;
+    else if (shifts < l.md)
+      ++shifts;
+    else
+      break;
   }
   memset(r, '*', rv.len);
   if (fits) *fits = false;

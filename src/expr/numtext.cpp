@@ -22,7 +22,8 @@ constexpr Int128 kMagnitudeCap = Pow10(20);
 // overflows every value that is not zero).
 int ExponentOf(Val t) {
   int n = 0;
-  for (uint16_t i = 0; i < t.len && IsDigit(t.at(i)); ++i) n = n < 100 ? n * 10 + (t.ptr[i] - '0') : n;
+  for (uint16_t i = 0; i < t.len && IsDigit(t.at(i)); ++i)
+    n = n < 100 ? n * 10 + (t.ptr[i] - '0') : n;
   return n;
 }
 

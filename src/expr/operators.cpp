@@ -28,7 +28,9 @@ Status Percent(int64_t l, int64_t r, int64_t scale, int64_t* out) {
   return Divided(Int128(l) * r, Int128(100) * scale, out);
 }
 
-uint8_t Fold(uint8_t c) { return Cp1252Upper(c); }
+uint8_t Fold(uint8_t c) {
+  return Cp1252Upper(c);
+}
 
 bool EqualIgnoringCase(const char* a, const char* b, size_t n) {
   for (size_t i = 0; i < n; ++i)
@@ -70,27 +72,45 @@ Status NumericOp(uint8_t op, int64_t l, int64_t r, int precis, int64_t* out) {
   const int64_t s = ScaleOf(precis);
   const int64_t il = l / s, ir = r / s;  // the integer parts, truncated toward zero
   switch (op) {
-    case kOpMul: return Divided(Int128(l) * r, s, out);
-    case kOpDiv: return Divided(Int128(l) * s, r, out);
+    case kOpMul:
+      return Divided(Int128(l) * r, s, out);
+    case kOpDiv:
+      return Divided(Int128(l) * s, r, out);
     case kOpRound: {
       if (ir < INT16_MIN || ir > INT16_MAX) return kExpCalcError;
       return RoundToDecimals(l, ir, precis, out);
     }
-    case kOpPercent: return Percent(l, r, s, out);
+    case kOpPercent:
+      return Percent(l, r, s, out);
     case kOpLessPercent: {
       int64_t p;
       if (Status st = Percent(l, r, s, &p)) return st;
       return Result(Int128(l) - p, out);
     }
-    case kOpAdd: return Result(Int128(l) + r, out);
-    case kOpSub: return Result(Int128(l) - r, out);
-    case kOpGt: *out = l > r ? s : 0; return kOk;
-    case kOpLt: *out = l < r ? s : 0; return kOk;
-    case kOpEq: *out = l == r ? s : 0; return kOk;
-    case kOpGe: *out = l >= r ? s : 0; return kOk;
-    case kOpLe: *out = l <= r ? s : 0; return kOk;
-    case kOpNe: *out = l != r ? s : 0; return kOk;
-    case kOpBitAnd: return Result(Int128(il & ir) * s, out);
+    case kOpAdd:
+      return Result(Int128(l) + r, out);
+    case kOpSub:
+      return Result(Int128(l) - r, out);
+    case kOpGt:
+      *out = l > r ? s : 0;
+      return kOk;
+    case kOpLt:
+      *out = l < r ? s : 0;
+      return kOk;
+    case kOpEq:
+      *out = l == r ? s : 0;
+      return kOk;
+    case kOpGe:
+      *out = l >= r ? s : 0;
+      return kOk;
+    case kOpLe:
+      *out = l <= r ? s : 0;
+      return kOk;
+    case kOpNe:
+      *out = l != r ? s : 0;
+      return kOk;
+    case kOpBitAnd:
+      return Result(Int128(il & ir) * s, out);
     case kOpTightOr:
     case kOpOr:
       if (il & ir) {
@@ -98,10 +118,17 @@ Status NumericOp(uint8_t op, int64_t l, int64_t r, int precis, int64_t* out) {
         return kOk;
       }
       return Result(Int128(il | ir) * s, out);
-    case kOpAnd: *out = l && r ? s : 0; return kOk;
-    case kOpLogOr: *out = l || r ? s : 0; return kOk;
-    case kOpXor: *out = (il == 0 && ir == 0) || (il & ir) ? 0 : s; return kOk;
-    default: return kSyntaxError;
+    case kOpAnd:
+      *out = l && r ? s : 0;
+      return kOk;
+    case kOpLogOr:
+      *out = l || r ? s : 0;
+      return kOk;
+    case kOpXor:
+      *out = (il == 0 && ir == 0) || (il & ir) ? 0 : s;
+      return kOk;
+    default:
+      return kSyntaxError;
   }
 }
 
@@ -133,13 +160,26 @@ Status TextOp(uint8_t op, Val l, Val r, int64_t scale, bool patterns, bool* is_t
   bool holds;
   if (op >= kOpGt && op <= kOpNe && op != kOpEq) c = CompareTexts(l, r);
   switch (op) {
-    case kOpGt: holds = c > 0; break;
-    case kOpLt: holds = c < 0; break;
-    case kOpEq: holds = TextMatches(l, r, patterns); break;
-    case kOpGe: holds = c >= 0; break;
-    case kOpLe: holds = c <= 0; break;
-    case kOpNe: holds = c != 0; break;
-    default: return kSyntaxError;
+    case kOpGt:
+      holds = c > 0;
+      break;
+    case kOpLt:
+      holds = c < 0;
+      break;
+    case kOpEq:
+      holds = TextMatches(l, r, patterns);
+      break;
+    case kOpGe:
+      holds = c >= 0;
+      break;
+    case kOpLe:
+      holds = c <= 0;
+      break;
+    case kOpNe:
+      holds = c != 0;
+      break;
+    default:
+      return kSyntaxError;
   }
   *is_text = false;
   return PushNumber(holds ? scale : 0);

@@ -15,9 +15,9 @@ namespace orv {
 namespace {
 
 struct Shortcut {
-  Val call;      // the name with its '('
-  Val before;    // the template's text before the argument
-  Val after;     // and after it
+  Val call;    // the name with its '('
+  Val before;  // the template's text before the argument
+  Val after;   // and after it
 };
 
 // _ACCEPT#(n) and _ACCEPT$(n) read value n of the running dialog's value list (text slot

@@ -28,7 +28,9 @@ constexpr uint64_t kGenerationMask = (uint64_t(1) << 48) - 1;
 // _IER after a move: an entry, or past either end.
 constexpr int kMoveOk = 0, kMovePast = 2;
 
-SortTable& Table() { return g_expr.sorts; }
+SortTable& Table() {
+  return g_expr.sorts;
+}
 
 Val HandleText(uint16_t index, uint64_t generation, uint16_t pos) {
   return ValFormat(kSortHandleLen + 1, "SORT%04X%012llX%04X", index,
@@ -98,15 +100,16 @@ Status NewList(const CallArgs& a, ScratchScope& scope) {
 Status Insert(SortList& l, Val entry) {
   if (entry.len > l.entry_len) return kDataError;
   uint32_t n = l.count();
-  if (n >= kMaxSortEntries || (size_t(n) + 1) * l.entry_len > kMaxSortBytes)
-    return kStructMemError;
+  if (n >= kMaxSortEntries || (size_t(n) + 1) * l.entry_len > kMaxSortBytes) return kStructMemError;
   std::vector<char> e(l.entry_len, ' ');
   memcpy(e.data(), entry.ptr, entry.len);
   uint32_t lo = 0, hi = n;
   while (lo < hi) {
     uint32_t mid = lo + (hi - lo) / 2;
-    if (KeyOrder(l, l.entries.data() + size_t(mid) * l.entry_len, e.data()) < 0) lo = mid + 1;
-    else hi = mid;
+    if (KeyOrder(l, l.entries.data() + size_t(mid) * l.entry_len, e.data()) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   if (lo < n && KeyOrder(l, l.entries.data() + size_t(lo) * l.entry_len, e.data()) == 0) {
     if (l.flags & kSortUnique) return 5;
@@ -121,10 +124,14 @@ Status Move(SortList& l, uint32_t pos, Val word, uint32_t* out) {
   if (w == 0) return kSyntaxError;
   int64_t p = pos == kNoPosition ? -1 : int64_t(pos);
   int64_t n = l.count();
-  if (word.sv() == "TOP") p = 0;
-  else if (word.sv() == "NXT") p += 1;
-  else if (word.sv() == "PRV") p -= 1;
-  else if (word.sv() == "BOT") p = n - 1;
+  if (word.sv() == "TOP")
+    p = 0;
+  else if (word.sv() == "NXT")
+    p += 1;
+  else if (word.sv() == "PRV")
+    p -= 1;
+  else if (word.sv() == "BOT")
+    p = n - 1;
   bool inside = p >= 0 && p < n;
   if (!inside) p = n - 1;
   *out = p < 0 ? kNoPosition : uint32_t(p);
@@ -160,7 +167,8 @@ Status SortText(const CallArgs& a, ScratchScope& scope) {
   }
   bool trim = flags & kSortTrimItems;
   size_t total = order.empty() ? 0 : order.size() - 1;
-  for (uint16_t i : order) total += trim ? TextTrimChars(items.items[i], kTrimEnd, " "_v).len : width;
+  for (uint16_t i : order)
+    total += trim ? TextTrimChars(items.items[i], kTrimEnd, " "_v).len : width;
   if (total > kMaxValLen) return kStringTooLong;
   if (Status st = ScratchAlloc(total, ' ')) return st;
   Val out = ScratchTop();
@@ -218,6 +226,8 @@ Status SortCall(const ExprCursor& call) {
 
 }  // namespace
 
-void SortFunctionsInstall() { BuiltinInstall(kFnSort, BuiltinEntry{SortCall, nullptr}); }
+void SortFunctionsInstall() {
+  BuiltinInstall(kFnSort, BuiltinEntry{SortCall, nullptr});
+}
 
 }  // namespace orv

@@ -45,7 +45,9 @@ void ExprShutdown() {
   ResetKeepingHooks();
 }
 
-void ExprUnbind() { g_expr.hooks = ExprHooks{}; }
+void ExprUnbind() {
+  g_expr.hooks = ExprHooks{};
+}
 
 uint16_t FieldClass(Val ref) {
   if (ref.len < 2 || ref.ptr[ref.len - 1] != '}' || !memchr(ref.ptr, '{', ref.len))

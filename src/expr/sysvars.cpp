@@ -37,23 +37,34 @@ Status SysVarsDefine() {
   return kOk;
 }
 
-int16_t SysGet(uint16_t number) { return IntVarGet(number); }
+int16_t SysGet(uint16_t number) {
+  return IntVarGet(number);
+}
 
-Status SysSet(uint16_t number, int64_t value) { return IntVarSet(number, value); }
+Status SysSet(uint16_t number, int64_t value) {
+  return IntVarSet(number, value);
+}
 
-bool SysTestBits(uint16_t number, int16_t mask) { return (SysGet(number) & mask) != 0; }
+bool SysTestBits(uint16_t number, int16_t mask) {
+  return (SysGet(number) & mask) != 0;
+}
 
 Status SysSetBits(uint16_t number, int16_t mask, bool set) {
   int16_t v = SysGet(number);
   return SysSet(number, set ? int16_t(v | mask) : int16_t(v & ~mask));
 }
 
-Val SysTextGet(uint16_t number) { return TextVarGet(number); }
+Val SysTextGet(uint16_t number) {
+  return TextVarGet(number);
+}
 
-Status SysTextSet(uint16_t number, Val text) { return TextVarSet(number, text); }
+Status SysTextSet(uint16_t number, Val text) {
+  return TextVarSet(number, text);
+}
 
 int32_t SysRecordCounter() {
-  return int32_t(uint32_t(uint16_t(SysGet(kSysCount))) | (uint32_t(uint16_t(SysGet(kSysHCount))) << 16));
+  return int32_t(uint32_t(uint16_t(SysGet(kSysCount))) |
+                 (uint32_t(uint16_t(SysGet(kSysHCount))) << 16));
 }
 
 void SysRecordCounterSet(int32_t value) {

@@ -15,9 +15,9 @@ constexpr Val kConstantNames =
     "envron,lang,cmdline,apname,apdesc,langmodule,docpath,docroot,helppath,funclist,butlabels,"
     "maskparms,datem,datey,envvar,maincond,pdfhead,dialog,aux,scrbuf,fsel,wret,fnparm,usrfil,"
     "fileln,usrfif,top,next,previous,bottom,noprint,iscgi"_v;
-constexpr int32_t kConstantValues[] = {0,  0,  1,  2,  3,  4,  5,  5,  7,  8,  9,
-                                       10, 100, 10000, 9, 1, 3, 7, 31, 32, 33, 34,
-                                       35, 36, 37, 38, 36, 16, 20, 32, 8192, 16384};
+constexpr int32_t kConstantValues[] = {0,  0,   1,     2,  3,  4,  5,  5,  7,    8,    9,
+                                       10, 100, 10000, 9,  1,  3,  7,  31, 32,   33,   34,
+                                       35, 36,  37,    38, 36, 16, 20, 32, 8192, 16384};
 
 constexpr Val kTextConstantNames = "lf$,tab$,pchr$,null$"_v;
 constexpr Val kTextConstantValues[] = {"\r\n"_v, "\t"_v, "\\"_v, ""_v};
@@ -27,43 +27,72 @@ constexpr Val kTextConstantValues[] = {"\r\n"_v, "\t"_v, "\\"_v, ""_v};
 uint8_t OperatorNumber(const char* p, int len) {
   if (len == 1) {
     switch (p[0]) {
-      case '*': return kOpMul;
-      case '/': return kOpDiv;
-      case '!': return kOpRound;
-      case '%': return kOpPercent;
-      case kLessPercentChar: return kOpLessPercent;
-      case '+': return kOpAdd;
-      case '-': return kOpSub;
-      case '=': return kOpAssign;
-      case '>': return kOpGt;
-      case '<': return kOpLt;
-      case '&': return kOpBitAnd;
-      case '|': return kOpTightOr;
-      case '@': return kOpOr;
-      default: return kOpNone;
+      case '*':
+        return kOpMul;
+      case '/':
+        return kOpDiv;
+      case '!':
+        return kOpRound;
+      case '%':
+        return kOpPercent;
+      case kLessPercentChar:
+        return kOpLessPercent;
+      case '+':
+        return kOpAdd;
+      case '-':
+        return kOpSub;
+      case '=':
+        return kOpAssign;
+      case '>':
+        return kOpGt;
+      case '<':
+        return kOpLt;
+      case '&':
+        return kOpBitAnd;
+      case '|':
+        return kOpTightOr;
+      case '@':
+        return kOpOr;
+      default:
+        return kOpNone;
     }
   }
   if (len != 2) return kOpNone;
   switch ((uint8_t(p[0]) << 8) | uint8_t(p[1])) {
-    case ('=' << 8) | '=': return kOpEq;
-    case ('>' << 8) | '=': return kOpGe;
-    case ('<' << 8) | '=': return kOpLe;
-    case ('<' << 8) | '>': return kOpNe;
-    case ('&' << 8) | '&': return kOpAnd;
-    case ('|' << 8) | '|': return kOpLogOr;
-    case ('@' << 8) | '@': return kOpXor;
-    default: return kOpNone;
+    case ('=' << 8) | '=':
+      return kOpEq;
+    case ('>' << 8) | '=':
+      return kOpGe;
+    case ('<' << 8) | '=':
+      return kOpLe;
+    case ('<' << 8) | '>':
+      return kOpNe;
+    case ('&' << 8) | '&':
+      return kOpAnd;
+    case ('|' << 8) | '|':
+      return kOpLogOr;
+    case ('@' << 8) | '@':
+      return kOpXor;
+    default:
+      return kOpNone;
   }
 }
 
-Val OperatorText(uint8_t op) { return ListField(kOperatorList, ',', op); }
+Val OperatorText(uint8_t op) {
+  return ListField(kOperatorList, ',', op);
+}
 
 namespace {
 
 // Which of the characters that decide a token's class or a name's kind a text holds, found
 // in one pass (these run for every token evaluated).
 enum : uint8_t {
-  kHasQuote = 1, kHasDollar = 2, kHasHash = 4, kHasBrace = 8, kHasParen = 16, kHasAt = 32,
+  kHasQuote = 1,
+  kHasDollar = 2,
+  kHasHash = 4,
+  kHasBrace = 8,
+  kHasParen = 16,
+  kHasAt = 32,
 };
 struct ClassCharTable {
   uint8_t bits[256] = {};

@@ -75,11 +75,17 @@ inline constexpr CharSet kOperatorCharSet("*/!%\xF7+-(;,:)=><&@|"_v);
 inline constexpr CharSet kSecondOperatorCharSet("=><&@|"_v);
 
 // Whether c ends a token: * / ! % ÷ + - ( ; , : ) = > < & @ |
-inline bool IsOperatorChar(uint8_t c) { return kOperatorCharSet.has(c); }
+inline bool IsOperatorChar(uint8_t c) {
+  return kOperatorCharSet.has(c);
+}
 // Whether c, right after an operator character, makes the operator two characters long.
-inline bool IsSecondOperatorChar(uint8_t c) { return kSecondOperatorCharSet.has(c); }
+inline bool IsSecondOperatorChar(uint8_t c) {
+  return kSecondOperatorCharSet.has(c);
+}
 // Blanks that preparation checks and removes.
-inline bool IsBlank(uint8_t c) { return c == ' ' || c == '\t'; }
+inline bool IsBlank(uint8_t c) {
+  return c == ' ' || c == '\t';
+}
 // The operator number of a one- or two-character operator text, 0 when it is none.
 uint8_t OperatorNumber(const char* p, int len);
 // The text of operator `op` (empty for 0).
@@ -107,7 +113,9 @@ inline VarKind VarTokenKind(uint16_t cls) {
   return cls & kClsText ? kKindText : cls & kClsNumVar ? kKindNum : kKindInt;
 }
 // Whether a name is a system name (begins with '_').
-inline bool IsSystemName(Val name) { return name.ok() && name.len && name.ptr[0] == '_'; }
+inline bool IsSystemName(Val name) {
+  return name.ok() && name.len && name.ptr[0] == '_';
+}
 
 // A token of the form .name (a letter after the dot) that is a named constant: true with its
 // value. An unknown .name is not a constant (it converts as a number from the text after

@@ -20,26 +20,37 @@ namespace orv {
 
 namespace {
 
-VarStore& Store() { return g_expr.vars; }
+VarStore& Store() {
+  return g_expr.vars;
+}
 
 // The name list (and slot item) of a kind: 0 integers, 1 numerics, 2 texts, 3 arrays.
 int ListOf(VarKind kind) {
   switch (kind) {
-    case kKindInt: return 0;
-    case kKindNum: return 1;
-    case kKindText: return 2;
-    case kKindArray: return 3;
-    default: return -1;
+    case kKindInt:
+      return 0;
+    case kKindNum:
+      return 1;
+    case kKindText:
+      return 2;
+    case kKindArray:
+      return 3;
+    default:
+      return -1;
   }
 }
 
 // The growable array holding the values of a kind (texts have none).
 int ValuesOf(VarKind kind) {
   switch (kind) {
-    case kKindInt: return kIntValues;
-    case kKindNum: return kNumValues;
-    case kKindArray: return kArrayDescs;
-    default: return -1;
+    case kKindInt:
+      return kIntValues;
+    case kKindNum:
+      return kNumValues;
+    case kKindArray:
+      return kArrayDescs;
+    default:
+      return -1;
   }
 }
 
@@ -89,8 +100,8 @@ Status VarArrayResize(uint16_t array, uint32_t count) {
     uint32_t cap = a.capacity ? a.capacity : 8;
     while (cap < count) cap *= 2;
     if (cap > 0xFFFF) cap = 0xFFFF;
-    void* p = BlockResize(kAreaVarStruct, a.data, uint32_t(a.count) * a.elem_size,
-                          cap * a.elem_size);
+    void* p =
+        BlockResize(kAreaVarStruct, a.data, uint32_t(a.count) * a.elem_size, cap * a.elem_size);
     if (!p) return kStructMemError;
     a.data = static_cast<char*>(p);
     a.capacity = static_cast<uint16_t>(cap);
@@ -165,7 +176,9 @@ uint16_t FindOfKind(Val name, VarKind kind) {
 
 }  // namespace
 
-uint16_t VarFind(Val name) { return FindOfKind(name, NameKind(name)); }
+uint16_t VarFind(Val name) {
+  return FindOfKind(name, NameKind(name));
+}
 
 uint16_t VarCreate(Val name) {
   VarKind kind = NameKind(name);
@@ -179,11 +192,14 @@ uint16_t VarCreate(Val name) {
                           : SlotSet(kTextGroup, number, Val());
   if (!st) {
     ScratchScope scope;
-    st = SlotSet(kNameGroup, uint16_t(list), ValJoin(SlotGet(kNameGroup, uint16_t(list)), ","_v, name));
+    st = SlotSet(kNameGroup, uint16_t(list),
+                 ValJoin(SlotGet(kNameGroup, uint16_t(list)), ","_v, name));
   }
   if (st) {
-    if (values >= 0) VarArrayResize(uint16_t(values), number);
-    else SlotTrim(kTextGroup, number);
+    if (values >= 0)
+      VarArrayResize(uint16_t(values), number);
+    else
+      SlotTrim(kTextGroup, number);
     return kNone;
   }
   l.names.emplace_back(name.sv());
@@ -202,7 +218,9 @@ Val VarName(VarKind kind, uint16_t number) {
   return ValOf(Store().lists[list].names[number]);
 }
 
-Status VarRead(Val name) { return VarRead(name, NameKind(name)); }
+Status VarRead(Val name) {
+  return VarRead(name, NameKind(name));
+}
 
 Status VarRead(Val name, VarKind kind) {
   assert(kind == NameKind(name));
@@ -233,7 +251,9 @@ Status VarRead(Val name, VarKind kind) {
   }
 }
 
-Status VarAssign(Val name, Val value) { return VarAssign(name, NameKind(name), value); }
+Status VarAssign(Val name, Val value) {
+  return VarAssign(name, NameKind(name), value);
+}
 
 Status VarAssign(Val name, VarKind kind, Val value) {
   assert(kind == NameKind(name));
@@ -309,7 +329,9 @@ Status NumVarSet(uint16_t number, int64_t value) {
   return kOk;
 }
 
-Val TextVarGet(uint16_t number) { return SlotGet(kTextGroup, number); }
+Val TextVarGet(uint16_t number) {
+  return SlotGet(kTextGroup, number);
+}
 
 Status TextVarSet(uint16_t number, Val text) {
   if (number >= VarCount(kKindText)) return kVarNameError;

@@ -27,19 +27,21 @@ static std::string Rows(const CellGrid& g, char (*map)(const Cell&), char blank)
 }
 
 std::string CellGrid::Text() const {
-  return Rows(*this, [](const Cell& c) { return char(c.ch); }, ' ');
+  return Rows(
+      *this, [](const Cell& c) { return char(c.ch); }, ' ');
 }
 
 std::string CellGrid::Attrs() const {
-  return Rows(*this,
-              [](const Cell& c) {
-                if (c.attr & kAttrReverse) return 'R';
-                if (c.attr & kAttrDim) return 'D';
-                if (c.attr & kAttrUnderline) return 'U';
-                if (c.attr & kAttrBold) return 'B';
-                return '.';
-              },
-              '.');
+  return Rows(
+      *this,
+      [](const Cell& c) {
+        if (c.attr & kAttrReverse) return 'R';
+        if (c.attr & kAttrDim) return 'D';
+        if (c.attr & kAttrUnderline) return 'U';
+        if (c.attr & kAttrBold) return 'B';
+        return '.';
+      },
+      '.');
 }
 
 Canvas Canvas::Sub(const Rect& r) const {
@@ -48,8 +50,7 @@ Canvas Canvas::Sub(const Rect& r) const {
 }
 
 static bool Printable(uint8_t c) {
-  return c >= 0x20 && c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 &&
-         c != 0x9D;
+  return c >= 0x20 && c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D;
 }
 
 void Canvas::Put(int x, int y, uint8_t ch, uint8_t attr) {

@@ -15,11 +15,11 @@
 namespace orv::platform {
 
 // Control ids of the chooser windows (for scripts).
-inline constexpr uint32_t kChooserFolder = 1101;   // label: the folder shown
-inline constexpr uint32_t kChooserList = 1102;     // list box of entries
-inline constexpr uint32_t kChooserName = 1103;     // edit: the file name
-inline constexpr uint32_t kChooserFilter = 1104;   // combo box of filters
-inline constexpr uint32_t kChooserPrinters = 1201; // list box of printers
+inline constexpr uint32_t kChooserFolder = 1101;    // label: the folder shown
+inline constexpr uint32_t kChooserList = 1102;      // list box of entries
+inline constexpr uint32_t kChooserName = 1103;      // edit: the file name
+inline constexpr uint32_t kChooserFilter = 1104;    // combo box of filters
+inline constexpr uint32_t kChooserPrinters = 1201;  // list box of printers
 inline constexpr uint32_t kChooserLandscape = 1202;
 
 struct FileChooserOptions {

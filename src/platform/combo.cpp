@@ -19,7 +19,9 @@ struct ComboState : ControlState {
   bool dropped = false;
 };
 
-bool IsSimple(WindowSystem& ws, Hwnd h) { return (GetStyle(ws, h) & 3) == CBS_SIMPLE; }
+bool IsSimple(WindowSystem& ws, Hwnd h) {
+  return (GetStyle(ws, h) & 3) == CBS_SIMPLE;
+}
 
 void Open(WindowSystem& ws, Hwnd h, ComboState* st) {
   if (st->dropped || IsSimple(ws, h)) return;
@@ -42,8 +44,10 @@ void Choose(WindowSystem& ws, Hwnd h, ComboState* st, int item) {
     NotifyParent(ws, h, CBN_SELCHANGE);
     if (!IsWindow(ws, h)) return;
   }
-  if (st->dropped) Close(ws, h, st, true);
-  else NotifyParent(ws, h, CBN_SELENDOK);
+  if (st->dropped)
+    Close(ws, h, st, true);
+  else
+    NotifyParent(ws, h, CBN_SELENDOK);
 }
 }  // namespace
 
@@ -54,20 +58,28 @@ intptr_t ComboProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_
   int count = int(st->list.items.size());
   int ch = ws.metrics.cell_h;
   switch (msg) {
-    case CB_ADDSTRING: return st->list.Apply(ItemOp::kAdd, wp, lp, list_rows);
-    case CB_RESETCONTENT: return st->list.Apply(ItemOp::kReset, wp, lp, list_rows);
-    case CB_SETCURSEL: return st->list.Apply(ItemOp::kSetSel, wp, lp, list_rows);
-    case CB_GETCURSEL: return st->list.Apply(ItemOp::kGetSel, wp, lp, list_rows);
-    case CB_GETCOUNT: return st->list.Apply(ItemOp::kCount, wp, lp, list_rows);
-    case CB_GETLBTEXT: return st->list.Apply(ItemOp::kGetText, wp, lp, list_rows);
+    case CB_ADDSTRING:
+      return st->list.Apply(ItemOp::kAdd, wp, lp, list_rows);
+    case CB_RESETCONTENT:
+      return st->list.Apply(ItemOp::kReset, wp, lp, list_rows);
+    case CB_SETCURSEL:
+      return st->list.Apply(ItemOp::kSetSel, wp, lp, list_rows);
+    case CB_GETCURSEL:
+      return st->list.Apply(ItemOp::kGetSel, wp, lp, list_rows);
+    case CB_GETCOUNT:
+      return st->list.Apply(ItemOp::kCount, wp, lp, list_rows);
+    case CB_GETLBTEXT:
+      return st->list.Apply(ItemOp::kGetText, wp, lp, list_rows);
     case WM_GETTEXT: {
       auto* out = reinterpret_cast<std::string*>(lp);
       *out = st->list.cur.sel >= 0 ? st->list.items[size_t(st->list.cur.sel)] : std::string();
       return intptr_t(out->size());
     }
     case CB_SHOWDROPDOWN:
-      if (wp) Open(ws, h, st);
-      else Close(ws, h, st, false);
+      if (wp)
+        Open(ws, h, st);
+      else
+        Close(ws, h, st, false);
       return 1;
     case CB_GETDROPPEDSTATE:
       return st->dropped;
@@ -80,15 +92,19 @@ intptr_t ComboProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_
       return DLGC_WANTARROWS | (st->dropped ? DLGC_WANTALLKEYS : 0);
     case WM_SYSKEYDOWN:
       if (wp == VK_DOWN || wp == VK_UP) {
-        if (st->dropped) Close(ws, h, st, true);
-        else Open(ws, h, st);
+        if (st->dropped)
+          Close(ws, h, st, true);
+        else
+          Open(ws, h, st);
         return 0;
       }
       return DefWindowProc(ws, h, msg, wp, lp);
     case WM_KEYDOWN: {
       if (wp == VK_F4) {
-        if (st->dropped) Close(ws, h, st, true);
-        else Open(ws, h, st);
+        if (st->dropped)
+          Close(ws, h, st, true);
+        else
+          Open(ws, h, st);
         return 0;
       }
       if (st->dropped && (wp == VK_RETURN || wp == VK_ESCAPE)) {
@@ -118,8 +134,10 @@ intptr_t ComboProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_
       if (!IsWindow(ws, h)) return 0;
       int row = std::max(0, PointY(lp)) / ch;
       if (row == 0) {
-        if (st->dropped) Close(ws, h, st, false);
-        else Open(ws, h, st);
+        if (st->dropped)
+          Close(ws, h, st, false);
+        else
+          Open(ws, h, st);
       } else if ((st->dropped || IsSimple(ws, h)) && st->list.cur.top + row - 1 < count) {
         Choose(ws, h, st, st->list.cur.top + row - 1);
       }

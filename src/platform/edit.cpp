@@ -18,8 +18,12 @@ struct EditState : ControlState {
   size_t scroll = 0;  // first character shown
 };
 
-size_t SelStart(const EditState& e) { return std::min(e.caret, e.anchor); }
-size_t SelEnd(const EditState& e) { return std::max(e.caret, e.anchor); }
+size_t SelStart(const EditState& e) {
+  return std::min(e.caret, e.anchor);
+}
+size_t SelEnd(const EditState& e) {
+  return std::max(e.caret, e.anchor);
+}
 
 // Replaces the selection with `ins`, within the limit; true when the text changed.
 bool ReplaceSelection(WindowSystem& ws, Hwnd h, EditState* e, std::string_view ins) {
@@ -43,12 +47,16 @@ static void KeyDown(WindowSystem& ws, Hwnd h, EditState* e, uint16_t vk) {
   size_t to = e->caret;
   switch (vk) {
     case VK_LEFT:
-      if (!shift && e->caret != e->anchor) to = SelStart(*e);
-      else if (to > 0) --to;
+      if (!shift && e->caret != e->anchor)
+        to = SelStart(*e);
+      else if (to > 0)
+        --to;
       break;
     case VK_RIGHT:
-      if (!shift && e->caret != e->anchor) to = SelEnd(*e);
-      else if (to < len) ++to;
+      if (!shift && e->caret != e->anchor)
+        to = SelEnd(*e);
+      else if (to < len)
+        ++to;
       break;
     case VK_HOME:
       to = 0;

@@ -22,8 +22,8 @@ namespace {
 struct FileState {
   const FileChooserOptions* opt = nullptr;
   bool folders_only = false;
-  std::string folder;  // absolute, without "." or ".." parts
-  std::string pattern;  // a typed pattern; else the chosen filter's
+  std::string folder;                // absolute, without "." or ".." parts
+  std::string pattern;               // a typed pattern; else the chosen filter's
   std::vector<std::string> entries;  // as listed: "../", "name/", "name"
   std::string chosen;
   bool done = false;
@@ -33,7 +33,8 @@ bool Matches(std::string_view pat, std::string_view name) {
   // '*' and '?' wildcards, ignoring ASCII case; iterative with one backtrack point.
   size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
   while (n < name.size()) {
-    if (p < pat.size() && (pat[p] == '?' || AsciiUpper(uint8_t(pat[p])) == AsciiUpper(uint8_t(name[n])))) {
+    if (p < pat.size() &&
+        (pat[p] == '?' || AsciiUpper(uint8_t(pat[p])) == AsciiUpper(uint8_t(name[n])))) {
       ++p;
       ++n;
     } else if (p < pat.size() && pat[p] == '*') {
@@ -117,7 +118,8 @@ bool LessNoCase(const std::string& a, const std::string& b) {
 std::string ActivePattern(WindowSystem& ws, Hwnd h, FileState* st) {
   if (!st->pattern.empty()) return st->pattern;
   intptr_t sel = SendMessage(ws, GetDlgItem(ws, h, kChooserFilter), CB_GETCURSEL);
-  if (sel >= 0 && size_t(sel) < st->opt->filters.size()) return st->opt->filters[size_t(sel)].second;
+  if (sel >= 0 && size_t(sel) < st->opt->filters.size())
+    return st->opt->filters[size_t(sel)].second;
   return "";
 }
 
@@ -127,8 +129,10 @@ void Refresh(WindowSystem& ws, Hwnd h, FileState* st) {
   // A folder that cannot be listed shows as empty.
   if (g_files.fs->List(st->folder, &names) != kOk) names.clear();
   for (const std::string& name : names) {
-    if (IsFolder(Join(st->folder, name))) dirs.push_back(name);
-    else if (!st->folders_only && MatchesAny(pattern, name)) files.push_back(name);
+    if (IsFolder(Join(st->folder, name)))
+      dirs.push_back(name);
+    else if (!st->folders_only && MatchesAny(pattern, name))
+      files.push_back(name);
   }
   std::sort(dirs.begin(), dirs.end(), LessNoCase);
   std::sort(files.begin(), files.end(), LessNoCase);
@@ -153,8 +157,8 @@ void Choose(WindowSystem& ws, Hwnd h, FileState* st, const std::string& file) {
   if (!opt.save && !exists) return;  // opening needs an existing file
   if (opt.save && exists && !opt.overwrite_prompt.empty()) {
     int answer = 0;
-    MessageBox(ws, h, opt.overwrite_prompt + "\r\n" + file, opt.title,
-               MB_YESNO | MB_ICONQUESTION, &answer);
+    MessageBox(ws, h, opt.overwrite_prompt + "\r\n" + file, opt.title, MB_YESNO | MB_ICONQUESTION,
+               &answer);
     if (answer != IDYES || !IsWindow(ws, h)) return;
   }
   st->chosen = Normal(file);
@@ -169,7 +173,8 @@ void Accept(WindowSystem& ws, Hwnd h, FileState* st, bool from_list) {
     if (sel < 0 || size_t(sel) >= st->entries.size()) return;
     std::string e = st->entries[size_t(sel)];
     if (e.back() == '/') {
-      Enter(ws, h, st, e == "../" ? HostParent(st->folder) : Join(st->folder, e.substr(0, e.size() - 1)));
+      Enter(ws, h, st,
+            e == "../" ? HostParent(st->folder) : Join(st->folder, e.substr(0, e.size() - 1)));
       return;
     }
     if (!st->folders_only) Choose(ws, h, st, Join(st->folder, e));
@@ -229,15 +234,16 @@ Status Run(WindowSystem& ws, Hwnd owner, std::string_view title, std::string_vie
   const Metrics& m = ws.metrics;
   int cols = std::min(64, m.work_area.w / m.cell_w);
   int rows = std::min(18, m.work_area.h / m.cell_h - 1);
-  Hwnd h = CreateDialogWindow(ws, "#FileChooser", title, cols, rows, owner, reinterpret_cast<intptr_t>(st));
+  Hwnd h = CreateDialogWindow(ws, "#FileChooser", title, cols, rows, owner,
+                              reinterpret_cast<intptr_t>(st));
   if (!h) return kDataError;
   auto cell = [&](int c, int r, int w, int hh) {
     return Rect{c * m.cell_w, r * m.cell_h, w * m.cell_w, hh * m.cell_h};
   };
   int list_rows = rows - (st->folders_only ? 4 : 6);
   CreateControl(ws, h, "STATIC", "", 0, cell(1, 0, cols - 2, 1), kChooserFolder);
-  Hwnd list = CreateControl(ws, h, "LISTBOX", "", WS_TABSTOP | LBS_NOTIFY, cell(1, 1, cols - 2, list_rows),
-                            kChooserList);
+  Hwnd list = CreateControl(ws, h, "LISTBOX", "", WS_TABSTOP | LBS_NOTIFY,
+                            cell(1, 1, cols - 2, list_rows), kChooserList);
   if (!st->folders_only) {
     const FileChooserOptions& opt = *st->opt;
     CreateControl(ws, h, "EDIT", "", WS_TABSTOP, cell(1, list_rows + 2, cols - 2, 1), kChooserName);
@@ -245,15 +251,19 @@ Status Run(WindowSystem& ws, Hwnd owner, std::string_view title, std::string_vie
                                 cell(1, list_rows + 3, cols - 2, 4), kChooserFilter);
     for (const auto& f : opt.filters) SendText(ws, filter, CB_ADDSTRING, 0, f.first);
     SendMessage(ws, filter, CB_SETCURSEL, 0);
-    if (opt.name.find_first_of("*?") != std::string::npos) st->pattern = opt.name;
-    else SetWindowText(ws, GetDlgItem(ws, h, kChooserName), opt.name);
+    if (opt.name.find_first_of("*?") != std::string::npos)
+      st->pattern = opt.name;
+    else
+      SetWindowText(ws, GetDlgItem(ws, h, kChooserName), opt.name);
   }
-  CreateControl(ws, h, "BUTTON", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, cell(cols - 24, rows - 1, 10, 1), IDOK);
+  CreateControl(ws, h, "BUTTON", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON,
+                cell(cols - 24, rows - 1, 10, 1), IDOK);
   CreateControl(ws, h, "BUTTON", "Cancel", WS_TABSTOP, cell(cols - 12, rows - 1, 10, 1), IDCANCEL);
   Enter(ws, h, st, std::string(start));
   SendMessage(ws, list, LB_SETCURSEL, 0);
   Hwnd name = GetDlgItem(ws, h, kChooserName);
-  SetFocus(ws, name && !st->folders_only && !st->opt->name.empty() && st->pattern.empty() ? name : list);
+  SetFocus(
+      ws, name && !st->folders_only && !st->opt->name.empty() && st->pattern.empty() ? name : list);
   Status result = RunDialog(ws, h);
   if (result) return result;
   if (!st->done) return kCancelled;
@@ -268,7 +278,10 @@ Status ChooseFile(WindowSystem& ws, Hwnd owner, const FileChooserOptions& opt, s
   std::string chosen;
   Status r = Run(ws, owner, opt.title, opt.folder, &st, &chosen);
   Transcript(ws, std::string("file chooser \"") + opt.title + "\" " + (opt.save ? "save" : "open") +
-                     " -> " + (r == kOk ? chosen : r == kCancelled ? "cancelled" : "failed"));
+                     " -> " +
+                     (r == kOk          ? chosen
+                      : r == kCancelled ? "cancelled"
+                                        : "failed"));
   if (r == kOk) *path = chosen;
   return r;
 }
@@ -282,7 +295,9 @@ Status ChooseFolder(WindowSystem& ws, Hwnd owner, std::string_view title, std::s
   std::string chosen;
   Status r = Run(ws, owner, title, start, &st, &chosen);
   Transcript(ws, "folder chooser \"" + std::string(title) + "\" -> " +
-                     (r == kOk ? chosen : r == kCancelled ? "cancelled" : "failed"));
+                     (r == kOk          ? chosen
+                      : r == kCancelled ? "cancelled"
+                                        : "failed"));
   if (r == kOk) *path = chosen;
   return r;
 }

@@ -13,7 +13,8 @@ Status WindowFileDialogs::Ask(const FileDialogRequest& request, std::string* pat
   opt.save = request.save;
   opt.title = request.title;
   opt.default_ext = request.default_ext;
-  for (const FileDialogFilter& f : request.filters) opt.filters.emplace_back(f.description, f.pattern);
+  for (const FileDialogFilter& f : request.filters)
+    opt.filters.emplace_back(f.description, f.pattern);
 
   // An initial name with a folder opens the chooser in that folder.
   std::string_view initial = request.initial_name;

@@ -68,7 +68,9 @@ Hwnd SetFocus(WindowSystem& ws, Hwnd h) {
   return old;
 }
 
-Hwnd GetFocus(const WindowSystem& ws) { return ws.focus; }
+Hwnd GetFocus(const WindowSystem& ws) {
+  return ws.focus;
+}
 
 bool EnableWindow(WindowSystem& ws, Hwnd h, bool enable) {
   Window* w = Lookup(ws, h);
@@ -118,6 +120,8 @@ void ActivateNext(WindowSystem& ws, Hwnd owner) {
   if (Hwnd top = ActiveWindow(ws)) Activate(ws, top);
 }
 
-const std::vector<Hwnd>& ZOrder(const WindowSystem& ws) { return ws.zorder; }
+const std::vector<Hwnd>& ZOrder(const WindowSystem& ws) {
+  return ws.zorder;
+}
 
 }  // namespace orv::platform

@@ -21,9 +21,9 @@ Rect Intersect(const Rect& a, const Rect& b);
 
 // Our own system metrics; a font record may change the cell.
 struct Metrics {
-  int cell_w = 8;        // system-font cell
+  int cell_w = 8;  // system-font cell
   int cell_h = 16;
-  int scroll_bar = 24;   // width of a vertical, height of a horizontal scroll bar
+  int scroll_bar = 24;                    // width of a vertical, height of a horizontal scroll bar
   Rect work_area{0, 0, 80 * 8, 24 * 16};  // the desktop, in pixels
   int caption_h() const { return cell_h; }
   int menu_h() const { return cell_h; }

@@ -69,7 +69,9 @@ Script& Script::Menu(uint32_t id) {
   return *this;
 }
 
-Script& Script::Answer(int button) { return Click(uint32_t(button)); }
+Script& Script::Answer(int button) {
+  return Click(uint32_t(button));
+}
 
 Script& Script::Wait(uint32_t ms) {
   Step s;
@@ -86,8 +88,8 @@ static bool Number(std::string_view s, long* out) {
 
 Status ParseScript(std::string_view text, Script* out, std::string* error) {
   static constexpr std::pair<const char*, int> kAnswers[] = {
-      {"ok", IDOK},       {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},
-      {"ignore", IDIGNORE}, {"yes", IDYES},     {"no", IDNO}};
+      {"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT}, {"retry", IDRETRY},
+      {"ignore", IDIGNORE}, {"yes", IDYES},       {"no", IDNO}};
   int line_no = 0;
   while (!text.empty()) {
     size_t nl = text.find('\n');
@@ -125,17 +127,20 @@ Status ParseScript(std::string_view text, Script* out, std::string* error) {
       if (args.empty() || args.size() > 2 || !Number(args[0], &a) || a < 0 ||
           (args.size() == 2 && (!Number(args[1], &b) || b < 0)))
         return bad(std::string(verb) + " takes a control id and an optional item");
-      if (verb == "click") out->Click(uint32_t(a), int(b));
-      else if (verb == "dblclick") out->DoubleClick(uint32_t(a), int(b));
-      else out->RightClick(uint32_t(a), int(b));
+      if (verb == "click")
+        out->Click(uint32_t(a), int(b));
+      else if (verb == "dblclick")
+        out->DoubleClick(uint32_t(a), int(b));
+      else
+        out->RightClick(uint32_t(a), int(b));
     } else if (verb == "menu") {
       if (args.size() != 1 || !Number(args[0], &a) || a < 0) return bad("menu takes an item id");
       out->Menu(uint32_t(a));
     } else if (verb == "answer") {
-      auto it = std::find_if(std::begin(kAnswers), std::end(kAnswers), [&](const auto& p) {
-        return args.size() == 1 && args[0] == p.first;
-      });
-      if (it == std::end(kAnswers)) return bad("answer takes ok, cancel, abort, retry, ignore, yes or no");
+      auto it = std::find_if(std::begin(kAnswers), std::end(kAnswers),
+                             [&](const auto& p) { return args.size() == 1 && args[0] == p.first; });
+      if (it == std::end(kAnswers))
+        return bad("answer takes ok, cancel, abort, retry, ignore, yes or no");
       out->Answer(it->second);
     } else if (verb == "wait") {
       if (args.size() != 1 || !Number(args[0], &a) || a < 0 || a > 86400000)

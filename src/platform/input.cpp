@@ -49,15 +49,24 @@ uint8_t KeyChar(uint16_t vk, uint8_t mods) {
   }
   if (vk >= '0' && vk <= '9') return ctrl ? 0 : uint8_t(vk);
   switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_TAB: return ctrl ? 0 : 9;
-    case VK_RETURN: return ctrl ? 10 : 13;
-    case VK_ESCAPE: return 27;
-    case VK_BACK: return ctrl ? 127 : 8;
-    case VK_OEM_4: return ctrl ? 27 : '[';
-    case VK_OEM_5: return ctrl ? 28 : '\\';
-    case VK_OEM_6: return ctrl ? 29 : ']';
-    default: return 0;
+    case VK_SPACE:
+      return ' ';
+    case VK_TAB:
+      return ctrl ? 0 : 9;
+    case VK_RETURN:
+      return ctrl ? 10 : 13;
+    case VK_ESCAPE:
+      return 27;
+    case VK_BACK:
+      return ctrl ? 127 : 8;
+    case VK_OEM_4:
+      return ctrl ? 27 : '[';
+    case VK_OEM_5:
+      return ctrl ? 28 : '\\';
+    case VK_OEM_6:
+      return ctrl ? 29 : ']';
+    default:
+      return 0;
   }
 }
 
@@ -93,11 +102,11 @@ struct KeyNameEntry {
   uint16_t vk;
 };
 constexpr KeyNameEntry kKeyNames[] = {
-    {"Enter", VK_RETURN}, {"Tab", VK_TAB},       {"Esc", VK_ESCAPE},     {"Space", VK_SPACE},
-    {"Back", VK_BACK},    {"Up", VK_UP},         {"Down", VK_DOWN},      {"Left", VK_LEFT},
-    {"Right", VK_RIGHT},  {"PgUp", VK_PRIOR},    {"PgDn", VK_NEXT},      {"Home", VK_HOME},
-    {"End", VK_END},      {"Ins", VK_INSERT},    {"Del", VK_DELETE},     {"Shift", VK_SHIFT},
-    {"Ctrl", VK_CONTROL}, {"Alt", VK_MENU},      {"[", VK_OEM_4},        {"\\", VK_OEM_5},
+    {"Enter", VK_RETURN}, {"Tab", VK_TAB},       {"Esc", VK_ESCAPE}, {"Space", VK_SPACE},
+    {"Back", VK_BACK},    {"Up", VK_UP},         {"Down", VK_DOWN},  {"Left", VK_LEFT},
+    {"Right", VK_RIGHT},  {"PgUp", VK_PRIOR},    {"PgDn", VK_NEXT},  {"Home", VK_HOME},
+    {"End", VK_END},      {"Ins", VK_INSERT},    {"Del", VK_DELETE}, {"Shift", VK_SHIFT},
+    {"Ctrl", VK_CONTROL}, {"Alt", VK_MENU},      {"[", VK_OEM_4},    {"\\", VK_OEM_5},
     {"]", VK_OEM_6},      {"Packet", VK_PACKET},
 };
 }  // namespace
@@ -115,10 +124,14 @@ bool ParseKeyName(std::string_view name, uint16_t* vk, uint8_t* mods) {
     size_t plus = name.find('+');
     if (plus == std::string_view::npos || plus + 1 == name.size()) break;
     std::string_view m = name.substr(0, plus);
-    if (SameAscii(m, "Shift")) *mods |= kModShift;
-    else if (SameAscii(m, "Ctrl")) *mods |= kModCtrl;
-    else if (SameAscii(m, "Alt")) *mods |= kModAlt;
-    else return false;
+    if (SameAscii(m, "Shift"))
+      *mods |= kModShift;
+    else if (SameAscii(m, "Ctrl"))
+      *mods |= kModCtrl;
+    else if (SameAscii(m, "Alt"))
+      *mods |= kModAlt;
+    else
+      return false;
     name.remove_prefix(plus + 1);
   }
   for (const auto& k : kKeyNames) {
@@ -211,7 +224,8 @@ void DeliverInput(WindowSystem& ws, const InputEvent& ev) {
       }
       Hwnd t = KeyTarget(ws);
       if (!t) return;
-      uint32_t msg = down ? (ev.sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (ev.sys ? WM_SYSKEYUP : WM_KEYUP);
+      uint32_t msg =
+          down ? (ev.sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (ev.sys ? WM_SYSKEYUP : WM_KEYUP);
       intptr_t lp = down ? 1 : intptr_t(0xC0000001u);
       if (ws.keys[VK_MENU]) lp |= intptr_t(1) << 29;
       ws.queue.push_back(Msg{t, msg, ev.vk, lp, down ? ev.ch : uint8_t(0)});

@@ -13,13 +13,26 @@ bool ItemCursor::Key(uint16_t vk, int count, int rows, bool* changed) {
   rows = std::max(1, rows);
   int to;
   switch (vk) {
-    case VK_UP: to = sel < 0 ? 0 : sel - 1; break;
-    case VK_DOWN: to = sel + 1; break;
-    case VK_PRIOR: to = sel - (rows - 1); break;
-    case VK_NEXT: to = sel < 0 ? rows - 1 : sel + (rows - 1); break;
-    case VK_HOME: to = 0; break;
-    case VK_END: to = count - 1; break;
-    default: return false;
+    case VK_UP:
+      to = sel < 0 ? 0 : sel - 1;
+      break;
+    case VK_DOWN:
+      to = sel + 1;
+      break;
+    case VK_PRIOR:
+      to = sel - (rows - 1);
+      break;
+    case VK_NEXT:
+      to = sel < 0 ? rows - 1 : sel + (rows - 1);
+      break;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = count - 1;
+      break;
+    default:
+      return false;
   }
   if (count == 0) return true;
   to = std::clamp(to, 0, count - 1);

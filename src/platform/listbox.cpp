@@ -32,12 +32,18 @@ intptr_t ListBoxProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intpt
   int count = int(st->list.items.size());
   int ch = ws.metrics.cell_h;
   switch (msg) {
-    case LB_ADDSTRING: return st->list.Apply(ItemOp::kAdd, wp, lp, rows);
-    case LB_RESETCONTENT: return st->list.Apply(ItemOp::kReset, wp, lp, rows);
-    case LB_SETCURSEL: return st->list.Apply(ItemOp::kSetSel, wp, lp, rows);
-    case LB_GETCURSEL: return st->list.Apply(ItemOp::kGetSel, wp, lp, rows);
-    case LB_GETCOUNT: return st->list.Apply(ItemOp::kCount, wp, lp, rows);
-    case LB_GETTEXT: return st->list.Apply(ItemOp::kGetText, wp, lp, rows);
+    case LB_ADDSTRING:
+      return st->list.Apply(ItemOp::kAdd, wp, lp, rows);
+    case LB_RESETCONTENT:
+      return st->list.Apply(ItemOp::kReset, wp, lp, rows);
+    case LB_SETCURSEL:
+      return st->list.Apply(ItemOp::kSetSel, wp, lp, rows);
+    case LB_GETCURSEL:
+      return st->list.Apply(ItemOp::kGetSel, wp, lp, rows);
+    case LB_GETCOUNT:
+      return st->list.Apply(ItemOp::kCount, wp, lp, rows);
+    case LB_GETTEXT:
+      return st->list.Apply(ItemOp::kGetText, wp, lp, rows);
     case LB_GETTOPINDEX:
       return st->list.cur.top;
     case LB_GETCARETINDEX:

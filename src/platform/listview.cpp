@@ -67,7 +67,8 @@ intptr_t ListViewProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intp
     case LVM_SETITEMTEXT:
     case LVM_GETITEMTEXT: {
       auto* cell = reinterpret_cast<ListViewCell*>(lp);
-      if (cell->row < 0 || cell->row >= count || cell->col < 0) return msg == LVM_SETITEMTEXT ? 0 : -1;
+      if (cell->row < 0 || cell->row >= count || cell->col < 0)
+        return msg == LVM_SETITEMTEXT ? 0 : -1;
       auto& row = st->rows[size_t(cell->row)];
       if (size_t(cell->col) >= std::max(row.size(), st->cols.size()))
         return msg == LVM_SETITEMTEXT ? 0 : -1;
@@ -82,8 +83,10 @@ intptr_t ListViewProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intp
     case LVM_DELETEITEM:
       if (intptr_t(wp) < 0 || intptr_t(wp) >= count) return 0;
       st->rows.erase(st->rows.begin() + ptrdiff_t(wp));
-      if (st->cur.sel == int(wp)) st->cur.sel = -1;
-      else if (st->cur.sel > int(wp)) --st->cur.sel;
+      if (st->cur.sel == int(wp))
+        st->cur.sel = -1;
+      else if (st->cur.sel > int(wp))
+        --st->cur.sel;
       return 1;
     case LVM_DELETEALLITEMS:
       st->rows.clear();

@@ -184,8 +184,10 @@ bool MenuTrackKey(WindowSystem& ws, uint16_t vk, uint8_t ch) {
   int& sel = t.path.back();
   switch (vk) {
     case VK_ESCAPE:
-      if (depth > 1) t.path.pop_back();
-      else MenuTrackCancel(ws);
+      if (depth > 1)
+        t.path.pop_back();
+      else
+        MenuTrackCancel(ws);
       return true;
     case VK_UP:
     case VK_DOWN:

@@ -244,13 +244,21 @@ inline constexpr uint8_t kModAlt = 4;
 inline constexpr uintptr_t MakeWParam(uint32_t lo, uint32_t hi) {
   return (lo & 0xFFFF) | (uintptr_t(hi & 0xFFFF) << 16);
 }
-inline constexpr uint32_t LoWord(uintptr_t v) { return uint32_t(v & 0xFFFF); }
-inline constexpr uint32_t HiWord(uintptr_t v) { return uint32_t((v >> 16) & 0xFFFF); }
+inline constexpr uint32_t LoWord(uintptr_t v) {
+  return uint32_t(v & 0xFFFF);
+}
+inline constexpr uint32_t HiWord(uintptr_t v) {
+  return uint32_t((v >> 16) & 0xFFFF);
+}
 inline constexpr intptr_t MakePoint(int x, int y) {
   return intptr_t((uint32_t(x) & 0xFFFF) | ((uint32_t(y) & 0xFFFF) << 16));
 }
-inline constexpr int PointX(intptr_t p) { return int16_t(p & 0xFFFF); }
-inline constexpr int PointY(intptr_t p) { return int16_t((p >> 16) & 0xFFFF); }
+inline constexpr int PointX(intptr_t p) {
+  return int16_t(p & 0xFFFF);
+}
+inline constexpr int PointY(intptr_t p) {
+  return int16_t((p >> 16) & 0xFFFF);
+}
 
 }  // namespace orv::platform
 

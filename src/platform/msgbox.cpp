@@ -20,35 +20,54 @@ struct BoxState {
 
 const char* ButtonLabel(int id) {
   switch (id) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "Abort";
-    case IDRETRY: return "Retry";
-    case IDIGNORE: return "Ignore";
-    case IDYES: return "Yes";
-    case IDNO: return "No";
-    default: return "?";
+    case IDOK:
+      return "OK";
+    case IDCANCEL:
+      return "Cancel";
+    case IDABORT:
+      return "Abort";
+    case IDRETRY:
+      return "Retry";
+    case IDIGNORE:
+      return "Ignore";
+    case IDYES:
+      return "Yes";
+    case IDNO:
+      return "No";
+    default:
+      return "?";
   }
 }
 
 std::vector<int> Buttons(uint32_t style) {
   switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
+    case MB_OKCANCEL:
+      return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+      return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+      return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+      return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+      return {IDRETRY, IDCANCEL};
+    default:
+      return {IDOK};
   }
 }
 
 const char* Icon(uint32_t style) {
   switch (style & MB_ICONMASK) {
-    case MB_ICONHAND: return "(x)";
-    case MB_ICONQUESTION: return "(?)";
-    case MB_ICONEXCLAMATION: return "(!)";
-    case MB_ICONASTERISK: return "(i)";
-    default: return nullptr;
+    case MB_ICONHAND:
+      return "(x)";
+    case MB_ICONQUESTION:
+      return "(?)";
+    case MB_ICONEXCLAMATION:
+      return "(!)";
+    case MB_ICONASTERISK:
+      return "(i)";
+    default:
+      return nullptr;
   }
 }
 
@@ -152,7 +171,9 @@ Status MessageBox(WindowSystem& ws, Hwnd owner, std::string_view text, std::stri
   Hwnd box = CreateDialogWindow(ws, "#MessageBox", caption, cols, rows, owner,
                                 reinterpret_cast<intptr_t>(&st));
   if (!box) return kDataError;
-  auto cell = [&](int c, int r, int w) { return Rect{c * m.cell_w, r * m.cell_h, w * m.cell_w, m.cell_h}; };
+  auto cell = [&](int c, int r, int w) {
+    return Rect{c * m.cell_w, r * m.cell_h, w * m.cell_w, m.cell_h};
+  };
   if (icon) CreateControl(ws, box, "STATIC", icon, 0, cell(1, 1, 3), 0);
   for (size_t i = 0; i < lines.size(); ++i)
     CreateControl(ws, box, "STATIC", lines[i], 0, cell(indent, 1 + int(i), cols - indent - 1), 0);
@@ -182,7 +203,8 @@ Status ShowTextViewer(WindowSystem& ws, Hwnd owner, std::string_view title, std:
   int cols = m.work_area.w / m.cell_w;
   int rows = m.work_area.h / m.cell_h - 1;
   ViewerState st{int(buttons.size()), -1};
-  Hwnd win = CreateDialogWindow(ws, "#Viewer", title, cols, rows, owner, reinterpret_cast<intptr_t>(&st));
+  Hwnd win =
+      CreateDialogWindow(ws, "#Viewer", title, cols, rows, owner, reinterpret_cast<intptr_t>(&st));
   if (!win) return kDataError;
   int x = 1;
   for (size_t i = 0; i < buttons.size(); ++i) {

@@ -61,19 +61,23 @@ Status ChoosePrinter(WindowSystem& ws, Hwnd owner, std::string_view title,
                               cell(1, 0, cols - 2, rows - 4), kChooserPrinters);
     for (const std::string& p : printers) SendText(ws, list, LB_ADDSTRING, 0, p);
     auto it = std::find(printers.begin(), printers.end(), choice->printer);
-    SendMessage(ws, list, LB_SETCURSEL, it == printers.end() ? 0 : uintptr_t(it - printers.begin()));
+    SendMessage(ws, list, LB_SETCURSEL,
+                it == printers.end() ? 0 : uintptr_t(it - printers.begin()));
     Hwnd box = CreateControl(ws, h, "BUTTON", "Landscape", WS_TABSTOP | BS_CHECKBOX,
                              cell(1, rows - 3, 20, 1), kChooserLandscape);
     SendMessage(ws, box, BM_SETCHECK, choice->landscape ? 1 : 0);
-    CreateControl(ws, h, "BUTTON", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, cell(cols - 24, rows - 1, 10, 1), IDOK);
-    CreateControl(ws, h, "BUTTON", "Cancel", WS_TABSTOP, cell(cols - 12, rows - 1, 10, 1), IDCANCEL);
+    CreateControl(ws, h, "BUTTON", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON,
+                  cell(cols - 24, rows - 1, 10, 1), IDOK);
+    CreateControl(ws, h, "BUTTON", "Cancel", WS_TABSTOP, cell(cols - 12, rows - 1, 10, 1),
+                  IDCANCEL);
     SetFocus(ws, list);
     Status st_run = RunDialog(ws, h);
     result = st_run ? st_run : st.done ? kOk : kCancelled;
   }
   Transcript(ws, "printer chooser \"" + std::string(title) + "\" -> " +
                      (result == kOk ? st.choice.printer + (st.choice.landscape ? " landscape" : "")
-                                    : result == kCancelled ? "cancelled" : "failed"));
+                      : result == kCancelled ? "cancelled"
+                                             : "failed"));
   if (result == kOk) *choice = st.choice;
   return result;
 }

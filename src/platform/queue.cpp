@@ -24,14 +24,15 @@ void PostQuit(WindowSystem& ws, intptr_t code) {
   ws.queue.push_back(Msg{{}, WM_QUIT, uintptr_t(code), intptr_t(target), 0});
 }
 
-LoopScope::LoopScope(WindowSystem& ws) : ws_(ws), id_(ws.next_loop++) { ws.loops.push_back(id_); }
+LoopScope::LoopScope(WindowSystem& ws) : ws_(ws), id_(ws.next_loop++) {
+  ws.loops.push_back(id_);
+}
 
 LoopScope::~LoopScope() {
   std::erase(ws_.loops, id_);
   // A quit still waiting for this loop would be stray from now on.
-  std::erase_if(ws_.queue, [&](const Msg& m) {
-    return m.message == WM_QUIT && uint32_t(m.lparam) == id_;
-  });
+  std::erase_if(ws_.queue,
+                [&](const Msg& m) { return m.message == WM_QUIT && uint32_t(m.lparam) == id_; });
 }
 
 enum class Take { kNone, kMessage, kQuit };
@@ -103,9 +104,12 @@ int GetMessage(WindowSystem& ws, Msg* out, Hwnd filter) {
   for (;;) {
     if (ws.failure) return -1;
     switch (TakeNext(ws, out, filter, true)) {
-      case Take::kMessage: return 1;
-      case Take::kQuit: return 0;
-      case Take::kNone: break;
+      case Take::kMessage:
+        return 1;
+      case Take::kQuit:
+        return 0;
+      case Take::kNone:
+        break;
     }
     if (Pump(ws, 0) > 0 || PostDueTimers(ws)) continue;
     Present(ws);

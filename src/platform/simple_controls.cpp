@@ -58,7 +58,9 @@ intptr_t StaticProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr
   }
 }
 
-static bool IsCheckBox(uint32_t style) { return (style & BS_TYPEMASK) == BS_CHECKBOX; }
+static bool IsCheckBox(uint32_t style) {
+  return (style & BS_TYPEMASK) == BS_CHECKBOX;
+}
 
 intptr_t ButtonProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp) {
   ButtonState* st = StateOf<ButtonState>(ws, h);

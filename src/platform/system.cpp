@@ -17,13 +17,16 @@ void SystemShutdown(WindowSystem& ws) {
   MenuTrackCancel(ws);
   for (Hwnd h : std::vector<Hwnd>(ws.zorder.rbegin(), ws.zorder.rend())) DestroyWindow(ws, h);
   for (size_t i = 0; i < ws.menus.size(); ++i)
-    if (ws.menus[i].live) DestroyMenu(ws, Hmenu{(uint32_t(ws.menus[i].gen) << 16) | uint32_t(i + 1)});
+    if (ws.menus[i].live)
+      DestroyMenu(ws, Hmenu{(uint32_t(ws.menus[i].gen) << 16) | uint32_t(i + 1)});
   Metrics metrics = ws.metrics;
   ws = WindowSystem();
   ws.metrics = metrics;
 }
 
-void Transcript(WindowSystem& ws, std::string line) { ws.transcript.push_back(std::move(line)); }
+void Transcript(WindowSystem& ws, std::string line) {
+  ws.transcript.push_back(std::move(line));
+}
 
 void Fail(WindowSystem& ws, Status code, std::string_view reason) {
   if (ws.failure) return;

@@ -26,15 +26,13 @@ std::vector<KeySequence> Build() {
     int n;  // CSI n;m ~
     uint16_t vk;
   };
-  const Final finals[] = {{'A', VK_UP},     {'B', VK_DOWN},     {'C', VK_RIGHT},
-                          {'D', VK_LEFT},   {'H', VK_HOME},     {'F', VK_END},
-                          {'P', VK_F1},     {'Q', VK_F1 + 1},   {'R', VK_F1 + 2},
-                          {'S', VK_F1 + 3}};
-  const Tilde tildes[] = {{1, VK_HOME},       {2, VK_INSERT},     {3, VK_DELETE},
-                          {4, VK_END},        {5, VK_PRIOR},      {6, VK_NEXT},
-                          {15, VK_F1 + 4},    {17, VK_F1 + 5},    {18, VK_F1 + 6},
-                          {19, VK_F1 + 7},    {20, VK_F1 + 8},    {21, VK_F1 + 9},
-                          {23, VK_F1 + 10},   {24, VK_F1 + 11}};
+  const Final finals[] = {{'A', VK_UP},     {'B', VK_DOWN},  {'C', VK_RIGHT}, {'D', VK_LEFT},
+                          {'H', VK_HOME},   {'F', VK_END},   {'P', VK_F1},    {'Q', VK_F1 + 1},
+                          {'R', VK_F1 + 2}, {'S', VK_F1 + 3}};
+  const Tilde tildes[] = {{1, VK_HOME},     {2, VK_INSERT},  {3, VK_DELETE},  {4, VK_END},
+                          {5, VK_PRIOR},    {6, VK_NEXT},    {15, VK_F1 + 4}, {17, VK_F1 + 5},
+                          {18, VK_F1 + 6},  {19, VK_F1 + 7}, {20, VK_F1 + 8}, {21, VK_F1 + 9},
+                          {23, VK_F1 + 10}, {24, VK_F1 + 11}};
   std::vector<KeySequence> out;
   for (const Final& f : finals) {
     out.push_back({std::string("\x1b[") + f.letter, {f.vk, 0, 0}});
@@ -45,7 +43,8 @@ std::vector<KeySequence> Build() {
   for (const Tilde& t : tildes) {
     out.push_back({"\x1b[" + std::to_string(t.n) + "~", {t.vk, 0, 0}});
     for (int m = 2; m <= 8; ++m)
-      out.push_back({"\x1b[" + std::to_string(t.n) + ";" + std::to_string(m) + "~", {t.vk, ModsOf(m), 0}});
+      out.push_back(
+          {"\x1b[" + std::to_string(t.n) + ";" + std::to_string(m) + "~", {t.vk, ModsOf(m), 0}});
   }
   out.push_back({"\x1b[Z", {VK_TAB, kModShift, 0}});
   return out;
@@ -58,15 +57,29 @@ bool Code(uint32_t code, KeyPress* out) {
     uint8_t mods;
   };
   static const Entry kCodes[] = {
-      {KEY_UP, VK_UP, 0},          {KEY_DOWN, VK_DOWN, 0},        {KEY_LEFT, VK_LEFT, 0},
-      {KEY_RIGHT, VK_RIGHT, 0},    {KEY_HOME, VK_HOME, 0},        {KEY_END, VK_END, 0},
-      {KEY_PPAGE, VK_PRIOR, 0},    {KEY_NPAGE, VK_NEXT, 0},       {KEY_IC, VK_INSERT, 0},
-      {KEY_DC, VK_DELETE, 0},      {KEY_BTAB, VK_TAB, kModShift}, {KEY_BACKSPACE, VK_BACK, 0},
-      {KEY_ENTER, VK_RETURN, 0},   {KEY_SR, VK_UP, kModShift},    {KEY_SF, VK_DOWN, kModShift},
-      {KEY_SLEFT, VK_LEFT, kModShift}, {KEY_SRIGHT, VK_RIGHT, kModShift},
-      {KEY_SHOME, VK_HOME, kModShift}, {KEY_SEND, VK_END, kModShift},
-      {KEY_SDC, VK_DELETE, kModShift}, {KEY_SIC, VK_INSERT, kModShift},
-      {KEY_SPREVIOUS, VK_PRIOR, kModShift}, {KEY_SNEXT, VK_NEXT, kModShift},
+      {KEY_UP, VK_UP, 0},
+      {KEY_DOWN, VK_DOWN, 0},
+      {KEY_LEFT, VK_LEFT, 0},
+      {KEY_RIGHT, VK_RIGHT, 0},
+      {KEY_HOME, VK_HOME, 0},
+      {KEY_END, VK_END, 0},
+      {KEY_PPAGE, VK_PRIOR, 0},
+      {KEY_NPAGE, VK_NEXT, 0},
+      {KEY_IC, VK_INSERT, 0},
+      {KEY_DC, VK_DELETE, 0},
+      {KEY_BTAB, VK_TAB, kModShift},
+      {KEY_BACKSPACE, VK_BACK, 0},
+      {KEY_ENTER, VK_RETURN, 0},
+      {KEY_SR, VK_UP, kModShift},
+      {KEY_SF, VK_DOWN, kModShift},
+      {KEY_SLEFT, VK_LEFT, kModShift},
+      {KEY_SRIGHT, VK_RIGHT, kModShift},
+      {KEY_SHOME, VK_HOME, kModShift},
+      {KEY_SEND, VK_END, kModShift},
+      {KEY_SDC, VK_DELETE, kModShift},
+      {KEY_SIC, VK_INSERT, kModShift},
+      {KEY_SPREVIOUS, VK_PRIOR, kModShift},
+      {KEY_SNEXT, VK_NEXT, kModShift},
   };
   for (const Entry& e : kCodes) {
     if (uint32_t(e.code) == code) {
@@ -98,14 +111,25 @@ const std::vector<KeySequence>& KeySequences() {
 bool DecodeTermKey(bool is_code, uint32_t value, KeyPress* out) {
   if (is_code) return Code(value, out);
   switch (value) {
-    case 9: *out = KeyPress{VK_TAB, 0, 0}; return true;
+    case 9:
+      *out = KeyPress{VK_TAB, 0, 0};
+      return true;
     case 10:
-    case 13: *out = KeyPress{VK_RETURN, 0, 0}; return true;
+    case 13:
+      *out = KeyPress{VK_RETURN, 0, 0};
+      return true;
     case 8:
-    case 127: *out = KeyPress{VK_BACK, 0, 0}; return true;
-    case 27: *out = KeyPress{VK_ESCAPE, 0, 0}; return true;
-    case 0: *out = KeyPress{VK_SPACE, kModCtrl, 0}; return true;
-    default: break;
+    case 127:
+      *out = KeyPress{VK_BACK, 0, 0};
+      return true;
+    case 27:
+      *out = KeyPress{VK_ESCAPE, 0, 0};
+      return true;
+    case 0:
+      *out = KeyPress{VK_SPACE, kModCtrl, 0};
+      return true;
+    default:
+      break;
   }
   if (value < 0x20) {
     // Ctrl+letter, Ctrl+\ and Ctrl+] type their control characters.
@@ -135,7 +159,8 @@ bool DecodeTermKey(bool is_code, uint32_t value, KeyPress* out) {
     return false;
   }
   std::string cp;
-  if (!Utf8ToCp1252(std::string_view(buf, n), &cp) || cp.size() != 1 || (cp[0] == '?' && value != '?'))
+  if (!Utf8ToCp1252(std::string_view(buf, n), &cp) || cp.size() != 1 ||
+      (cp[0] == '?' && value != '?'))
     return false;
   uint16_t vk;
   uint8_t mods;

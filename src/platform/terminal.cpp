@@ -39,8 +39,10 @@ bool TerminalBackend::Open(std::string* error) {
   const auto& seqs = KeySequences();
   for (size_t i = 0; i < seqs.size(); ++i) {
     int code = key_defined(seqs[i].seq.c_str());
-    if (code == 0) define_key(seqs[i].seq.c_str(), kFirstSequenceCode + int(i));
-    else if (code > 0) described_[code] = seqs[i].press;
+    if (code == 0)
+      define_key(seqs[i].seq.c_str(), kFirstSequenceCode + int(i));
+    else if (code > 0)
+      described_[code] = seqs[i].press;
   }
   return true;
 }
@@ -90,8 +92,10 @@ bool TerminalBackend::Read(int timeout_ms, bool* gone) {
     }
   }
   auto described = r == KEY_CODE_YES ? described_.find(int(wc)) : described_.end();
-  if (described != described_.end()) kp = described->second;
-  else if (!DecodeTermKey(r == KEY_CODE_YES, uint32_t(wc), &kp)) return false;
+  if (described != described_.end())
+    kp = described->second;
+  else if (!DecodeTermKey(r == KEY_CODE_YES, uint32_t(wc), &kp))
+    return false;
   if (alt) {
     kp.mods |= kModAlt;
     kp.ch = 0;

@@ -53,15 +53,33 @@ intptr_t TextViewProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intp
       return 0;
     case WM_KEYDOWN:
       switch (wp) {
-        case VK_UP: st->top -= 1; break;
-        case VK_DOWN: st->top += 1; break;
-        case VK_PRIOR: st->top -= rows; break;
-        case VK_NEXT: st->top += rows; break;
-        case VK_HOME: st->top = 0; st->left = 0; break;
-        case VK_END: st->top = last; break;
-        case VK_LEFT: st->left = std::max(0, st->left - 1); break;
-        case VK_RIGHT: st->left += 1; break;
-        default: break;
+        case VK_UP:
+          st->top -= 1;
+          break;
+        case VK_DOWN:
+          st->top += 1;
+          break;
+        case VK_PRIOR:
+          st->top -= rows;
+          break;
+        case VK_NEXT:
+          st->top += rows;
+          break;
+        case VK_HOME:
+          st->top = 0;
+          st->left = 0;
+          break;
+        case VK_END:
+          st->top = last;
+          break;
+        case VK_LEFT:
+          st->left = std::max(0, st->left - 1);
+          break;
+        case VK_RIGHT:
+          st->left += 1;
+          break;
+        default:
+          break;
       }
       st->top = std::clamp(st->top, 0, last);
       return 0;

@@ -10,7 +10,9 @@
 
 namespace orv::platform {
 
-static uint64_t Now(WindowSystem& ws) { return ws.backend ? ws.backend->Now() : 0; }
+static uint64_t Now(WindowSystem& ws) {
+  return ws.backend ? ws.backend->Now() : 0;
+}
 
 bool SetTimer(WindowSystem& ws, Hwnd h, uintptr_t id, uint32_t interval_ms) {
   if (!IsWindow(ws, h) || interval_ms == 0) return false;

@@ -61,8 +61,8 @@ struct Window {
   Hwnd self;
   const WindowClass* cls = nullptr;
   WndProc proc = nullptr;
-  Hwnd parent;  // child windows (WS_CHILD) only
-  Hwnd owner;   // top-level windows: the window they belong to
+  Hwnd parent;                 // child windows (WS_CHILD) only
+  Hwnd owner;                  // top-level windows: the window they belong to
   std::vector<Hwnd> children;  // in creation order, later ones drawn on top
   uint32_t style = 0;
   uint32_t id = 0;
@@ -100,7 +100,7 @@ struct Menu {
 // Menu tracking: the menu bar or a pop-up menu being worked with the keyboard.
 struct MenuTrack {
   bool active = false;
-  bool bar = false;       // tracking the owner's menu bar (else a pop-up menu)
+  bool bar = false;  // tracking the owner's menu bar (else a pop-up menu)
   bool return_cmd = false;
   Hwnd owner;
   Hmenu root;

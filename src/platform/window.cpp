@@ -51,9 +51,13 @@ const Window* Lookup(const WindowSystem& ws, Hwnd h) {
   return w && !w->destroyed ? w : nullptr;
 }
 
-bool IsWindow(const WindowSystem& ws, Hwnd h) { return Lookup(ws, h) != nullptr; }
+bool IsWindow(const WindowSystem& ws, Hwnd h) {
+  return Lookup(ws, h) != nullptr;
+}
 
-bool IsTopLevel(const Window& w) { return !(w.style & WS_CHILD); }
+bool IsTopLevel(const Window& w) {
+  return !(w.style & WS_CHILD);
+}
 
 bool HasCaption(const Window& w) {
   return IsTopLevel(w) && (!(w.style & WS_POPUP) || (w.style & 0x00400000));
@@ -405,14 +409,29 @@ intptr_t DefWindowProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, int
       int page = v ? ClientRect(ws, h).h : ClientRect(ws, h).w;
       int pos = b.pos;
       switch (LoWord(wp)) {
-        case SB_LINEUP: pos -= cell; break;
-        case SB_LINEDOWN: pos += cell; break;
-        case SB_PAGEUP: pos -= page; break;
-        case SB_PAGEDOWN: pos += page; break;
-        case SB_THUMBTRACK: pos = int(HiWord(wp)); break;
-        case SB_TOP: pos = b.min; break;
-        case SB_BOTTOM: pos = b.max; break;
-        default: break;
+        case SB_LINEUP:
+          pos -= cell;
+          break;
+        case SB_LINEDOWN:
+          pos += cell;
+          break;
+        case SB_PAGEUP:
+          pos -= page;
+          break;
+        case SB_PAGEDOWN:
+          pos += page;
+          break;
+        case SB_THUMBTRACK:
+          pos = int(HiWord(wp));
+          break;
+        case SB_TOP:
+          pos = b.min;
+          break;
+        case SB_BOTTOM:
+          pos = b.max;
+          break;
+        default:
+          break;
       }
       b.pos = std::clamp(pos, b.min, b.max);
       return 0;

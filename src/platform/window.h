@@ -42,10 +42,10 @@ struct CreateParams {
 // refused.
 Hwnd CreateWindow(WindowSystem& ws, const CreateParams& p);
 
-// Destroys the top-level windows `h` owns, then `h` and its descendants: kill-focus to the focused one, WM_DESTROY to the
-// window and then to each descendant, timers and queued messages dropped; a modal window
-// gives its owner back its input and the next window is activated. False for a handle that
-// is not a window.
+// Destroys the top-level windows `h` owns, then `h` and its descendants: kill-focus to the focused
+// one, WM_DESTROY to the window and then to each descendant, timers and queued messages dropped; a
+// modal window gives its owner back its input and the next window is activated. False for a handle
+// that is not a window.
 bool DestroyWindow(WindowSystem& ws, Hwnd h);
 
 // The record of a live window, or null for a stale or null handle.

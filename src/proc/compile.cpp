@@ -15,7 +15,9 @@ namespace orv {
 
 namespace {
 
-bool IsRemarkChar(char c) { return c == ';' || c == '#' || c == '/'; }
+bool IsRemarkChar(char c) {
+  return c == ';' || c == '#' || c == '/';
+}
 
 // Whether the statement's text is evaluated as an expression or a condition.
 bool Evaluates(uint16_t op) {
@@ -57,8 +59,7 @@ Status ProcCompiler::AddLabel(Val name) {
   if (p_->Label(name) >= 0)
     return Fail(kSyntaxError, "Label '%.*s' in line %u (+ remmarks) defined twice", next, name);
   if (p_->labels.size() >= kMaxLabels)
-    return Fail(kOutOfMemory, "More than 128 labels: '%.*s' in line %u (+ remmarks)", next,
-                name);
+    return Fail(kOutOfMemory, "More than 128 labels: '%.*s' in line %u (+ remmarks)", next, name);
   p_->labels.push_back(name.str());
   p_->label_pos.push_back(p_->count());
   return kOk;
@@ -99,8 +100,7 @@ Status ProcCompiler::Resolve() {
     if (s.op == kOpGoto || s.op == kOpGosub) {
       int64_t pos = p_->Label(p_->Text(i));
       if (pos < 0)
-        return Fail(kSyntaxError, "Label '%.*s' in line %u (+ remmarks) not found", n,
-                    p_->Text(i));
+        return Fail(kSyntaxError, "Label '%.*s' in line %u (+ remmarks) not found", n, p_->Text(i));
       s.target = uint32_t(pos);
     }
     if (OpClosesBlock(s.op)) {

@@ -23,22 +23,22 @@ inline constexpr uint16_t kMaxBlockDepth = 16;       // 145 for a 17th nested bl
 
 struct Statement {
   uint16_t op = 0;
-  bool brackets = false;   // the text holds "[": it is expanded before every use
-  bool prepared = false;   // `prep` holds the text prepared for evaluation
-  uint32_t target = 0;     // the statement a jump continues at
-  uint32_t text_off = 0;   // in Procedure::texts
+  bool brackets = false;  // the text holds "[": it is expanded before every use
+  bool prepared = false;  // `prep` holds the text prepared for evaluation
+  uint32_t target = 0;    // the statement a jump continues at
+  uint32_t text_off = 0;  // in Procedure::texts
   uint16_t text_len = 0;
-  uint32_t prep_off = 0;   // in Procedure::prepared
+  uint32_t prep_off = 0;  // in Procedure::prepared
   uint16_t prep_len = 0;
 };
 
 struct Procedure {
-  std::string name;        // the file it was loaded from, as given
+  std::string name;  // the file it was loaded from, as given
   std::vector<Statement> statements;
-  std::string texts;       // the statements' texts, one after the other
-  std::string prepared;    // the prepared texts of expressions and conditions
-  std::vector<std::string> labels;   // in order of definition
-  std::vector<uint32_t> label_pos;   // the statement each label stands before
+  std::string texts;                // the statements' texts, one after the other
+  std::string prepared;             // the prepared texts of expressions and conditions
+  std::vector<std::string> labels;  // in order of definition
+  std::vector<uint32_t> label_pos;  // the statement each label stands before
   uint32_t position = 0;
 
   uint32_t count() const { return uint32_t(statements.size()); }

@@ -3,11 +3,11 @@
 
 #include <string>
 
+#include "core/files.h"
 #include "core/list.h"
 #include "core/scratch.h"
 #include "core/status.h"
 #include "core/text.h"
-#include "core/files.h"
 #include "core/wholefile.h"
 #include "expr/argstack.h"
 #include "expr/eval.h"
@@ -48,7 +48,9 @@ struct Run {
 Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base, std::string* result);
 
 // A failure inside a run: Execute records it with the statement that failed.
-Status Fail(Status st, Val detail) { return ErrReport(st, detail, true); }
+Status Fail(Status st, Val detail) {
+  return ErrReport(st, detail, true);
+}
 
 // The statement's text as it is used: expanded when it holds brackets. Pushed or a view.
 Val UsedText(const Run& r, uint32_t n) {

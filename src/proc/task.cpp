@@ -22,7 +22,9 @@ Status ProcTask(Val params) {
       return st;
   }
   Val files = ListField(params, ',', 1);
-  auto file = [&files](uint16_t k) { return TextUnquote(TextTrim(ListField(files, ';', k), kTrimBoth)); };
+  auto file = [&files](uint16_t k) {
+    return TextUnquote(TextTrim(ListField(files, ';', k), kTrimBoth));
+  };
   size_t before = g_proc.table.size();
   Status st = kOk;
   for (uint16_t k = ListCount(files, ';'); k >= 2 && st < kSerious; --k) {

@@ -16,10 +16,7 @@
 
 namespace orv {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 uint16_t TraceWord() {
   return uint16_t(SystemInt(kSysTrace));

@@ -72,7 +72,8 @@ Val ParameterName(uint16_t number) {
   Val name = BaseName(number);
   int16_t aux = SystemInt(kSysAux);
   if (aux > 0 && name.len) {
-    Val object = ListField(SlotGet(kSlotParamObjects.group, kSlotParamObjects.item), ',', uint16_t(aux));
+    Val object =
+        ListField(SlotGet(kSlotParamObjects.group, kSlotParamObjects.item), ',', uint16_t(aux));
     name = ValConcat(ValConcat(object, "."_v), name);
   }
   return scope.Return(name);

@@ -52,8 +52,8 @@ TEST_F(FileDialogTest, TypeDialogsBuildFiltersAndNames) {
     const char* ext;
   } cases[] = {
       {false, 3, "Ficheros de Plantilla de Impresi\xf3n (*.PDC)", "*.PDC", "*.PDC", ""},
-      {true, 3 | kDialogPrefix, "Ficheros de Plantilla de Impresi\xf3n (*.PDC)", "*.PDC",
-       "GE*.PDC", "PDC"},
+      {true, 3 | kDialogPrefix, "Ficheros de Plantilla de Impresi\xf3n (*.PDC)", "*.PDC", "GE*.PDC",
+       "PDC"},
       {false, 1, "Ficheros de Estructura (*.DAT)", "*.DAT", "??DICC.DAT", ""},
       {false, 1 | kDialogPrefix, "Ficheros de Estructura (*.DAT)", "*.DAT", "GEDICC.DAT", ""},
       {true, 6 | kDialogPrefix, "Ficheros de Men\xfa (*.PPN)", "*.PPN", "GEMENU.PPN", "PPN"},

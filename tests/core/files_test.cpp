@@ -52,7 +52,12 @@ std::vector<LineCase> LineCases() {
       {"Ctrl-Z after the last line end", "a\r\nb\r\n\x1a", 64, {"a", "b"}},
       {"Ctrl-Z ending the last line", "a\r\nb\x1a", 64, {"a", "b"}},
       {"Ctrl-Z alone", "\x1a", 64, {}},
-      {"Ctrl-Z inside a line is data", "a\x1a" "b\r\n", 64, {"a\x1a" "b"}},
+      {"Ctrl-Z inside a line is data",
+       "a\x1a"
+       "b\r\n",
+       64,
+       {"a\x1a"
+        "b"}},
       {"empty file", "", 64, {}},
       {"CR LF across the first piece", x511 + "\r\ny\r\n", 1024, {x511, "y"}},
       {"CR LF across the second piece", x1023 + "\r\ny", 2048, {x1023, "y"}},
@@ -60,7 +65,9 @@ std::vector<LineCase> LineCases() {
       {"line exactly the buffer, then CR LF", "abcd\r\nef", 4, {"abcd", "ef"}},
       {"last line exactly the buffer", "ab\r\nabcd", 4, {"ab", "abcd"}},
       {"line longer than the buffer", "ab\r\nabcdef\r\ngh", 4, {"ab"}, kStringTooLong},
-      {"long line across pieces", std::string(1500, 'l') + "\nz", 2048,
+      {"long line across pieces",
+       std::string(1500, 'l') + "\nz",
+       2048,
        {std::string(1500, 'l'), "z"}},
   };
 }
@@ -132,8 +139,8 @@ TEST_F(FileTableTest, OpenFlags) {
     const char* what;
     const char* before;  // null: no file
     uint16_t flags;
-    const char* write;   // written at offset 0 after opening
-    uint16_t result;     // the open's result
+    const char* write;  // written at offset 0 after opening
+    uint16_t result;    // the open's result
     const char* after;
   } cases[] = {
       {"read-only never creates", nullptr, kOpenReadOnly | kOpenQuiet, nullptr, kFileNotFound,

@@ -1,7 +1,7 @@
 // Folders, directory entries, the application's folders by kind and the search of the
 // definition folders.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,8 +142,7 @@ TEST_F(FoldersTest, FoldersByKindFollowTheSettings) {
       {"help setting", "\\apps\\GE\\data", "", "\\help", "", 5, "\\help"},
       {"help in the default folder", "\\apps\\GE\\data", "", "", "", 5, "\\apps\\GE\\data\\Help"},
       {"backups beside the documents", "", "\\docs", "", "", 6, "\\docs\\Backups"},
-      {"backups per database", "", "", "", "srv1,'Gest',user,pw", 7,
-       cwd + "\\Backups\\SRV1\\Gest"},
+      {"backups per database", "", "", "", "srv1,'Gest',user,pw", 7, cwd + "\\Backups\\SRV1\\Gest"},
       {"unknown kind", "", "", "", "", 8, ""},
   };
   for (const Case& c : cases) {

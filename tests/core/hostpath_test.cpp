@@ -19,16 +19,16 @@ using HostPathTest = FilesTest;
 TEST_F(HostPathTest, ResolvesEachComponentAgainstTheTree) {
   Put("Apps/GE/data/GEDICC.DAT", "d");
   Put("Apps/GE/data/clientes.FD", "c");
-  Put("Apps/ge/only-lower.txt", "l");  // "GE" and "ge" both exist
+  Put("Apps/ge/only-lower.txt", "l");         // "GE" and "ge" both exist
   Put("Datos Empresa/Men\xc3\xba.PPN", "m");  // a UTF-8 name on disk
-  Put("raw/caf\xe9.txt", "r");               // a name stored as CP1252 bytes
+  Put("raw/caf\xe9.txt", "r");                // a name stored as CP1252 bytes
 
   std::string root = root_.string();
   struct Case {
     std::string engine, host;
   } cases[] = {
       {"Apps\\GE\\data\\GEDICC.DAT", "Apps/GE/data/GEDICC.DAT"},
-      {"apps\\ge\\DATA\\gedicc.dat", "Apps/ge/DATA/gedicc.dat"},  // "ge" exists exactly
+      {"apps\\ge\\DATA\\gedicc.dat", "Apps/ge/DATA/gedicc.dat"},    // "ge" exists exactly
       {"APPS\\Ge\\Data\\CLIENTES.fd", "Apps/GE/data/clientes.FD"},  // the first match in order
       {"C:\\" + EnginePathOf("Apps\\GE\\data\\gedicc.dat").substr(1),
        root + "/Apps/GE/data/GEDICC.DAT"},

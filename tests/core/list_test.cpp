@@ -93,10 +93,10 @@ TEST_F(ListTest, SetField) {
     const char* result;
   };
   const Case cases[] = {
-      {"a,b", "x", 4, "a,b,,x"}, {"a,b", "x", 0, "a,b,x"},  {"a,b,c", "", -1, "b,c"},
-      {"a,b,c", "", -2, "a,c"},  {"a,b,c", "", -3, "a,b"}, {"a,b,c", "", -5, "a,b,c"},
+      {"a,b", "x", 4, "a,b,,x"},  {"a,b", "x", 0, "a,b,x"}, {"a,b,c", "", -1, "b,c"},
+      {"a,b,c", "", -2, "a,c"},   {"a,b,c", "", -3, "a,b"}, {"a,b,c", "", -5, "a,b,c"},
       {"a,b,c", "X", 2, "a,X,c"}, {"", "x", 0, "x"},        {"", "x", 3, ",,x"},
-      {"a", "", -1, ""},          {"a,b", "", 0, "a,b,"},    {"'a,b',c", "Z", 2, "'a,b',Z"},
+      {"a", "", -1, ""},          {"a,b", "", 0, "a,b,"},   {"'a,b',c", "Z", 2, "'a,b',Z"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(S(ListSetField(ValFromCStr(c.list), ValFromCStr(c.value), ',', c.n)), c.result)

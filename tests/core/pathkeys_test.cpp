@@ -25,13 +25,17 @@ class EnvGuard {
   void Set(const char* name, const char* value) {
     const char* old = getenv(name);
     saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~EnvGuard() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-      else unsetenv(it->first.c_str());
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
     }
   }
 
@@ -53,11 +57,10 @@ TEST_F(PathKeysTest, WindowsNamesStandForTheirLinuxEquivalents) {
     const char* name;
     const char* want;
   } cases[] = {
-      {"TEMP", "\\var\\tmp\\x"},        {"temp", "\\var\\tmp\\x"},
-      {"UserProfile", "\\home\\ana"},   {"HOMEPATH", "\\home\\ana"},
-      {"appdata", "\\home\\ana"},       {"HOMEDRIVE", ""},
-      {"SYSTEMDRIVE", ""},              {"ProgramFiles", ""},
-      {"orvalemixedcase", "v\xe9"},     {"NO_SUCH_VARIABLE_HERE", ""},
+      {"TEMP", "\\var\\tmp\\x"},     {"temp", "\\var\\tmp\\x"},  {"UserProfile", "\\home\\ana"},
+      {"HOMEPATH", "\\home\\ana"},   {"appdata", "\\home\\ana"}, {"HOMEDRIVE", ""},
+      {"SYSTEMDRIVE", ""},           {"ProgramFiles", ""},       {"orvalemixedcase", "v\xe9"},
+      {"NO_SUCH_VARIABLE_HERE", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(S(EnvValue(ValFromCStr(c.name))), c.want) << c.name;
   env_.Set("TMPDIR", nullptr);
@@ -97,7 +100,9 @@ TEST_F(PathKeysTest, RemainingKeysGoToTheSettingsHook) {
   EXPECT_EQ(S(ExpandPathKeys("%APNAME%PARINI.%DATABASE_HOST%.DAT"_v)), "GEPARINI..DAT");
 }
 
-Val LoopingSettings(Val text) { return text; }  // a hook that never removes anything
+Val LoopingSettings(Val text) {
+  return text;
+}  // a hook that never removes anything
 
 TEST_F(PathKeysTest, KeysThatComeBackEndTheExpansion) {
   env_.Set("TMPDIR", "/t/%TEMP%");  // the value holds its own key

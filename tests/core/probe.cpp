@@ -48,7 +48,8 @@ int main() {
     if (op == "split") {
       ValArray arr = ListSplit(arg(1), a.at(0)[0]);
       std::string out = std::to_string(arr.count);
-      for (uint16_t i = 0; i < arr.count; ++i) out += " " + (arr.items[i].len ? Hex(arr.items[i].sv()) : "-");
+      for (uint16_t i = 0; i < arr.count; ++i)
+        out += " " + (arr.items[i].len ? Hex(arr.items[i].sv()) : "-");
       std::cout << out << "\n";
     } else if (op == "replace") {
       std::cout << Show(TextReplace(arg(0), arg(1), arg(2), SearchKind(a.at(3)[0]))) << "\n";

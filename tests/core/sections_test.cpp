@@ -61,8 +61,8 @@ TEST_F(SectionsTest, ReadKeepsTheColumnsOfEachKind) {
 TEST_F(SectionsTest, ReadFailuresQueueNothing) {
   Put("s.ppn", "01 one\r\n02 two\r\n");
   ASSERT_EQ(SlotPush(kQueue, "earlier"_v), 0);
-  EXPECT_EQ(SectionRead("s.ppn"_v, 1, 3), kNone);      // no such section
-  EXPECT_EQ(SectionRead("none.ppn"_v, 1, 1), kNone);   // no such file
+  EXPECT_EQ(SectionRead("s.ppn"_v, 1, 3), kNone);     // no such section
+  EXPECT_EQ(SectionRead("none.ppn"_v, 1, 1), kNone);  // no such file
   EXPECT_EQ(SectionRead(""_v, 1, 1), kNone);
 
   // More than the slot store can hold: the queue refuses a line midway.
@@ -125,7 +125,8 @@ TEST_F(SectionsTest, WhatIsWrittenReadsBackForEveryNumberedKind) {
     }
     for (int32_t section : {2, 5, 9}) {
       EXPECT_EQ(SectionRead("k.dat"_v, kind, section), 2) << kind;
-      std::vector<std::string> want = {"T" + std::to_string(section), "U" + std::to_string(section)};
+      std::vector<std::string> want = {"T" + std::to_string(section),
+                                       "U" + std::to_string(section)};
       EXPECT_EQ(Drain(), want) << kind << " " << section;
     }
   }

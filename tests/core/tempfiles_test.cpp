@@ -56,8 +56,10 @@ TEST_F(TempFilesTest, TempPathLiesInTheTempFolder) {
   Put("tmp/.keep", "");
   setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
   std::string path = S(TempPath("prn"_v));
-  if (old) setenv("TMPDIR", saved.c_str(), 1);
-  else unsetenv("TMPDIR");
+  if (old)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
   EXPECT_EQ(path.rfind(EnginePathOf("tmp") + "\\", 0), 0u) << path;
   EXPECT_EQ(Names("tmp").size(), 2u);
   EXPECT_EQ(S(TempCreate("nowhere"_v, "x"_v)), "<error 164>");

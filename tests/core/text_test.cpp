@@ -28,7 +28,7 @@ TEST_F(TextTest, TrimCaseAndCharacterSets) {
   EXPECT_EQ(S(TextTranslate("a.b,c"_v, ".,"_v, "!"_v)), "a!b,c");  // short to-set: kept
   EXPECT_EQ(S(TextTranslate("abc"_v, ""_v, "xyz"_v)), "abc");
   EXPECT_EQ(S(TextReplaceTokens("x&lt;y&gt;"_v, "&lt;&gt;"_v, "<>"_v)), "x<y>");
-  EXPECT_EQ(S(TextReplaceTokens("abc"_v, "ab"_v, ""_v)), "abc");  // no characters: no loop
+  EXPECT_EQ(S(TextReplaceTokens("abc"_v, "ab"_v, ""_v)), "abc");   // no characters: no loop
   EXPECT_EQ(S(TextReplaceTokens("abc"_v, "a"_v, "xy"_v)), "abc");  // parts of length 0
 }
 
@@ -49,8 +49,8 @@ TEST_F(TextTest, Replace) {
       {"abc", "abc", "", kPlain, ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(S(TextReplace(ValFromCStr(c.text), ValFromCStr(c.pattern),
-                            ValFromCStr(c.replacement), c.kind)),
+    EXPECT_EQ(S(TextReplace(ValFromCStr(c.text), ValFromCStr(c.pattern), ValFromCStr(c.replacement),
+                            c.kind)),
               c.result)
         << c.text;
 }
@@ -153,9 +153,13 @@ TEST_F(TextTest, CompareAndNumbers) {
 }
 
 TEST_F(TextTest, RecordSortIsStableAndByteWise) {
-  const char recs[] = "b2a1b1\xE9" "0a0";
+  const char recs[] =
+      "b2a1b1\xE9"
+      "0a0";
   Val sorted = RecordSort(recs, 2, 5);
-  EXPECT_EQ(S(sorted), "a0a1b1b2\xE9" "0");
+  EXPECT_EQ(S(sorted),
+            "a0a1b1b2\xE9"
+            "0");
   EXPECT_EQ(S(RecordSort(recs, 2, 0)), "");
   EXPECT_EQ(S(RecordSort(recs, 6, 1)), "b2a1b1");
 }

@@ -104,8 +104,7 @@ TEST_F(WholeFileTest, FailedReplacementLeavesTheOriginalByteForByte) {
     FaultFs& faults = UseFaults();
     faults.FailAt(f.op, 1, kDiskIo, f.keep);
     size_t written;
-    EXPECT_EQ(FileWriteAll("r.txt"_v, kFileReplace, "something else entirely"_v, &written),
-              kDiskIo)
+    EXPECT_EQ(FileWriteAll("r.txt"_v, kFileReplace, "something else entirely"_v, &written), kDiskIo)
         << f.what;
     g_files.fs = PosixFs();
     EXPECT_EQ(Get("r.txt"), original) << f.what;

@@ -46,9 +46,9 @@ TEST_F(CrashTest, KilledLoadsLoseNoAcknowledgedRecord) {
   std::filesystem::create_directories(root_ / "app" / "data");
   std::filesystem::create_directories(root_ / "app" / "datas");
   std::filesystem::current_path(root_ / "app" / "datas");
-  Put("app/data/TTDICC.DAT", Lines({"01**00people", FieldLine(1, 4, 'A', "CODE"),
-                                    FieldLine(1, 10, 'A', "NAME"), FieldLine(1, 2, 'N', "N"),
-                                    "31<0001004", "31<00050100001004"}));
+  Put("app/data/TTDICC.DAT",
+      Lines({"01**00people", FieldLine(1, 4, 'A', "CODE"), FieldLine(1, 10, 'A', "NAME"),
+             FieldLine(1, 2, 'N', "N"), "31<0001004", "31<00050100001004"}));
   ASSERT_EQ(DictLoad(ValOf((root_ / "app" / "data").string()), "TT"_v, ""_v), 0);
   std::mt19937 rng(7);
   std::set<int> acked;
@@ -94,7 +94,8 @@ TEST_F(CrashTest, KilledLoadsLoseNoAcknowledgedRecord) {
   }
   EXPECT_GT(acked.size(), 30u);
   EXPECT_GT(rebuilt, 0);
-  std::string cmd = std::string(ORVALE_DB) + " --app " + (root_ / "app").string() + " --prefix TT check";
+  std::string cmd =
+      std::string(ORVALE_DB) + " --app " + (root_ / "app").string() + " --prefix TT check";
   EXPECT_EQ(std::system((cmd + " >/dev/null").c_str()), 0);
 }
 

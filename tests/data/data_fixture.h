@@ -45,7 +45,8 @@ class DataTest : public FilesTest {
   }
 
   // Writes XXDICC.DAT (and XXREL.DAT when given) and loads it; the status of the load.
-  Status Load(const std::string& dicc, const std::string& rel = "", const std::string& prefix = "TT") {
+  Status Load(const std::string& dicc, const std::string& rel = "",
+              const std::string& prefix = "TT") {
     Put(prefix + "DICC.DAT", dicc);
     if (!rel.empty()) Put(prefix + "REL.DAT", rel);
     return DictLoad(""_v, ValOf(prefix), ""_v);
@@ -80,7 +81,8 @@ class DataTest : public FilesTest {
   // Every record in the current key's order, trailing blanks removed.
   std::vector<std::string> Scan(uint16_t file = 1) {
     std::vector<std::string> out;
-    for (Status st = DataFileMove(file, kMoveFirst); st == kFound; st = DataFileMove(file, kMoveNext))
+    for (Status st = DataFileMove(file, kMoveFirst); st == kFound;
+         st = DataFileMove(file, kMoveNext))
       out.push_back(Current(file));
     return out;
   }

@@ -27,7 +27,9 @@ class DataFileTest : public DataTest {
       ASSERT_EQ(Insert(code + Pad(name, 10)), 0);
     }
   }
-  static std::string Pad(const std::string& s, size_t n) { return s + std::string(n - s.size(), ' '); }
+  static std::string Pad(const std::string& s, size_t n) {
+    return s + std::string(n - s.size(), ' ');
+  }
   // Finds a code in key 1.
   Status FindCode(const std::string& code) {
     ScratchScope scope;
@@ -194,9 +196,9 @@ TEST_F(DataFileTest, FieldsAreFormattedAndNeverCut) {
   };
   const Case cases[] = {
       {'A', 4, "ab", "ab  "},      {'A', 2, "abc", "ab"},         {'N', 4, " 12 ", "  12"},
-      {'2', 5, "12.345", "12.35"}, {'2', 5, "99.996", "100.0"},  {'N', 3, "12.5", " 13"},
-      {'2', 4, "-1.5", "-1.5"},     {'V', 3, "abc", "   "},        {'D', 6, "20240305", "240305"},
-      {'N', 3, "1234", nullptr},    {'2', 5, "123456.7", nullptr}, {'N', 2, "-12", nullptr},
+      {'2', 5, "12.345", "12.35"}, {'2', 5, "99.996", "100.0"},   {'N', 3, "12.5", " 13"},
+      {'2', 4, "-1.5", "-1.5"},    {'V', 3, "abc", "   "},        {'D', 6, "20240305", "240305"},
+      {'N', 3, "1234", nullptr},   {'2', 5, "123456.7", nullptr}, {'N', 2, "-12", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.type) + " " + c.in);
@@ -213,7 +215,8 @@ TEST_F(DataFileTest, FieldsAreFormattedAndNeverCut) {
 }
 
 TEST_F(DataFileTest, CompactDatesAndDNumbers) {
-  ASSERT_EQ(Load(Lines({"01**00dates", FieldLine(1, 6, 'F', "WHEN"), FieldLine(1, 8, 'N', "NUM")})), 0);
+  ASSERT_EQ(Load(Lines({"01**00dates", FieldLine(1, 6, 'F', "WHEN"), FieldLine(1, 8, 'N', "NUM")})),
+            0);
   ASSERT_EQ(DataFileOpen(1, 0), 0);
   struct Case {
     const char* write;
@@ -385,7 +388,8 @@ TEST_F(DataFileTest, PhysicalOrderWithoutIndex) {
   ASSERT_EQ(DataFileOpen(1, kModeNoIndex), 0);
   int32_t at = -1;
   std::vector<int32_t> seen;
-  for (Status st = DataFileScanNext(1, 0, 0, &at); st == kFound; st = DataFileScanNext(1, at, 0x10, &at))
+  for (Status st = DataFileScanNext(1, 0, 0, &at); st == kFound;
+       st = DataFileScanNext(1, at, 0x10, &at))
     seen.push_back(at);
   EXPECT_EQ(seen, (std::vector<int32_t>{0, 2, 3}));
   uint32_t n = 0;

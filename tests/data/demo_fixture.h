@@ -39,7 +39,8 @@ class DemoTest : public DataTest {
     DataTest::SetUp();
     ASSERT_EQ(ExprInit(), 0);
     DataBindExpression();
-    std::filesystem::copy(std::filesystem::path(ORVALE_SOURCE_DIR) / "apps/demo/data", root_ / "data");
+    std::filesystem::copy(std::filesystem::path(ORVALE_SOURCE_DIR) / "apps/demo/data",
+                          root_ / "data");
     std::filesystem::create_directories(root_ / "datas");
     std::filesystem::current_path(root_ / "datas");
     ScratchScope scope;
@@ -61,7 +62,9 @@ class DemoTest : public DataTest {
   // A field of the current record, blanks trimmed.
   static std::string Field(uint16_t file, const char* name) {
     ScratchScope scope;
-    return TextTrim(DataFileReadField(file, DictFieldByName(file, ValOf(name)), kCurrent), kTrimBoth).str();
+    return TextTrim(DataFileReadField(file, DictFieldByName(file, ValOf(name)), kCurrent),
+                    kTrimBoth)
+        .str();
   }
   // Finds a key value by key 1: the find status.
   static Status Find(uint16_t file, const std::string& key) {
@@ -111,7 +114,9 @@ class DemoTest : public DataTest {
     std::snprintf(key, sizeof key, "%8d%4d", number, line);
     return key;
   }
-  static std::string Pad(const std::string& s, size_t n) { return s + std::string(n - s.size(), ' '); }
+  static std::string Pad(const std::string& s, size_t n) {
+    return s + std::string(n - s.size(), ' ');
+  }
 
   // Every file of datas/ with its bytes and the time it was last written, to tell that a
   // step wrote no byte.
@@ -120,9 +125,9 @@ class DemoTest : public DataTest {
     for (const auto& e : std::filesystem::directory_iterator(root_ / "datas")) {
       struct stat st;
       ::stat(e.path().c_str(), &st);
-      out[e.path().filename().string()] =
-          Get("datas/" + e.path().filename().string()) + "@" + std::to_string(st.st_mtim.tv_sec) +
-          "." + std::to_string(st.st_mtim.tv_nsec);
+      out[e.path().filename().string()] = Get("datas/" + e.path().filename().string()) + "@" +
+                                          std::to_string(st.st_mtim.tv_sec) + "." +
+                                          std::to_string(st.st_mtim.tv_nsec);
     }
     return out;
   }

@@ -51,10 +51,11 @@ TEST_F(DictTest, FilesFieldsAndKeysFromTheirLines) {
 }
 
 TEST_F(DictTest, DefaultKeysEndAtNLineOrTheFirstField) {
-  ASSERT_EQ(Load(Lines({"01**00docs", FieldLine(1, 8, 'N', "NUMBER"), FieldLine(1, 4, 'N', "N_LINE"),
-                        FieldLine(1, 20, 'A', "TEXT"), "02**00plain", FieldLine(2, 5, 'A', "A"),
-                        FieldLine(2, 9, 'A', "B"), "32<0006009"})),
-            0);
+  ASSERT_EQ(
+      Load(Lines({"01**00docs", FieldLine(1, 8, 'N', "NUMBER"), FieldLine(1, 4, 'N', "N_LINE"),
+                  FieldLine(1, 20, 'A', "TEXT"), "02**00plain", FieldLine(2, 5, 'A', "A"),
+                  FieldLine(2, 9, 'A', "B"), "32<0006009"})),
+      0);
   // File 1 had no key when file 2 received its first one.
   EXPECT_EQ(Parts(1, 1), "0+12");
   EXPECT_EQ(Parts(2, 1), "5+9");
@@ -87,8 +88,8 @@ TEST_F(DictTest, IncludesNumberTheirFilesFromOne) {
   Put("ABDICC.DAT", Lines({"01**00shared", FieldLine(1, 4, 'A', "K"), "02**00other",
                            FieldLine(2, 6, 'A', "K"), "32<0002002"}));
   Put("ABREL.DAT", Lines({"61:from ab"}));
-  ASSERT_EQ(Load(Lines({"01*$*00AB", "02**00own", FieldLine(2, 3, 'A', "Z"), FieldLine(2, 7, 'A', "Y"),
-                        "32<0004007", "62:own relation"})),
+  ASSERT_EQ(Load(Lines({"01*$*00AB", "02**00own", FieldLine(2, 3, 'A', "Z"),
+                        FieldLine(2, 7, 'A', "Y"), "32<0004007", "62:own relation"})),
             0)
       << S(ErrDetail());
   ASSERT_EQ(DictFileCount(), 3);
@@ -213,9 +214,10 @@ TEST_F(DictTest, CompanionFilePaths) {
 }
 
 TEST_F(DictTest, FieldReferences) {
-  ASSERT_EQ(Load(Lines({"01**00one", FieldLine(1, 2, 'A', "A"), "02**00two", FieldLine(2, 2, 'A', "A"),
-                        FieldLine(2, 2, 'A', "B"), FieldLine(2, 2, 'A', "7")})),
-            0);
+  ASSERT_EQ(
+      Load(Lines({"01**00one", FieldLine(1, 2, 'A', "A"), "02**00two", FieldLine(2, 2, 'A', "A"),
+                  FieldLine(2, 2, 'A', "B"), FieldLine(2, 2, 'A', "7")})),
+      0);
   g_data.sys[sysvar::kCurFil] = 2;
   struct Case {
     const char* ref;
@@ -223,11 +225,21 @@ TEST_F(DictTest, FieldReferences) {
     uint16_t file, field;
   };
   const Case cases[] = {
-      {"B{2}", 0, 2, 2},       {"B{two}", 0, 2, 2},   {"B{}", 0, 2, 2},
-      {"1{1}", 0, 1, 1},       {"7{2}", 0, 2, 3},     {"3{two}", 0, 2, 3},
-      {"A{one}", 0, 1, 1},          {"B", kSyntaxError, 0, 0},      {"B{2}x", kSyntaxError, 0, 0},
-      {"0{2}", kSyntaxError, 0, 0},  {"{2}", kSyntaxError, 0, 0},   {"B{3}", kFileOutBound, 0, 0},
-      {"B{0}", kFileOutBound, 0, 0}, {"B{zz}", kFileOutBound, 0, 0}, {"9{2}", kDataOutBound, 0, 0},
+      {"B{2}", 0, 2, 2},
+      {"B{two}", 0, 2, 2},
+      {"B{}", 0, 2, 2},
+      {"1{1}", 0, 1, 1},
+      {"7{2}", 0, 2, 3},
+      {"3{two}", 0, 2, 3},
+      {"A{one}", 0, 1, 1},
+      {"B", kSyntaxError, 0, 0},
+      {"B{2}x", kSyntaxError, 0, 0},
+      {"0{2}", kSyntaxError, 0, 0},
+      {"{2}", kSyntaxError, 0, 0},
+      {"B{3}", kFileOutBound, 0, 0},
+      {"B{0}", kFileOutBound, 0, 0},
+      {"B{zz}", kFileOutBound, 0, 0},
+      {"9{2}", kDataOutBound, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ref);
@@ -278,7 +290,9 @@ Status FakeEval(Val text, Val* value, bool* numeric) {
   return kOk;
 }
 
-Val Opt(Val name) { return name.sv() == "MODE" ? "batch"_v : Val(); }
+Val Opt(Val name) {
+  return name.sv() == "MODE" ? "batch"_v : Val();
+}
 
 TEST_F(DictTest, BracketExpansion) {
   g_data.hooks.evaluate = FakeEval;
@@ -316,7 +330,9 @@ TEST_F(DictTest, BracketExpansion) {
   ScratchScope scope;
   EXPECT_EQ(S(TextExpand("a [ERR] b"_v, 0, ""_v)), "<error 147>");
   // A value that brings its own brackets back makes a rescan loop: stopped, not endless.
-  g_data.hooks.evaluate = [](Val, Val* v, bool* n) -> Status { return *n = false, *v = "[again]"_v, kOk; };
+  g_data.hooks.evaluate = [](Val, Val* v, bool* n) -> Status {
+    return *n = false, *v = "[again]"_v, kOk;
+  };
   EXPECT_EQ(S(TextExpand("[x]"_v, kExpandRescan, ""_v)), "<error 129>");
   EXPECT_EQ(S(TextExpandMarker("Open [$] now [$]"_v, "file"_v)), "Open file now file");
 }

@@ -41,8 +41,8 @@ class FaultTest : public DataTest {
     ASSERT_GE(now.size(), data_.size());
     for (size_t r = 0; r < data_.size() / kR; ++r)
       if (data_[r * kR] != '\x1b') {
-      EXPECT_EQ(now.substr(r * kR, kR), data_.substr(r * kR, kR)) << r;
-    }
+        EXPECT_EQ(now.substr(r * kR, kR), data_.substr(r * kR, kR)) << r;
+      }
   }
   std::string data_;
 };
@@ -105,8 +105,12 @@ TEST_F(FaultTest, FailedIndexWriteKeepsTheIndexInMemory) {
 TEST_F(FaultTest, CorruptedIndexesAreReportedAndRebuilt) {
   MakeFile();
   std::string good = Get("people.DIR");
-  auto le = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  auto with = [&](size_t at, uint32_t v) { return good.substr(0, at) + le(v) + good.substr(at + 4); };
+  auto le = [](uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
+  auto with = [&](size_t at, uint32_t v) {
+    return good.substr(0, at) + le(v) + good.substr(at + 4);
+  };
   // F = 2, N = 18; free list at 8, key 1 at 16, key 2 at 16 + 72.
   struct Case {
     const char* what;
@@ -125,8 +129,10 @@ TEST_F(FaultTest, CorruptedIndexesAreReportedAndRebuilt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.index.empty()) std::filesystem::remove(root_ / "people.DIR");
-    else Put("people.DIR", c.index);
+    if (c.index.empty())
+      std::filesystem::remove(root_ / "people.DIR");
+    else
+      Put("people.DIR", c.index);
     std::vector<std::string> problems = Problems();
     ASSERT_FALSE(problems.empty());
     std::string all;

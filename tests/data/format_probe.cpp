@@ -44,9 +44,10 @@ int Run(const char* folder, uint32_t seed) {
   if (chdir(folder)) return 2;
   FILE* dict = std::fopen("PRDICC.DAT", "wb");
   if (!dict) return 2;
-  std::fputs("01**00probe\r\n01       003 ACODE\r\n01       006 ANAME\r\n01       003 NQTY\r\n"
-             "31<0001003\r\n31<00040060001003\r\n",
-             dict);
+  std::fputs(
+      "01**00probe\r\n01       003 ACODE\r\n01       006 ANAME\r\n01       003 NQTY\r\n"
+      "31<0001003\r\n31<00040060001003\r\n",
+      dict);
   std::fclose(dict);
   RuntimeSizes(256, 0, 0xFFFF);
   if (RuntimeInit() || DictLoad(""_v, "PR"_v, ""_v) || DataFileOpen(1, 0)) return 3;
@@ -62,7 +63,8 @@ int Run(const char* folder, uint32_t seed) {
     if (what < 5 || live.empty()) {
       char img[13];
       std::snprintf(img, sizeof img, "%c%02u%-6s%3u", char('A' + rng() % 3), unsigned(rng() % 30),
-                    std::string(1 + rng() % 3, char('a' + rng() % 4)).c_str(), unsigned(rng() % 999));
+                    std::string(1 + rng() % 3, char('a' + rng() % 4)).c_str(),
+                    unsigned(rng() % 999));
       if (DataFileSetRecord(1, ValOf(img)) || DataFileInsert(1) > kDuplicateKey) return 4;
       uint32_t slot = slots;
       if (!free_slots.empty()) {
@@ -114,7 +116,8 @@ int Run(const char* folder, uint32_t seed) {
       return ka != kb ? ka < kb : a->seq[k] < b->seq[k];
     });
     std::printf("%s[", k ? ", " : "");
-    for (size_t i = 0; i < o.size(); ++i) std::printf("%s\"%s\"", i ? ", " : "", Hex(o[i]->image).c_str());
+    for (size_t i = 0; i < o.size(); ++i)
+      std::printf("%s\"%s\"", i ? ", " : "", Hex(o[i]->image).c_str());
     std::printf("]");
   }
   std::printf("]}\n");

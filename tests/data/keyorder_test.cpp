@@ -16,14 +16,17 @@ struct Model {
   using Item = std::tuple<std::string, uint64_t, uint32_t>;
   std::vector<Item> items;  // sorted by (key, seq)
   size_t Lower(const std::string& v) const {
-    return size_t(std::partition_point(items.begin(), items.end(), [&](const Item& it) {
-                    return std::get<0>(it).compare(0, v.size(), v) < 0;
-                  }) - items.begin());
+    return size_t(std::partition_point(
+                      items.begin(), items.end(),
+                      [&](const Item& it) { return std::get<0>(it).compare(0, v.size(), v) < 0; }) -
+                  items.begin());
   }
   size_t Upper(const std::string& v) const {
-    return size_t(std::partition_point(items.begin(), items.end(), [&](const Item& it) {
-                    return std::get<0>(it).compare(0, v.size(), v) <= 0;
-                  }) - items.begin());
+    return size_t(std::partition_point(items.begin(), items.end(),
+                                       [&](const Item& it) {
+                                         return std::get<0>(it).compare(0, v.size(), v) <= 0;
+                                       }) -
+                  items.begin());
   }
 };
 
@@ -78,7 +81,8 @@ void Exercise(uint16_t klen, int alphabet, int ops, uint32_t seed, size_t bulk) 
       ASSERT_EQ(t.Find(k.data(), s), KeyOrder::kNotFound);
       m.items.erase(m.items.begin() + long(i));
     } else if (klen > 0) {
-      std::string v = RandomKey(rng, klen, alphabet).substr(0, 1 + rng() % std::min<size_t>(klen, 3));
+      std::string v =
+          RandomKey(rng, klen, alphabet).substr(0, 1 + rng() % std::min<size_t>(klen, 3));
       ASSERT_EQ(t.LowerBound(v.data(), v.size()), m.Lower(v)) << v;
       ASSERT_EQ(t.UpperBound(v.data(), v.size()), m.Upper(v)) << v;
     }
@@ -97,10 +101,18 @@ void Exercise(uint16_t klen, int alphabet, int ops, uint32_t seed, size_t bulk) 
   EXPECT_EQ(t.At(0).rec, 7u);
 }
 
-TEST(KeyOrderTest, ShortKeysWithManyEqualRuns) { Exercise(3, 3, 20000, 1, 0); }
-TEST(KeyOrderTest, BulkLoadedThenChanged) { Exercise(6, 8, 15000, 2, 8000); }
-TEST(KeyOrderTest, LongKeysMakeSmallLeaves) { Exercise(700, 5, 6000, 3, 2000); }
-TEST(KeyOrderTest, EmptyKeysOrderByInsertion) { Exercise(0, 1, 3000, 4, 100); }
+TEST(KeyOrderTest, ShortKeysWithManyEqualRuns) {
+  Exercise(3, 3, 20000, 1, 0);
+}
+TEST(KeyOrderTest, BulkLoadedThenChanged) {
+  Exercise(6, 8, 15000, 2, 8000);
+}
+TEST(KeyOrderTest, LongKeysMakeSmallLeaves) {
+  Exercise(700, 5, 6000, 3, 2000);
+}
+TEST(KeyOrderTest, EmptyKeysOrderByInsertion) {
+  Exercise(0, 1, 3000, 4, 100);
+}
 
 }  // namespace
 }  // namespace orv

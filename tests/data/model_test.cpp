@@ -14,8 +14,8 @@ namespace {
 
 struct Rec {
   int id;
-  std::string image;       // 16 bytes: CODE 4, NAME 10, N 2
-  uint64_t seq[2];         // insertion order among equal keys, per key
+  std::string image;  // 16 bytes: CODE 4, NAME 10, N 2
+  uint64_t seq[2];    // insertion order among equal keys, per key
 };
 
 std::string KeyOf(const Rec& r, int k) {
@@ -115,7 +115,8 @@ class ModelTest : public DataTest {
       m.pos = m.RankOf(m.cur);
     } else if (what < 45) {  // find a prefix in a random key
       int k = int(rng() % 2);
-      std::string v = k == 0 ? RandomImage().substr(0, 1 + rng() % 4) : RandomImage().substr(4, 1 + rng() % 10);
+      std::string v =
+          k == 0 ? RandomImage().substr(0, 1 + rng() % 4) : RandomImage().substr(4, 1 + rng() % 10);
       int flags = int(rng() % 3);
       Status st = DataFileFind(1, k + 1, ValOf(v), flags);
       m.key = k;
@@ -126,8 +127,10 @@ class ModelTest : public DataTest {
       if (lo < o.size()) want = KeyOf(*o[lo], k).compare(0, v.size(), v) == 0 ? kFound : kNotFound;
       ASSERT_EQ(st, want);
       m.pos = int64_t(lo);
-      if (want == kFound || (want == kNotFound && (flags & kFindNext))) m.cur = o[lo]->id;
-      else if (flags & kFindBlank) m.cur = -1;
+      if (want == kFound || (want == kNotFound && (flags & kFindNext)))
+        m.cur = o[lo]->id;
+      else if (flags & kFindBlank)
+        m.cur = -1;
       if (want == kFound || (want == kNotFound && (flags & kFindNext))) {
         ASSERT_EQ(DataFileRecord(1, kCurrent).str(), o[lo]->image);
       }
@@ -140,10 +143,18 @@ class ModelTest : public DataTest {
       Status want = kFound;
       int64_t p = m.pos;
       switch (flags & kMoveDirection) {
-        case kMoveFirst: p = 0; break;
-        case kMoveLast: p = n - 1; break;
-        case kMoveNext: ++p; break;
-        case kMovePrevious: --p; break;
+        case kMoveFirst:
+          p = 0;
+          break;
+        case kMoveLast:
+          p = n - 1;
+          break;
+        case kMoveNext:
+          ++p;
+          break;
+        case kMovePrevious:
+          --p;
+          break;
       }
       if (n == 0) {
         want = kEndOfFile;
@@ -183,7 +194,8 @@ class ModelTest : public DataTest {
         return;
       }
       ASSERT_EQ(st, kOk);
-      m.live.erase(std::find_if(m.live.begin(), m.live.end(), [&](const Rec& r) { return r.id == m.cur; }));
+      m.live.erase(
+          std::find_if(m.live.begin(), m.live.end(), [&](const Rec& r) { return r.id == m.cur; }));
       m.cur = -1;
     }
   }

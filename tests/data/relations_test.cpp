@@ -46,7 +46,8 @@ class RelationsTest : public DemoTest {
     DataFileSaveState(kItems, &keep);
     DataFileFind(kItems, 1, " "_v, 0);
     std::string out;
-    for (Status st = DataFileMove(kItems, kMoveFirst); st == kFound; st = DataFileMove(kItems, kMoveNext))
+    for (Status st = DataFileMove(kItems, kMoveFirst); st == kFound;
+         st = DataFileMove(kItems, kMoveNext))
       out += (out.empty() ? "" : "|") + Field(kItems, "CODE") + " " + Field(kItems, "STOCK") + " " +
              Field(kItems, "DESCRIPTION");
     DataFileRestoreState(kItems, keep);
@@ -66,11 +67,10 @@ TEST_F(RelationsTest, LookupFindsTheEntryAndItsKey) {
       {2, 1, 0, 1, "A1        "},   // the field as stored
       {2, 2, 0, 1, "ZA1        "},  // quoted, so that it may hold separators
       {2, 3, 0, 0, "A1        "},   // no key number after K
-      {2, 4, 0, 2, "2.5"},         // a number into a text key stays as written
-      {1, 1, 0, 1, "     1"},      // a number into a numeric key is placed as the field holds it
-      {2, 9, kDataError, 0, ""},   // "12R9K" is no entry for file 2
-      {2, 6, kDataError, 0, ""},
-      {3, 1, kDataError, 0, ""},
+      {2, 4, 0, 2, "2.5"},          // a number into a text key stays as written
+      {1, 1, 0, 1, "     1"},       // a number into a numeric key is placed as the field holds it
+      {2, 9, kDataError, 0, ""},    // "12R9K" is no entry for file 2
+      {2, 6, kDataError, 0, ""},   {3, 1, kDataError, 0, ""},
   };
   // The entries belong to invoices: NAME{} means its fields whatever the current file.
   DataSysSet(sysvar::kCurFil, kItems);
@@ -91,7 +91,7 @@ TEST_F(RelationsTest, ApplyActsOnThePartnerAsTheFlagsSay) {
     int flags;
     const char* item;
     const char* assignments;
-    bool browsing;   // _SCRSTAT bit 64
+    bool browsing;  // _SCRSTAT bit 64
     int16_t last_key;
     Status status;
     int16_t relres;
@@ -101,7 +101,7 @@ TEST_F(RelationsTest, ApplyActsOnThePartnerAsTheFlagsSay) {
   const std::vector<Case> cases = {
       {0x01, "A1", "STOCK{2}=STOCK{2}-1", false, 4, 0, 0, "A1 99 Bolts|B2 50 Nuts", "A1"},
       {0x01, "A1", "", false, 4, 0, 0, both, "A1"},
-      {0x01, "A5", "STOCK{2}=1", false, 4, 1, 0, both, "A5"},   // blank, carrying the key
+      {0x01, "A5", "STOCK{2}=1", false, 4, 1, 0, both, "A5"},  // blank, carrying the key
       {0x01, "Z9", "STOCK{2}=1", false, 4, 2, 0, both, "Z9"},
       {0x05, "Z9", "DESCRIPTION{2}='new';STOCK{2}=7", false, 4, 0, 4, both + "|Z9 7 new", "Z9"},
       {0x05, "A5", "STOCK{2}=7", false, 4, 0, 4, "A1 100 Bolts|A5 7 |B2 50 Nuts", "A5"},
@@ -109,7 +109,9 @@ TEST_F(RelationsTest, ApplyActsOnThePartnerAsTheFlagsSay) {
       {0x07, "A5", "STOCK{2}=7", false, 4, 0, 4, "A1 100 Bolts|A5 7 |B2 50 Nuts", "A5"},
       {0x05, "A1", "STOCK{2}=5", false, 4, 0, 0, "A1 5 Bolts|B2 50 Nuts", "A1"},
       {0x09, "A1", "STOCK{2}=5", false, 4, 0, 0, both, "A1"},
-      {0x0D, "A1", "", false, 4, 0, 12, "B2 50 Nuts", "\x1b" "1"},
+      {0x0D, "A1", "", false, 4, 0, 12, "B2 50 Nuts",
+       "\x1b"
+       "1"},
       {0x0D, "A5", "", false, 4, 1, 0, both, "A5"},
       {0x01, "", "STOCK{2}=1", false, 4, 1, 0, both, ""},
       // Browsing a lookup with PgDn and PgUp: the partner after (before) the one found.

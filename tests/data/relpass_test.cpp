@@ -39,10 +39,13 @@ class RelPassTest : public DemoTest {
   std::string Moves(const std::vector<int>& from) {
     std::vector<int> now = Now();
     std::string out;
-    for (size_t i = 0; i < now.size(); ++i) out += (i ? " " : "") + std::to_string(now[i] - from[i]);
+    for (size_t i = 0; i < now.size(); ++i)
+      out += (i ? " " : "") + std::to_string(now[i] - from[i]);
     return out;
   }
-  std::vector<int> Now() { return {Num(Stock("A1")), Num(Stock("B2")), Num(Balance(1)), Num(Balance(2))}; }
+  std::vector<int> Now() {
+    return {Num(Stock("A1")), Num(Stock("B2")), Num(Balance(1)), Num(Balance(2))};
+  }
 };
 
 TEST_F(RelPassTest, PassesOverRangesAndConditions) {
@@ -53,7 +56,7 @@ TEST_F(RelPassTest, PassesOverRangesAndConditions) {
     const char* moves;  // A1, B2, balance 1, balance 2
   };
   const std::vector<Case> cases = {
-      {"3", "", "", "", "", 0, "-111 -22 123 10"},       // each record its own default option
+      {"3", "", "", "", "", 0, "-111 -22 123 10"},  // each record its own default option
       {"1+2,2", "       2", "       3", "", "", 0, "-110 -20 120 10"},
       {"3,2", "       2", "       2", "", "", 0, "-10 0 0 10"},
       {"3,2", "", "", "ITEM{3}=='B2*'", "", 0, "0 -22 22 0"},
@@ -67,7 +70,8 @@ TEST_F(RelPassTest, PassesOverRangesAndConditions) {
     std::vector<int> before = Now();
     ScratchScope scope;
     PassRange range{1, ValOf(c.from), ValOf(c.to), ValOf(c.condition), ValOf(c.read_condition)};
-    EXPECT_EQ(RelationalUpdatePass(kItems, ValOf(c.item), range), c.status) << c.item << " " << c.from;
+    EXPECT_EQ(RelationalUpdatePass(kItems, ValOf(c.item), range), c.status)
+        << c.item << " " << c.from;
     if (c.status == kDataError) {
       EXPECT_EQ(S(ErrDetail()), "No RELOPT defined");
     }

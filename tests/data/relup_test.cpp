@@ -60,9 +60,19 @@ TEST_F(RelupTest, DefinitionsStackAndUnstack) {
       {"items with NONE", [] { return RelationsLoad(kItems, "NONE"_v); }, 4, -1, -1, 3},
       {"items", [] { return RelationsLoad(kItems, Val()); }, 5, -1, 0, 3},
       {"customers", [] { return RelationsLoad(kCustomers, Val()); }, 7, 1, 0, 3},
-      {"back to before items", [] { RelationsUnload(kItems, 4); return Status(0); }, 4, -1, -1, 3},
+      {"back to before items",
+       [] {
+         RelationsUnload(kItems, 4);
+         return Status(0);
+       },
+       4, -1, -1, 3},
       {"customers again", [] { return RelationsLoad(kCustomers, Val()); }, 6, 1, -1, 3},
-      {"back to nothing", [] { RelationsUnload(kInvoices, 0); return Status(0); }, 0, -1, -1, -1},
+      {"back to nothing",
+       [] {
+         RelationsUnload(kInvoices, 0);
+         return Status(0);
+       },
+       0, -1, -1, -1},
   };
   for (const Step& s : steps) {
     EXPECT_EQ(s.run(), 0) << s.what;
@@ -114,15 +124,26 @@ TEST_F(RelupTest, SavesApplyAndTakeBackWithTheirSign) {
       {"insert 5", [] { return SaveCustomer(kCodeInsert, 5, "1"); }, "1 5"},
       {"insert 7", [] { return SaveCustomer(kCodeInsert, 7, ""); }, "2 12"},
       {"delete 5: options 0 and 1 with _SGN -1",
-       [] { return Find(kCustomers, "     5") ?: MaintenanceSave(kCodeDelete, kCustomers, "1"_v, Val(), Val()); },
+       [] {
+         return Find(kCustomers, "     5")
+                    ?: MaintenanceSave(kCodeDelete, kCustomers, "1"_v, Val(), Val());
+       },
        "1 7"},
       {"save 7 as 8: 7 taken back, 8 applied",
-       [] { return Find(kCustomers, "     7") ?: Exec("CODE{1}=8") ?: MaintenanceSave(kCodeSave, kCustomers, Val(), Val(), Val()); },
+       [] {
+         return Find(kCustomers, "     7") ?: Exec("CODE{1}=8") ?: MaintenanceSave(kCodeSave, kCustomers, Val(), Val(), Val());
+       },
        "1 8"},
-      {"insert without relations", [] { return SaveCustomer(kCodeInsert | kSaveNoRelations, 9, ""); }, "1 8"},
+      {"insert without relations",
+       [] { return SaveCustomer(kCodeInsert | kSaveNoRelations, 9, ""); }, "1 8"},
       {"insert with option NONE", [] { return SaveCustomer(kCodeInsert, 10, "NONE"); }, "1 8"},
       {"insert while _UPSTAT has no bit 1",
-       [] { SysSet(kSysUpStat, 0); Status st = SaveCustomer(kCodeInsert, 11, ""); SysSet(kSysUpStat, 1); return st; },
+       [] {
+         SysSet(kSysUpStat, 0);
+         Status st = SaveCustomer(kCodeInsert, 11, "");
+         SysSet(kSysUpStat, 1);
+         return st;
+       },
        "1 8"},
       {"insert 12", [] { return SaveCustomer(kCodeInsert, 12, ""); }, "2 20"},
   };

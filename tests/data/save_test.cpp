@@ -24,7 +24,9 @@ class SaveTest : public DemoTest {
     if (Status st = Find(kInvoices, LineKey(number, line))) return st;
     return Exec(changes);
   }
-  static Status Save(uint16_t code) { return MaintenanceSave(code, kInvoices, Val(), Val(), Val()); }
+  static Status Save(uint16_t code) {
+    return MaintenanceSave(code, kInvoices, Val(), Val(), Val());
+  }
 };
 
 TEST_F(SaveTest, InvoiceLinesKeepStockAndBalanceInStep) {
@@ -40,7 +42,9 @@ TEST_F(SaveTest, InvoiceLinesKeepStockAndBalanceInStep) {
       {"insert line 2: 4 x B2 at 1.5",
        [] { return Line(1, 2, 1, "B2", "4", "1.5") ?: Save(kCodeInsert); }, 0, "95", "46", "16"},
       {"save line 1 with 8 instead of 5: the stock moves by the difference",
-       [] { return Change(1, 1, "QUANTITY{3}=8;AMOUNT{3}=QUANTITY{3}*PRICE{3}") ?: Save(kCodeSave); },
+       [] {
+         return Change(1, 1, "QUANTITY{3}=8;AMOUNT{3}=QUANTITY{3}*PRICE{3}") ?: Save(kCodeSave);
+       },
        0, "92", "46", "22"},
       {"save line 1 with item B2: A1 gets all back, B2 gives 8",
        [] { return Change(1, 1, "ITEM{3}='B2'") ?: Save(kCodeSave); }, 0, "100", "38", "22"},
@@ -78,26 +82,38 @@ TEST_F(SaveTest, RefusedAndUnchangedSavesWriteNoByte) {
     Status status;
   };
   const std::vector<Case> cases = {
-      {"insert of an existing key 1", [] { return Line(1, 1, 2, "B2", "1", "1") ?: Save(kCodeInsert); }, kBadKey},
-      {"save of the unchanged line", [] { return Find(kInvoices, LineKey(1, 1)) ?: Save(kCodeSave); }, 0},
-      {"save of a line changed back", [] { return Change(1, 1, "QUANTITY{3}=9;QUANTITY{3}=5") ?: Save(kCodeSave); }, 0},
-      {"move on from the unchanged line", [] { return Find(kInvoices, LineKey(1, 1)) ?: Save(0x0F12); }, 0},
+      {"insert of an existing key 1",
+       [] { return Line(1, 1, 2, "B2", "1", "1") ?: Save(kCodeInsert); }, kBadKey},
+      {"save of the unchanged line",
+       [] { return Find(kInvoices, LineKey(1, 1)) ?: Save(kCodeSave); }, 0},
+      {"save of a line changed back",
+       [] { return Change(1, 1, "QUANTITY{3}=9;QUANTITY{3}=5") ?: Save(kCodeSave); }, 0},
+      {"move on from the unchanged line",
+       [] { return Find(kInvoices, LineKey(1, 1)) ?: Save(0x0F12); }, 0},
       {"delete without a current record",
-       [] { return DataFileMove(kInvoices, kMoveBlank) == kBlankRecord ? Save(kCodeDelete) : kInternal; }, kBadKey},
+       [] {
+         return DataFileMove(kInvoices, kMoveBlank) == kBlankRecord ? Save(kCodeDelete) : kInternal;
+       },
+       kBadKey},
       {"insert of a void key",
        [] {
          return DataFileMove(kInvoices, kMoveBlank) == kBlankRecord
-                    ? Exec("ITEM{3}='A1';QUANTITY{3}=3") ?: Save(kCodeInsert) : kInternal;
+                    ? Exec("ITEM{3}='A1';QUANTITY{3}=3") ?: Save(kCodeInsert)
+                    : kInternal;
        },
        0},
       {"insert of a key that the key check finds void",
        [] {
-         return Line(2, 1, 0, "A1", "3", "2") ?:
-                MaintenanceSave(kCodeInsert, kInvoices, Val(), "CUSTOMER{3}"_v, Val());
+         return Line(2, 1, 0, "A1", "3", "2")
+                    ?: MaintenanceSave(kCodeInsert, kInvoices, Val(), "CUSTOMER{3}"_v, Val());
        },
        0},
       {"update through the pipeline of the unchanged line without relations",
-       [] { return Find(kInvoices, LineKey(1, 1)) ?: DataFileSave(kSaveUpdate, kInvoices, "NONE"_v, Val()); }, 0},
+       [] {
+         return Find(kInvoices, LineKey(1, 1))
+                    ?: DataFileSave(kSaveUpdate, kInvoices, "NONE"_v, Val());
+       },
+       0},
   };
   auto before = Snapshot();
   for (const Case& c : cases) {
@@ -132,7 +148,7 @@ TEST_F(SaveTest, VoidKeys) {
     bool is_void;
   };
   const std::vector<Case> cases = {
-      {0, 0, 0, "", true},             // key 1 all blanks
+      {0, 0, 0, "", true},  // key 1 all blanks
       {1, 0, 0, "", false},
       {0, 2, 0, "", false},
       {1, 1, 0, "CUSTOMER{3}", true},  // the check is as for a blank record
@@ -166,10 +182,13 @@ TEST_F(SaveTest, AnUpdateThatFailsMidwayIsReported) {
   ASSERT_EQ(Line(4, 2, 1, "A1", "5", "2"), 0);
   EXPECT_EQ(Save(kCodeInsert), kDataOutBound);
   EXPECT_NE(S(ErrDetail()).find("invoices: relational updates of the record with key '4   2'"),
-            std::string::npos) << S(ErrDetail());
+            std::string::npos)
+      << S(ErrDetail());
   ASSERT_FALSE(g_data.log.empty());
-  EXPECT_NE(g_data.log.back().find("status 168; writes made: invoices inserted '4   2'; items updated 'A1'"),
-            std::string::npos) << g_data.log.back();
+  EXPECT_NE(g_data.log.back().find(
+                "status 168; writes made: invoices inserted '4   2'; items updated 'A1'"),
+            std::string::npos)
+      << g_data.log.back();
   // What was written stays: the line, and the stock before the balance failed.
   EXPECT_EQ(FieldOf(kInvoices, LineKey(4, 2), "ITEM"), "A1");
   EXPECT_EQ(Stock("A1"), "95");
@@ -208,10 +227,10 @@ TEST_F(SaveTest, DocumentsWriteTheirLinesThroughThePipeline) {
     const char* key;
   };
   for (const KeyCase& c : std::vector<KeyCase>{{kInvoices, "       5", 3, "       5   3"},
-                                              {kInvoices, "       5", 0, "       5    "},
-                                              {kInvoices, "5", 12, "5         12"},
-                                              {kInvoices, "       5   9", 1, "       5   1"},
-                                              {kItems, "A1", 1, "<error 163>"}}) {
+                                               {kInvoices, "       5", 0, "       5    "},
+                                               {kInvoices, "5", 12, "5         12"},
+                                               {kInvoices, "       5   9", 1, "       5   1"},
+                                               {kItems, "A1", 1, "<error 163>"}}) {
     ScratchScope scope;
     EXPECT_EQ(S(DocumentLineKey(c.file, ValOf(c.document), c.line)), c.key) << c.document << c.line;
   }
@@ -226,7 +245,8 @@ TEST_F(SaveTest, DocumentsWriteTheirLinesThroughThePipeline) {
   EXPECT_EQ(Stock("B2"), "47");
   EXPECT_EQ(Balance(2), "5");
   std::vector<std::string> lines;
-  for (Status st = DataFileMove(kInvoices, kMoveFirst); st == kFound; st = DataFileMove(kInvoices, kMoveNext))
+  for (Status st = DataFileMove(kInvoices, kMoveFirst); st == kFound;
+       st = DataFileMove(kInvoices, kMoveNext))
     lines.push_back(Field(kInvoices, "N_LINE") + ":" + Field(kInvoices, "ITEM"));
   EXPECT_EQ(lines, (std::vector<std::string>{":", "1:A1", "2:B2"}));
   ASSERT_EQ(DocumentDelete(kInvoices, "       5"_v, Val()), 0);

@@ -160,7 +160,9 @@ TEST_F(SharedTest, TwoWritersLoseNothingAndAReaderSeesTheirRecords) {
 
 TEST_F(SharedTest, ARecordAnotherProgramChangedIsNotSavedOver) {
   for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
-  ASSERT_EQ(Line(1, 1, 1, "A1", "5", "2") ?: MaintenanceSave(kCodeInsert, kInvoices, Val(), Val(), Val()), 0);
+  ASSERT_EQ(
+      Line(1, 1, 1, "A1", "5", "2") ?: MaintenanceSave(kCodeInsert, kInvoices, Val(), Val(), Val()),
+      0);
   ASSERT_EQ(Find(kInvoices, LineKey(1, 1)), kFound);
   ASSERT_EQ(Exec("QUANTITY{3}=8"), 0);
   // Meanwhile another program saves the line with 6.

@@ -17,10 +17,14 @@ TEST_F(ExprTest, WithoutDataLayer) {
     const char* expr;
     const char* want;
   } cases[] = {
-      {"FILEFIND('K')", "E 169 FILENOTINIT"},       {"FILEFIND('K';1;1;8)", "E 169 FILENOTINIT"},
-      {"FILEREL(1;2;1)", "E 169 FILENOTINIT"},      {"FILELOCATE()", "N 169"},
-      {"FILESEL('1,2;3')", "E 169 FILENOTINIT"},    {"FN$FLDS(NAME{CLIENTES})", "E 169 FILENOTINIT"},
-      {"KEY$()", "T "},                             {"IER()", "E 169 FILENOTINIT"},
+      {"FILEFIND('K')", "E 169 FILENOTINIT"},
+      {"FILEFIND('K';1;1;8)", "E 169 FILENOTINIT"},
+      {"FILEREL(1;2;1)", "E 169 FILENOTINIT"},
+      {"FILELOCATE()", "N 169"},
+      {"FILESEL('1,2;3')", "E 169 FILENOTINIT"},
+      {"FN$FLDS(NAME{CLIENTES})", "E 169 FILENOTINIT"},
+      {"KEY$()", "T "},
+      {"IER()", "E 169 FILENOTINIT"},
       {"MACRO$('a[1+1]')", "E 148 FEATUREREMOVED"},
   };
   for (const auto& c : cases) EXPECT_EQ(Eval(c.expr), c.want) << c.expr;
@@ -30,8 +34,12 @@ TEST_F(ExprTest, WithoutDataLayer) {
 std::vector<std::string> g_calls;
 Status g_find_result = 0;
 
-void Record(const std::string& s) { g_calls.push_back(s); }
-uint16_t FileNumber(Val name) { return name.sv() == "CLIENTES" ? 4 : 0; }
+void Record(const std::string& s) {
+  g_calls.push_back(s);
+}
+uint16_t FileNumber(Val name) {
+  return name.sv() == "CLIENTES" ? 4 : 0;
+}
 Status Count(uint16_t file, uint32_t* n) {
   Record("count " + std::to_string(file));
   *n = 1234;
@@ -77,8 +85,8 @@ Val ReadField(Val ref, int which) {
   return "  raw "_v;
 }
 Val KeyValue(uint16_t file, uint16_t key, int which, int fields) {
-  Record("key " + std::to_string(file) + " " + std::to_string(key) + " " +
-         std::to_string(which) + " " + std::to_string(fields));
+  Record("key " + std::to_string(file) + " " + std::to_string(key) + " " + std::to_string(which) +
+         " " + std::to_string(fields));
   return file == 9 ? ValError(kDataOutBound) : ValCopy("K001"_v);
 }
 Status LastStatus(uint16_t file, Status* out) {
@@ -95,9 +103,9 @@ class DataFunctions : public ExprTest {
  protected:
   void SetUp() override {
     ExprTest::SetUp();
-    g_expr.hooks.data = DataLink{FileNumber, Count,    Find,      StoreKey,   Insert,
-                                 Move,       Scan,     Command,   Relation,   FileSet,
-                                 ReadField,  KeyValue, LastStatus, Expand};
+    g_expr.hooks.data =
+        DataLink{FileNumber, Count,    Find,    StoreKey,  Insert,   Move,       Scan,
+                 Command,    Relation, FileSet, ReadField, KeyValue, LastStatus, Expand};
     g_calls.clear();
     g_find_result = 0;
   }
@@ -116,8 +124,7 @@ TEST_F(DataFunctions, FindsAndInserts) {
   // Flag 4 inserts what is not found, whether or not a greater key follows.
   for (Status result : {1, 2}) {
     g_find_result = result;
-    EXPECT_EQ(Run("FILEFIND('K1';3;2;5)"),
-              "N 0 | find 3 2 K1 1 | store 3 2 K1 | insert 3");
+    EXPECT_EQ(Run("FILEFIND('K1';3;2;5)"), "N 0 | find 3 2 K1 1 | store 3 2 K1 | insert 3");
   }
   EXPECT_EQ(Run("FILEFIND(' ';3;2;4)"), "N 2 | find 3 2   0");
   g_find_result = 0;

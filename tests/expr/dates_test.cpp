@@ -38,8 +38,8 @@ TEST_F(DateTable, GregorianCalendar) {
   const struct {
     int64_t year;
     bool leap;
-  } years[] = {{1900, false}, {2000, true}, {2100, false}, {2400, true},
-               {2024, true},  {2023, false}, {0, true},    {4, true}};
+  } years[] = {{1900, false}, {2000, true},  {2100, false}, {2400, true},
+               {2024, true},  {2023, false}, {0, true},     {4, true}};
   for (const auto& y : years) {
     EXPECT_EQ(IsLeapYear(y.year), y.leap) << y.year;
     EXPECT_EQ(MonthLength(y.year, 2), y.leap ? 29 : 28) << y.year;
@@ -56,18 +56,28 @@ TEST_F(DateTable, GregorianCalendar) {
 
 TEST_F(DateTable, TwoDigitYearsAndDateTexts) {
   const Case cases[] = {
-      {"", "FN$DATE('1/2/79';0)", "T 20790102"},   {"", "FN$DATE('1/2/80';0)", "T 19800102"},
-      {"", "FN$DATE('1/2/00';0)", "T 20000102"},   {"", "FN$DATE('1/2/0079';0)", "T 00790102"},
+      {"", "FN$DATE('1/2/79';0)", "T 20790102"},
+      {"", "FN$DATE('1/2/80';0)", "T 19800102"},
+      {"", "FN$DATE('1/2/00';0)", "T 20000102"},
+      {"", "FN$DATE('1/2/0079';0)", "T 00790102"},
       {"", "_BYEAR=1900;_BKYEAR=50;FN$DATE('1/2/49';0)", "T 19490102"},
       {"", "_BYEAR=1900;_BKYEAR=50;FN$DATE('1/2/50';0)", "T 18500102"},
-      {"ES", "FN$DATE('31/12/99';0)", "T 19991231"}, {"", "FN$DATE('12/31/99';0)", "T 19991231"},
-      {"FR", "FN$DATE('31.12.1999';0)", "T 19991231"}, {"IT", "FN$DATE('31-12-99';0)", "T 19991231"},
-      {"EN", "FN$DATE('31/12/99';0)", "T "},         {"DE", "FN$DATE('12-31-99';0)", "T 19991231"},
+      {"ES", "FN$DATE('31/12/99';0)", "T 19991231"},
+      {"", "FN$DATE('12/31/99';0)", "T 19991231"},
+      {"FR", "FN$DATE('31.12.1999';0)", "T 19991231"},
+      {"IT", "FN$DATE('31-12-99';0)", "T 19991231"},
+      {"EN", "FN$DATE('31/12/99';0)", "T "},
+      {"DE", "FN$DATE('12-31-99';0)", "T 19991231"},
       {"ES", "FN$DATE(' 5/3/2024 ';2)", "T 05-03-2024"},
-      {"", "FN$DATE('0/3/2024';0)", "T "},           {"", "FN$DATE('3/0/2024';0)", "T "},
-      {"", "FN$DATE('3/4/';0)", "T "},               {"", "FN$DATE('3/4/x';0)", "T "},
-      {"", "FN$DATE('3/4a/2024';0)", "T "},          {"", "FN$DATE('-3/4/2024';0)", "T "},               {"", "FN$DATE('2/30/2024';0)", "T "},
-      {"", "FN$DATE('2/29/2023';1)", "T         "},  {"", "FN$DATE('1/1/10000';0)", "T "},
+      {"", "FN$DATE('0/3/2024';0)", "T "},
+      {"", "FN$DATE('3/0/2024';0)", "T "},
+      {"", "FN$DATE('3/4/';0)", "T "},
+      {"", "FN$DATE('3/4/x';0)", "T "},
+      {"", "FN$DATE('3/4a/2024';0)", "T "},
+      {"", "FN$DATE('-3/4/2024';0)", "T "},
+      {"", "FN$DATE('2/30/2024';0)", "T "},
+      {"", "FN$DATE('2/29/2023';1)", "T         "},
+      {"", "FN$DATE('1/1/10000';0)", "T "},
       // An invalid date text shows as no date, never as today.
       {"", "FN$DATE('13/13/2024';2)", "T           "},
   };
@@ -99,8 +109,10 @@ TEST_F(DateTable, DateStyles) {
 
 TEST_F(DateTable, PartsAndArithmetic) {
   const Case cases[] = {
-      {"", "FN#VALN('20240315';'D')", "N 15"},    {"", "FN#VALN('20240315';'M')", "N 3"},
-      {"", "FN#VALN('20240315';'Y')", "N 2024"},  {"", "FN#VALN('20240315';'V')", "N 20240315"},
+      {"", "FN#VALN('20240315';'D')", "N 15"},
+      {"", "FN#VALN('20240315';'M')", "N 3"},
+      {"", "FN#VALN('20240315';'Y')", "N 2024"},
+      {"", "FN#VALN('20240315';'V')", "N 20240315"},
       {"", "FN#VALN('20240315';'V';5)", "N 20240315"},
       {"", "FN#VALN('20240315';'d')", "E 147 SINTAXERROR"},
       // Months clamp to the month's last day for every count of months.
@@ -138,12 +150,18 @@ TEST_F(DateTable, PartsAndArithmetic) {
 
 TEST_F(DateTable, Times) {
   const Case cases[] = {
-      {"", "TIME$('14:05:09.25';7)", "T 14:05:09.250"}, {"", "TIME$('14:05:09.25';3)", "T 14:05:09"},
-      {"", "TIME$('14:05:09';1)", "T 14:05"},            {"", "TIME$('14:05:09';0)", "T 1405"},
-      {"", "TIME$('14:05:09.5';6)", "T 140509.500"},     {"", "TIME$('12:30';3)", "T 00:12:30"},
-      {"", "TIME$('1230';3)", "T 00:20:30"},             {"", "TIME$('.5';7)", "T 00:00:00.500"},
-      {"", "TIME$('.1239';7)", "T 00:00:00.123"},        {"", "TIME$('1:2:3:4.5';7)", "T 00:00:00.500"},
-      {"", "TIME$('25:00:00';3)", "T 01:00:00"},         {"", "TIME$('-1';3)", "T 23:59:59"},
+      {"", "TIME$('14:05:09.25';7)", "T 14:05:09.250"},
+      {"", "TIME$('14:05:09.25';3)", "T 14:05:09"},
+      {"", "TIME$('14:05:09';1)", "T 14:05"},
+      {"", "TIME$('14:05:09';0)", "T 1405"},
+      {"", "TIME$('14:05:09.5';6)", "T 140509.500"},
+      {"", "TIME$('12:30';3)", "T 00:12:30"},
+      {"", "TIME$('1230';3)", "T 00:20:30"},
+      {"", "TIME$('.5';7)", "T 00:00:00.500"},
+      {"", "TIME$('.1239';7)", "T 00:00:00.123"},
+      {"", "TIME$('1:2:3:4.5';7)", "T 00:00:00.500"},
+      {"", "TIME$('25:00:00';3)", "T 01:00:00"},
+      {"", "TIME$('-1';3)", "T 23:59:59"},
       {"", "TIME$(5)", "E 128 Tipos Incompatibles"},
   };
   Check(cases, std::size(cases));
@@ -152,7 +170,9 @@ TEST_F(DateTable, Times) {
     std::string line = Eval(expr);
     ASSERT_EQ(line.size(), 14u) << line;
     for (size_t i = 2; i < line.size(); ++i)
-      EXPECT_TRUE(i == 4 || i == 7 ? line[i] == ':' : i == 10 ? line[i] == '.' : isdigit(line[i]))
+      EXPECT_TRUE(i == 4 || i == 7 ? line[i] == ':'
+                  : i == 10        ? line[i] == '.'
+                                   : isdigit(line[i]))
           << line;
   }
 }

@@ -22,9 +22,10 @@ TEST_F(ExprTest, Conditions) {
     const char* text;
     Status want;
   } cases[] = {
-      {"", 1},      {"'x'", 0},   {"1", 1},        {"0", 0},      {"0.01", 1},
-      {"2>1", 1},   {"2<1", 0},   {"1+", kSyntaxError}, {"'a'=='A*'", 1}, {"A=0", 0},
-      {"(1", kLoopFailure},
+      {"", 1},    {"'x'", 0},           {"1", 1},
+      {"0", 0},   {"0.01", 1},          {"2>1", 1},
+      {"2<1", 0}, {"1+", kSyntaxError}, {"'a'=='A*'", 1},
+      {"A=0", 0}, {"(1", kLoopFailure},
   };
   for (const auto& c : cases) {
     uint16_t mark = ScratchMark();
@@ -71,7 +72,9 @@ uint16_t Resolve(Val ref) {
   if (r == "ON{1}") return 'L';
   return kBadFileNumber;
 }
-Val ReadFieldText(Val ref) { return ValOf(g_fields[ref.str()]); }
+Val ReadFieldText(Val ref) {
+  return ValOf(g_fields[ref.str()]);
+}
 Status WriteFieldText(Val ref, Val text) {
   g_fields[ref.str()] = text.str();
   return 0;
@@ -89,12 +92,17 @@ TEST_F(ExprTest, FieldReferences) {
     const char* expr;
     const char* want;
   } cases[] = {
-      {"CLI{1}+'!'", "T ACME!"},        {"PRICE{1}*2", "N 25"},
-      {"PRICE{1}=='12.5'", "N 1"},      {"PRICE{1}+'1'", "N 13.5"},
+      {"CLI{1}+'!'", "T ACME!"},
+      {"PRICE{1}*2", "N 25"},
+      {"PRICE{1}=='12.5'", "N 1"},
+      {"PRICE{1}+'1'", "N 13.5"},
       {"'12.5'==PRICE{1}", "E 128 Tipos Incompatibles"},
-      {"ON{1}+1", "N 2"},               {"BAD{9}", "E 151 BADFILENUMBER"},
-      {"CLI{1", "E 147 SINTAXERROR"},   {"PRICE{1}=3.456", "N 3.46"},
-      {"CLI{1}='new'", "T new"},        {"CLI{1}=7", "N 7"},
+      {"ON{1}+1", "N 2"},
+      {"BAD{9}", "E 151 BADFILENUMBER"},
+      {"CLI{1", "E 147 SINTAXERROR"},
+      {"PRICE{1}=3.456", "N 3.46"},
+      {"CLI{1}='new'", "T new"},
+      {"CLI{1}=7", "N 7"},
   };
   for (const auto& c : cases) EXPECT_EQ(Eval(c.expr), c.want) << c.expr;
   EXPECT_EQ(g_fields["PRICE{1}"], "3.46");
@@ -113,7 +121,9 @@ Status SlenCall(const ExprCursor& call) {
   }
   return PushNumber(n);
 }
-Status ZeroCall(const ExprCursor&) { return PushNumber(0); }
+Status ZeroCall(const ExprCursor&) {
+  return PushNumber(0);
+}
 Status AtypicalCall(const ExprCursor&) {
   ScratchPushCopy("oops"_v);
   return kAtypicalType;

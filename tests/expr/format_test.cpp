@@ -99,25 +99,37 @@ TEST_F(FormatTable, NumericMasks) {
 TEST_F(FormatTable, TextMasks) {
   const Case cases[] = {
       {"", "FN$MASK('\\\\-\\\\';12345)", "T 12-34"},
-      {"", "FN$MASK('?" "?-?" "?';12345)", "T 12-45"},
+      {"",
+       "FN$MASK('?"
+       "?-?"
+       "?';12345)",
+       "T 12-45"},
       {"", "FN$MASK('\\\\?\\';'abc')", "T abc "},
       {"", "FN$MASK('(\\\\\\) \\\\\\';'555123')", "T (555) 123"},
       {"", "FN$MASK('\\   \\';'abcdef')", "T abcde"},
       {"", "FN$MASK('\\\\\\\\';'ab')", "T ab  "},
       {"", "FN$MASK('#\\\\';'abc')", "T #ab"},
-      {"", "FN$MASK('?" "?';'')", "T   "},
+      {"",
+       "FN$MASK('?"
+       "?';'')",
+       "T   "},
   };
   Expressions(cases, std::size(cases));
 }
 
 TEST_F(FormatTable, DefaultAndExpandedMasks) {
   const Case cases[] = {
-      {"", "default-mask 2 8|", "T #####.##"},   {"", "default-mask N 5|", "T #####"},
-      {"", "default-mask A 3|", "T \\\\\\"},     {"", "default-mask 9 5|", "T #####"},
-      {"", "default-mask 1 2|", "T ##"},         {"", "default-mask 1 3|", "T #.#"},
+      {"", "default-mask 2 8|", "T #####.##"},
+      {"", "default-mask N 5|", "T #####"},
+      {"", "default-mask A 3|", "T \\\\\\"},
+      {"", "default-mask 9 5|", "T #####"},
+      {"", "default-mask 1 2|", "T ##"},
+      {"", "default-mask 1 3|", "T #.#"},
       {"", "default-mask D 8|", "T \\\\\\\\\\\\\\\\"},
-      {"", "expand-mask ? 0|N8", "T ########"},  {"", "expand-mask ? 0|210", "T #######.##"},
-      {"", "expand-mask ? 0|A3", "T \\\\\\"},    {"", "expand-mask ? 0|N0", "T N0"},
+      {"", "expand-mask ? 0|N8", "T ########"},
+      {"", "expand-mask ? 0|210", "T #######.##"},
+      {"", "expand-mask ? 0|A3", "T \\\\\\"},
+      {"", "expand-mask ? 0|N0", "T N0"},
       {"", "expand-mask ? 0|##########,.2", "T ##,###,###.##"},
       {"", "expand-mask ? 0|#########0,.2", "T ##,###,##0.00"},
       {"", "expand-mask ? 0|$ ######0,.0", "T $ ##,###,##0"},
@@ -151,40 +163,66 @@ TEST_F(FormatTable, TypedNumbers) {
   const struct {
     const char* in;
     const char* want;
-  } clean[] = {{"0012,50 EUR", "12.50"}, {"-0012,50", "-0012.50"}, {"0", "0"},   {"00", "0"},
-               {"0,5", "0.5"},           {"1.234,5", "1.234.5"},   {"007", "7"}, {"--1", "-"},
+  } clean[] = {{"0012,50 EUR", "12.50"},
+               {"-0012,50", "-0012.50"},
+               {"0", "0"},
+               {"00", "0"},
+               {"0,5", "0.5"},
+               {"1.234,5", "1.234.5"},
+               {"007", "7"},
+               {"--1", "-"},
                {"123456789012345678901234", "12345678901234567890"}};
   for (const auto& c : clean) EXPECT_EQ(S(CleanNumber(ValFromCStr(c.in), es)), c.want) << c.in;
 }
 
 TEST_F(FormatTable, FieldToDisplay) {
   const Case cases[] = {
-      {"", "display D 8|20240305", "T 03-05-24"},   {"ES", "display D 8|20240305", "T 05-03-24"},
-      {"", "display D 10|20240305", "T 03-05-2024"}, {"ES", "display F 10|20240305", "T 05-03-2024"},
-      {"", "display D 8|", "T 06-01-24"},            {"", "display F 8|", "T         "},
-      {"", "display D 8|20240230", "T         "},    {"", "display D 6|240305", "T       "},
-      {"", "display L 3|1", "T YES"},                {"", "display L 3|0", "T NO "},
-      {"", "display L 3| ", "T    "},                {"", "display L 3|x", "T NO "},
-      {"ES", "display L 2|1", "T SI"},               {"", "display N 6| 1234", "T   1234"},
-      {"", "display 2 8|1234.5", "T  1234.50"},      {"ES", "display 2 8|1234.5", "T  1234,50"},
-      {"", "display N 3|12345", "T ***"},            {"", "display A 5|ab", "T ab   "},
-      {"", "display A 2|abc", "T ab"},               {"", "display N 4|abc", "T ####"},
+      {"", "display D 8|20240305", "T 03-05-24"},
+      {"ES", "display D 8|20240305", "T 05-03-24"},
+      {"", "display D 10|20240305", "T 03-05-2024"},
+      {"ES", "display F 10|20240305", "T 05-03-2024"},
+      {"", "display D 8|", "T 06-01-24"},
+      {"", "display F 8|", "T         "},
+      {"", "display D 8|20240230", "T         "},
+      {"", "display D 6|240305", "T       "},
+      {"", "display L 3|1", "T YES"},
+      {"", "display L 3|0", "T NO "},
+      {"", "display L 3| ", "T    "},
+      {"", "display L 3|x", "T NO "},
+      {"ES", "display L 2|1", "T SI"},
+      {"", "display N 6| 1234", "T   1234"},
+      {"", "display 2 8|1234.5", "T  1234.50"},
+      {"ES", "display 2 8|1234.5", "T  1234,50"},
+      {"", "display N 3|12345", "T ***"},
+      {"", "display A 5|ab", "T ab   "},
+      {"", "display A 2|abc", "T ab"},
+      {"", "display N 4|abc", "T ####"},
   };
   Conversions(cases, std::size(cases));
 }
 
 TEST_F(FormatTable, DisplayToField) {
   const Case cases[] = {
-      {"", "store B 5|1a2 3", "T 12 3 "},      {"", "store C 5| 1 2", "T 0102 "},
-      {"", "store C 3|   ", "T    "},          {"", "store D 8|31/12/99", "T         "},
-      {"", "store D 8|12/31/99", "T 19991231"}, {"ES", "store D 8|31/12/99", "T 19991231"},
-      {"", "store D 8|311299", "T 19991231"},   {"ES", "store D 8|311299", "T 19991231"},
-      {"ES", "store D 6|31/12/99", "T 991231"}, {"", "store D 8|", "T 20240601"},
-      {"", "store D 8|2024031", "T         "},  {"", "store L 1|y", "T 1"},
-      {"", "store L 1|n", "T 0"},               {"", "store L 1|x", "T  "},
-      {"ES", "store L 1|s", "T 1"},             {"ES", "store 2 8|1234,5", "T  1234.50"},
-      {"", "store 2 8|1234,5", "T  1234.00"},   {"", "store 2 8|1234567", "T  1234567"},
-      {"", "store N 4|-12", "T  -12"},           {"", "store 2 65535|12.5", "T 12.50"},
+      {"", "store B 5|1a2 3", "T 12 3 "},
+      {"", "store C 5| 1 2", "T 0102 "},
+      {"", "store C 3|   ", "T    "},
+      {"", "store D 8|31/12/99", "T         "},
+      {"", "store D 8|12/31/99", "T 19991231"},
+      {"ES", "store D 8|31/12/99", "T 19991231"},
+      {"", "store D 8|311299", "T 19991231"},
+      {"ES", "store D 8|311299", "T 19991231"},
+      {"ES", "store D 6|31/12/99", "T 991231"},
+      {"", "store D 8|", "T 20240601"},
+      {"", "store D 8|2024031", "T         "},
+      {"", "store L 1|y", "T 1"},
+      {"", "store L 1|n", "T 0"},
+      {"", "store L 1|x", "T  "},
+      {"ES", "store L 1|s", "T 1"},
+      {"ES", "store 2 8|1234,5", "T  1234.50"},
+      {"", "store 2 8|1234,5", "T  1234.00"},
+      {"", "store 2 8|1234567", "T  1234567"},
+      {"", "store N 4|-12", "T  -12"},
+      {"", "store 2 65535|12.5", "T 12.50"},
       // A number wider than its field is refused, never cut to its last digits.
       {"", "store 2 8|123456789", "E 168 DATAOUTBOUND"},
       {"", "store N 3|-123", "E 168 DATAOUTBOUND"},
@@ -194,11 +232,16 @@ TEST_F(FormatTable, DisplayToField) {
 
 TEST_F(FormatTable, FitToWidth) {
   const Case cases[] = {
-      {"", "fit V 3|x", "T    "},          {"", "fit A 3|abcd", "T abc"},
-      {"", "fit P 4|ab", "T ab  "},        {"", "fit D 6|20240305", "T 240305"},
-      {"", "fit F 8|20240305", "T 20240305"}, {"", "fit N 5|12", "T    12"},
-      {"", "fit 2 5|123.456", "T 123.5"},  {"", "fit 2 5|1234.5", "T  1235"},
-      {"", "fit 2 6|-12.345", "T -12.35"}, {"", "fit L 1|1", "T 1"},
+      {"", "fit V 3|x", "T    "},
+      {"", "fit A 3|abcd", "T abc"},
+      {"", "fit P 4|ab", "T ab  "},
+      {"", "fit D 6|20240305", "T 240305"},
+      {"", "fit F 8|20240305", "T 20240305"},
+      {"", "fit N 5|12", "T    12"},
+      {"", "fit 2 5|123.456", "T 123.5"},
+      {"", "fit 2 5|1234.5", "T  1235"},
+      {"", "fit 2 6|-12.345", "T -12.35"},
+      {"", "fit L 1|1", "T 1"},
       {"", "fit N 3|1234", "E 168 DATAOUTBOUND"},
       {"", "fit N 5|99999.9", "E 168 DATAOUTBOUND"},
   };

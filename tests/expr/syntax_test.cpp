@@ -47,7 +47,9 @@ TEST_F(ExprTest, CursorCutsTokens) {
       {"A(1)B+2", "A|6|3|18|1 2|0|0|0|0"},
       {"2*-3", "2|1|4|0|0 |7|3|0|0 3|0|0|0|0"},
       {"1|2@3&&4||5@@6", "1|16|5|0|0 2|17|1|0|0 3|18|1|0|0 4|19|1|0|0 5|20|1|0|0 6|0|0|0|0"},
-      {"7\xF7" "2<>1<=0", "7|5|4|0|0 2|14|2|0|0 1|13|2|0|0 0|0|0|0|0"},
+      {"7\xF7"
+       "2<>1<=0",
+       "7|5|4|0|0 2|14|2|0|0 1|13|2|0|0 0|0|0|0|0"},
       {"'a,b',\"c;d\"", "'a,b'|0|0|1|0 \"c;d\"|0|0|1|0"},
       {"a:b)c", "a|0|0|2|0 b|0|0|2|0 c|0|0|2|0"},
       {"CLI{1}", "CLI{1}|0|0|8|0"},
@@ -72,13 +74,22 @@ TEST_F(ExprTest, ListElementsEndAtATokenWithoutOperator) {
     int n;
     const char* want;
   } cases[] = {
-      {"a;b,c", 1, "a"},           {"a;b,c", 3, "c"},           {"a;b,c", 4, ""},
-      {"f(x;y);'p;q'", 1, "f(x;y)"}, {"f(x;y);'p;q'", 2, "'p;q'"}, {"1+2;3", 1, "1+2"},
-      {"5+", 1, "5+"},             {"a:b", 2, "b"},             {"a;", 1, "a"},
-      {"a;;b", 2, ""},             {"a;;b", 3, "b"},            {"", 1, ""},
+      {"a;b,c", 1, "a"},
+      {"a;b,c", 3, "c"},
+      {"a;b,c", 4, ""},
+      {"f(x;y);'p;q'", 1, "f(x;y)"},
+      {"f(x;y);'p;q'", 2, "'p;q'"},
+      {"1+2;3", 1, "1+2"},
+      {"5+", 1, "5+"},
+      {"a:b", 2, "b"},
+      {"a;", 1, "a"},
+      {"a;;b", 2, ""},
+      {"a;;b", 3, "b"},
+      {"", 1, ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(S(ExprListElement(ValFromCStr(c.list), uint16_t(c.n))), c.want) << c.list << " " << c.n;
+    EXPECT_EQ(S(ExprListElement(ValFromCStr(c.list), uint16_t(c.n))), c.want)
+        << c.list << " " << c.n;
   Span spans[2];
   EXPECT_EQ(ExprListSplit("a;b;c;d"_v, spans, 2), 4);
   EXPECT_EQ(ExprListSplit(""_v, spans, 2), 0);
@@ -90,8 +101,8 @@ TEST_F(ExprTest, TokenClassesAndNameKinds) {
     uint16_t cls;
     VarKind kind;
   } cases[] = {
-      {"A$", 3, kKindText},   {"N", 2, kKindInt},   {"X#", 6, kKindNum},   {"'a'", 1, kKindInt},
-      {"A#$", 3, kKindText},  {"1.5", 0, kKindInt}, {".top", 0, kKindInt}, {"F{1}", 8, kKindInt},
+      {"A$", 3, kKindText},   {"N", 2, kKindInt},    {"X#", 6, kKindNum},   {"'a'", 1, kKindInt},
+      {"A#$", 3, kKindText},  {"1.5", 0, kKindInt},  {".top", 0, kKindInt}, {"F{1}", 8, kKindInt},
       {"A$(", 3, kKindArray}, {"\xE9", 2, kKindInt},
   };
   for (const auto& c : cases) {

@@ -129,7 +129,8 @@ Val ScreenHook(Val name, int mode) {
   std::string n = name.str();
   if (n != "_SCR$" && n != "_SCRN" && n != "_SCRN#") return ValError(kDataError);
   if (mode == kHookWrite) {
-    g_written = n + "=" + (n == "_SCR$" ? ScratchTop().str() : std::to_string(NumberOf(ScratchTop())));
+    g_written =
+        n + "=" + (n == "_SCR$" ? ScratchTop().str() : std::to_string(NumberOf(ScratchTop())));
     return Val();
   }
   return n == "_SCR$" ? "abc"_v : n == "_SCRN" ? "12"_v : "1.5"_v;
@@ -168,15 +169,24 @@ TEST_F(ExprTest, ArrayElementsAreNumberedRowMajor) {
     const char* expr;
     const char* want;
   } cases[] = {
-      {"A(2;4)", "E 168 DATAOUTBOUND"},    {"A(-1;0)", "E 168 DATAOUTBOUND"},
-      {"A(0;-1)=1", "E 168 DATAOUTBOUND"}, {"A(1;1;1)", "E 168 DATAOUTBOUND"},
-      {"A(40000)", "E 168 DATAOUTBOUND"},  {"A(1;1;1;1;1)", "E 149 DIMSTRUCERROR"},
-      {"A('x')", "E 128 Tipos Incompatibles"}, {"A(1)='x'", "E 128 Tipos Incompatibles"},
-      {"B(300;300)", "E 149 DIMSTRUCERROR"}, {"B(0)", "E 147 SINTAXERROR"},
-      {"B(-3)", "E 168 DATAOUTBOUND"},     {"Z(1)=3;Z(1)", "N 3"},
-      {"N(5)=0;N(1)=2.7;N(1)", "N 2"},     {"N(1)=-2.7;N(1)", "N -2"},
-      {"N(1)=40000", "E 155 EXPCALCERROR"}, {"X#(3)=0;X#(2)=1.25;X#(2)*2", "N 2.5"},
-      {"C(32767)", "N 0"},                 {"D(255;255)", "E 149 DIMSTRUCERROR"},
+      {"A(2;4)", "E 168 DATAOUTBOUND"},
+      {"A(-1;0)", "E 168 DATAOUTBOUND"},
+      {"A(0;-1)=1", "E 168 DATAOUTBOUND"},
+      {"A(1;1;1)", "E 168 DATAOUTBOUND"},
+      {"A(40000)", "E 168 DATAOUTBOUND"},
+      {"A(1;1;1;1;1)", "E 149 DIMSTRUCERROR"},
+      {"A('x')", "E 128 Tipos Incompatibles"},
+      {"A(1)='x'", "E 128 Tipos Incompatibles"},
+      {"B(300;300)", "E 149 DIMSTRUCERROR"},
+      {"B(0)", "E 147 SINTAXERROR"},
+      {"B(-3)", "E 168 DATAOUTBOUND"},
+      {"Z(1)=3;Z(1)", "N 3"},
+      {"N(5)=0;N(1)=2.7;N(1)", "N 2"},
+      {"N(1)=-2.7;N(1)", "N -2"},
+      {"N(1)=40000", "E 155 EXPCALCERROR"},
+      {"X#(3)=0;X#(2)=1.25;X#(2)*2", "N 2.5"},
+      {"C(32767)", "N 0"},
+      {"D(255;255)", "E 149 DIMSTRUCERROR"},
       {"E(1;1;1;1)=6;E(15)", "N 6"},
   };
   for (const auto& c : cases) EXPECT_EQ(Eval(c.expr), c.want) << c.expr;

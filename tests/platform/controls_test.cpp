@@ -24,7 +24,9 @@ struct ControlCase {
 };
 
 // Test names show the case's name, not its bytes.
-void PrintTo(const ControlCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ControlCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ControlsTest : public PlatformTest, public ::testing::WithParamInterface<ControlCase> {
  public:
@@ -46,11 +48,12 @@ class ControlsTest : public PlatformTest, public ::testing::WithParamInterface<C
 
 std::string SelOf(WindowSystem& ws, Hwnd h) {
   const char* cls = Lookup(ws, h)->cls->name.c_str();
-  uint32_t msg = std::string(cls) == "LISTBOX" ? LB_GETCURSEL
+  uint32_t msg = std::string(cls) == "LISTBOX"    ? LB_GETCURSEL
                  : std::string(cls) == "COMBOBOX" ? CB_GETCURSEL
                                                   : LVM_GETNEXTITEM;
   intptr_t lp = msg == LVM_GETNEXTITEM ? LVNI_SELECTED : 0;
-  return "sel " + std::to_string(SendMessage(ws, h, msg, msg == LVM_GETNEXTITEM ? uintptr_t(-1) : 0, lp));
+  return "sel " +
+         std::to_string(SendMessage(ws, h, msg, msg == LVM_GETNEXTITEM ? uintptr_t(-1) : 0, lp));
 }
 
 Hwnd Grid(ControlsTest& t, Hwnd w) {
@@ -91,12 +94,16 @@ const ControlCase kCases[] = {
 
     {"EditCaretSelectionAndDeletion",
      [](ControlsTest& t, Hwnd w) { return t.Make(w, "EDIT", "hello", 0, 1, 1, 10, 1, 2000); },
-     [](Script& s) { s.Key("End").Key("Left").Key("Left").Key("Back").Key("Shift+Home").Type("J").Key("Del"); },
+     [](Script& s) {
+       s.Key("End").Key("Left").Key("Left").Key("Back").Key("Shift+Home").Type("J").Key("Del");
+     },
      {kChange, kChange, kChange},
      "Jo"},
 
     {"ReadOnlyEditIgnoresTyping",
-     [](ControlsTest& t, Hwnd w) { return t.Make(w, "EDIT", "fixed", ES_READONLY, 1, 1, 10, 1, 2000); },
+     [](ControlsTest& t, Hwnd w) {
+       return t.Make(w, "EDIT", "fixed", ES_READONLY, 1, 1, 10, 1, 2000);
+     },
      [](Script& s) { s.Type("x").Key("Back").Key("Del"); },
      {},
      "fixed"},
@@ -187,10 +194,10 @@ const ControlCase kCases[] = {
        return w;
      },
      [](Script& s) {
-       s.Key("F10").Key("Down").Key("Down").Key("Enter");    // File > Close
+       s.Key("F10").Key("Down").Key("Down").Key("Enter");             // File > Close
        s.Key("F10").Key("Right").Key("Down").Key("Up").Key("Enter");  // Edit > Paste (wraps)
-       s.Key("Alt+E").Key("Esc").Key("Esc");                 // opened and closed again
-       s.Menu(1502);                                         // a scripted choice
+       s.Key("Alt+E").Key("Esc").Key("Esc");                          // opened and closed again
+       s.Menu(1502);                                                  // a scripted choice
      },
      // Key-ups after a menu closed reach the window; Alt+E is a system key with its character.
      {"w SYSKEYDOWN F10", "w COMMAND 1501,0", "w KEYUP Enter", "w SYSKEYDOWN F10",

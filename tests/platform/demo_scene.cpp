@@ -69,7 +69,8 @@ Hwnd BuildDemoScene(WindowSystem& ws) {
   Hwnd name = CreateControl(ws, w, "EDIT", "", WS_TABSTOP, cell(12, 1, 20, 1), kDemoName);
   SendMessage(ws, name, EM_LIMITTEXT, 20);
   label("Password:", 2);
-  CreateControl(ws, w, "EDIT", "secret", WS_TABSTOP | ES_PASSWORD, cell(12, 2, 10, 1), kDemoPassword);
+  CreateControl(ws, w, "EDIT", "secret", WS_TABSTOP | ES_PASSWORD, cell(12, 2, 10, 1),
+                kDemoPassword);
   label("Amount:", 3);
   CreateControl(ws, w, "EDIT", "1234.50", WS_TABSTOP | ES_RIGHT, cell(12, 3, 10, 1), kDemoAmount);
   label("Code:", 4);
@@ -79,24 +80,33 @@ Hwnd BuildDemoScene(WindowSystem& ws) {
   label("Country:", 7);
   Hwnd combo = CreateControl(ws, w, "COMBOBOX", "", WS_TABSTOP | CBS_DROPDOWNLIST,
                              cell(12, 7, 14, 5), kDemoCountry);
-  for (const char* c : {"Espa\xF1" "a", "France", "Italia", "Portugal"}) SendText(ws, combo, CB_ADDSTRING, 0, c);
+  for (const char* c : {"Espa\xF1"
+                        "a",
+                        "France", "Italia", "Portugal"})
+    SendText(ws, combo, CB_ADDSTRING, 0, c);
   SendMessage(ws, combo, CB_SETCURSEL, 0);
-  Hwnd list = CreateControl(ws, w, "LISTBOX", "", WS_TABSTOP | LBS_NOTIFY, cell(40, 1, 20, 5), kDemoList);
+  Hwnd list =
+      CreateControl(ws, w, "LISTBOX", "", WS_TABSTOP | LBS_NOTIFY, cell(40, 1, 20, 5), kDemoList);
   for (const char* c : {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"})
     SendText(ws, list, LB_ADDSTRING, 0, c);
   SendMessage(ws, list, LB_SETCURSEL, 1);
   Hwnd grid = CreateControl(ws, w, "SysListView32", "", WS_TABSTOP, cell(1, 9, 40, 5), kDemoGrid);
-  ListViewColumn cols[] = {{"Line", 6 * 8, false}, {"Item", 20 * 8, false}, {"Amount", 12 * 8, true}};
-  for (int i = 0; i < 3; ++i) SendMessage(ws, grid, LVM_INSERTCOLUMN, uintptr_t(i), reinterpret_cast<intptr_t>(&cols[i]));
-  const char* items[][3] = {{"1", "Paper A4", "12.00"}, {"2", "Toner", "87.50"}, {"3", "Stapler", "9.95"}};
+  ListViewColumn cols[] = {
+      {"Line", 6 * 8, false}, {"Item", 20 * 8, false}, {"Amount", 12 * 8, true}};
+  for (int i = 0; i < 3; ++i)
+    SendMessage(ws, grid, LVM_INSERTCOLUMN, uintptr_t(i), reinterpret_cast<intptr_t>(&cols[i]));
+  const char* items[][3] = {
+      {"1", "Paper A4", "12.00"}, {"2", "Toner", "87.50"}, {"3", "Stapler", "9.95"}};
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) {
       ListViewCell cell_text{r, c, items[r][c]};
-      SendMessage(ws, grid, c ? LVM_SETITEMTEXT : LVM_INSERTITEM, 0, reinterpret_cast<intptr_t>(&cell_text));
+      SendMessage(ws, grid, c ? LVM_SETITEMTEXT : LVM_INSERTITEM, 0,
+                  reinterpret_cast<intptr_t>(&cell_text));
     }
   }
   SendMessage(ws, grid, LVM_SETITEMSTATE, 0, LVIS_SELECTED);
-  Hwnd bar_ctl = CreateControl(ws, w, "msctls_progress32", "", 0, cell(44, 9, 30, 1), kDemoProgress);
+  Hwnd bar_ctl =
+      CreateControl(ws, w, "msctls_progress32", "", 0, cell(44, 9, 30, 1), kDemoProgress);
   SendMessage(ws, bar_ctl, PBM_SETRANGE32, 0, 200);
   SendMessage(ws, bar_ctl, PBM_SETPOS, 100);
   CreateControl(ws, w, "BUTTON", "Ok", WS_TABSTOP | BS_DEFPUSHBUTTON, cell(12, 16, 10, 1), kDemoOk);

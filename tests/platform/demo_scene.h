@@ -11,8 +11,8 @@ namespace orv::platform {
 // Control ids of the scene.
 inline constexpr uint32_t kDemoName = 2000, kDemoPassword = 2001, kDemoAmount = 2002,
                           kDemoCode = 2003, kDemoActive = 2004, kDemoCountry = 3500,
-                          kDemoList = 3350, kDemoGrid = 3200, kDemoProgress = 1110,
-                          kDemoOk = 3100, kDemoAsk = 3101, kDemoOff = 3102, kDemoStatus = 1480;
+                          kDemoList = 3350, kDemoGrid = 3200, kDemoProgress = 1110, kDemoOk = 3100,
+                          kDemoAsk = 3101, kDemoOff = 3102, kDemoStatus = 1480;
 // Menu items: About shows a message box, Exit closes the window.
 inline constexpr uint32_t kDemoAbout = 1500, kDemoExit = 1501;
 

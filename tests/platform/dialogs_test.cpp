@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/status.h"
 #include "core/file_dialog.h"
 #include "core/files.h"
 #include "core/hostpath.h"
 #include "core/scratch.h"
+#include "core/status.h"
 #include "platform/chooser.h"
 #include "platform/file_dialog_host.h"
 #include "platform/menu.h"
@@ -31,7 +31,9 @@ struct BoxCase {
 };
 
 // Test names show the case's name, not its bytes.
-void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BoxCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MessageBoxTest : public PlatformTest, public ::testing::WithParamInterface<BoxCase> {};
 
@@ -42,13 +44,15 @@ const BoxCase kBoxes[] = {
      IDCANCEL, "message box \"Caption\": \"Line one\\nLine two\" [Yes/No/Cancel] -> Cancel"},
     {"EscInOkBoxAnswersOk", MB_OK | MB_ICONEXCLAMATION, [](Script& s) { s.Key("Esc"); }, IDOK,
      "message box \"Caption\": \"Line one\\nLine two\" [OK] -> OK"},
-    {"EscInYesNoDoesNothingEnterTakesTheFirst", MB_YESNO, [](Script& s) { s.Key("Esc").Key("Enter"); },
-     IDYES, "message box \"Caption\": \"Line one\\nLine two\" [Yes/No] -> Yes"},
+    {"EscInYesNoDoesNothingEnterTakesTheFirst", MB_YESNO,
+     [](Script& s) { s.Key("Esc").Key("Enter"); }, IDYES,
+     "message box \"Caption\": \"Line one\\nLine two\" [Yes/No] -> Yes"},
     {"TabThenEnterPressesTheSecondButton", MB_RETRYCANCEL | MB_ICONHAND,
      [](Script& s) { s.Key("Tab").Key("Enter"); }, IDCANCEL,
      "message box \"Caption\": \"Line one\\nLine two\" [Retry/Cancel] -> Cancel"},
-    {"ArrowAndSpace", MB_ABORTRETRYIGNORE, [](Script& s) { s.Key("Right").Key("Right").Key("Space"); },
-     IDIGNORE, "message box \"Caption\": \"Line one\\nLine two\" [Abort/Retry/Ignore] -> Ignore"},
+    {"ArrowAndSpace", MB_ABORTRETRYIGNORE,
+     [](Script& s) { s.Key("Right").Key("Right").Key("Space"); }, IDIGNORE,
+     "message box \"Caption\": \"Line one\\nLine two\" [Abort/Retry/Ignore] -> Ignore"},
     {"ExhaustedScriptGivesNoAnswer", MB_OKCANCEL, [](Script&) {}, 0,
      "message box \"Caption\": \"Line one\\nLine two\" [OK/Cancel] -> none"},
 };
@@ -101,7 +105,8 @@ class ChooserTest : public PlatformTest {
     dir = fs::path(::testing::TempDir()) / ("orv_chooser_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "sub");
-    for (const char* f : {"b.prx", "A.PRX", "notes.txt", "sub/c.prx"}) std::ofstream(dir / f) << "x";
+    for (const char* f : {"b.prx", "A.PRX", "notes.txt", "sub/c.prx"})
+      std::ofstream(dir / f) << "x";
     opt.title = "Procedures";
     opt.folder = dir.string();
     opt.filters = {{"Procedures (*.PRX)", "*.PRX"}, {"All (*.*)", "*"}};
@@ -126,7 +131,8 @@ TEST_F(ChooserTest, OpenWalksIntoAFolderAndChoosesAFile) {
 TEST_F(ChooserTest, FilterAndTypedNames) {
   // The second filter lists notes.txt too; a typed pattern narrows; a missing file is refused
   // when opening, an existing one is taken.
-  backend.Add(Script().Key("Tab").Key("Tab").Key("Down").Key("Shift+Tab").Type("*.TXT").Key("Enter"));
+  backend.Add(
+      Script().Key("Tab").Key("Tab").Key("Down").Key("Shift+Tab").Type("*.TXT").Key("Enter"));
   backend.Add(Script().Type("missing.prx").Key("Enter").Key("Ctrl+A"));
   backend.Add(Script().Key("Home").Key("Shift+End").Type("notes.txt").Key("Enter"));
   std::string path;
@@ -155,8 +161,9 @@ TEST_F(ChooserTest, CancelLeavesThePathAlone) {
   EXPECT_EQ(path, "unchanged");
   backend.Add(Script().Key("Esc"));
   EXPECT_EQ(ChooseFolder(ws, {}, "Folder", dir.string(), &path), kCancelled);
-  EXPECT_EQ(ws.transcript, (std::vector<std::string>{"file chooser \"Procedures\" open -> cancelled",
-                                                     "folder chooser \"Folder\" -> cancelled"}));
+  EXPECT_EQ(ws.transcript,
+            (std::vector<std::string>{"file chooser \"Procedures\" open -> cancelled",
+                                      "folder chooser \"Folder\" -> cancelled"}));
 }
 
 TEST_F(ChooserTest, FolderChooserEntersAndChooses) {
@@ -171,8 +178,8 @@ TEST_F(ChooserTest, EngineFileDialogsUseTheChooserInEnginePaths) {
   g_files.dialogs = &host;
   std::string engine_dir = S(EnginePath(dir.string()));
   backend.Add(Script().Click(IDOK));
-  Val chosen = FileDialog(false, "PRX"_v, ValOf(engine_dir + "\\A.PRX"),
-                          "Procedimientos (*.PRX),*.PRX"_v);
+  Val chosen =
+      FileDialog(false, "PRX"_v, ValOf(engine_dir + "\\A.PRX"), "Procedimientos (*.PRX),*.PRX"_v);
   EXPECT_EQ(S(chosen), engine_dir + "\\A.PRX") << ws.failure_report;
   backend.Add(Script().Key("Esc"));
   EXPECT_EQ(S(FileDialog(false, "PRX"_v, "*.PRX"_v, "Procedimientos (*.PRX),*.PRX"_v)), "");
@@ -188,15 +195,18 @@ TEST_F(DialogsTest, PrinterChooser) {
   EXPECT_EQ(choice.printer, "Matrix");
   EXPECT_TRUE(choice.landscape);
   EXPECT_EQ(ChoosePrinter(ws, {}, "Print", {}, &choice), kCancelled);
-  EXPECT_EQ(ws.transcript, (std::vector<std::string>{"printer chooser \"Print\" -> Matrix landscape",
-                                                     "printer chooser \"Print\" -> cancelled"}));
+  EXPECT_EQ(ws.transcript,
+            (std::vector<std::string>{"printer chooser \"Print\" -> Matrix landscape",
+                                      "printer chooser \"Print\" -> cancelled"}));
 }
 
 TEST_F(DialogsTest, PopupMenuReturnsTheChosenId) {
   Hwnd w = Top("w");
   Hmenu m = CreateMenu(ws);
   for (uint32_t i = 0; i < 4; ++i)
-    AppendMenuItem(ws, m, std::vector<std::string>{"Visualizar", "Insertar", "Eliminar", "Buscar"}[i], 1700 + i);
+    AppendMenuItem(ws, m,
+                   std::vector<std::string>{"Visualizar", "Insertar", "Eliminar", "Buscar"}[i],
+                   1700 + i);
   EnableMenuItem(ws, m, 1701, false);
   backend.KeepFrames(true);
   backend.Add(Script().Key("Down").Key("Down").Wait(1).Key("Enter"));

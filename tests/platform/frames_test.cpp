@@ -44,7 +44,13 @@ using FramesTest = PlatformTest;
 
 TEST_F(FramesTest, DemoSceneWithTypedName) {
   BuildDemoScene(ws);
-  backend.Add(Script().Type("Ana Pe\xF1" "a").Key("Tab").Key("Tab").Key("Tab").Key("Tab"));
+  backend.Add(Script()
+                  .Type("Ana Pe\xF1"
+                        "a")
+                  .Key("Tab")
+                  .Key("Tab")
+                  .Key("Tab")
+                  .Key("Tab"));
   EXPECT_EQ(RunLoop(ws, {}), kLoopFailure);  // the script runs out with the scene open
   ExpectGolden("demo", Composed(ws));
 }
@@ -81,7 +87,8 @@ TEST_F(FramesTest, OversizedWindowGetsScrollBarsAndAnOpenDropDown) {
   for (int r = 0; r < 30; r += 4)
     CreateControl(ws, w, "STATIC", "Row " + std::to_string(r) + " starts in column 3", 0,
                   Cells(2, r, 30, 1), 0);
-  Hwnd combo = CreateControl(ws, w, "COMBOBOX", "", WS_TABSTOP | CBS_DROPDOWNLIST, Cells(36, 2, 12, 5), 3500);
+  Hwnd combo = CreateControl(ws, w, "COMBOBOX", "", WS_TABSTOP | CBS_DROPDOWNLIST,
+                             Cells(36, 2, 12, 5), 3500);
   for (const char* c : {"North", "South", "East"}) SendText(ws, combo, CB_ADDSTRING, 0, c);
   SendMessage(ws, combo, CB_SETCURSEL, 1);
   SetFocus(ws, combo);

@@ -24,7 +24,8 @@ std::string Events(const KeyPress& kp) {
   std::string out;
   for (const InputEvent& e : evs) {
     if (!out.empty()) out += ", ";
-    out += std::string(e.sys ? "S" : "") + (e.kind == InputEvent::kKeyDown ? "KD " : "KU ") + KeyName(e.vk);
+    out += std::string(e.sys ? "S" : "") + (e.kind == InputEvent::kKeyDown ? "KD " : "KU ") +
+           KeyName(e.vk);
     if (e.kind == InputEvent::kKeyDown && e.ch) out += "/" + std::to_string(e.ch);
   }
   return out;
@@ -55,8 +56,8 @@ TEST(TermKeys, TerminalKeysBecomeKeyMessages) {
       {false, 1, "KD Ctrl, KD A/1, KU A, KU Ctrl"},
       {false, 'a', "KD A/97, KU A"},
       {false, 'Z', "KD Shift, KD Z/90, KU Z, KU Shift"},
-      {false, 0xE9, "KD Packet/233, KU Packet"},      // é
-      {false, 0x20AC, "KD Packet/128, KU Packet"},    // the euro sign is CP1252 0x80
+      {false, 0xE9, "KD Packet/233, KU Packet"},    // é
+      {false, 0x20AC, "KD Packet/128, KU Packet"},  // the euro sign is CP1252 0x80
       {true, uint32_t(KEY_F(1)), "KD F1, KU F1"},
       {true, uint32_t(KEY_F(10)), "SKD F10, SKU F10"},  // F10 is a system key
       {true, uint32_t(KEY_F(15)), "KD Shift, KD F3, KU F3, KU Shift"},
@@ -106,7 +107,9 @@ TEST(Scripts, ParseStepsAndRejectBadLines) {
   std::string error;
   ASSERT_EQ(ParseScript("# comment\r\nkey Shift+Tab\ntype Peña\nclick 3350 2\ndblclick 7\n"
                         "rclick 3200 0\nmenu 1503\nanswer no\nwait 350\n",
-                        &s, &error), kOk) << error;
+                        &s, &error),
+            kOk)
+      << error;
   // Shift+Tab: 4 events; "Peña" as four presses (P with Shift: 4 events, the rest 2 each);
   // then one step each.
   EXPECT_EQ(s.steps().size(), 4u + 4u + 2u + 2u + 2u + 6u);
@@ -118,14 +121,15 @@ TEST(Scripts, ParseStepsAndRejectBadLines) {
     const char* text;
     const char* error;
   };
-  for (Bad b : {Bad{"key\n", "line 1: key takes one key name"},
-                Bad{"\nkey Hyper+X\n", "line 2: unknown key: Hyper+X"},
-                Bad{"click x\n", "line 1: click takes a control id and an optional item"},
-                Bad{"click 5 -1\n", "line 1: click takes a control id and an optional item"},
-                Bad{"answer maybe\n", "line 1: answer takes ok, cancel, abort, retry, ignore, yes or no"},
-                Bad{"wait 99999999999\n", "line 1: wait takes milliseconds"},
-                Bad{"type \xff\n", "line 1: text is not UTF-8"},
-                Bad{"jump 3\n", "line 1: unknown step: jump"}}) {
+  for (Bad b :
+       {Bad{"key\n", "line 1: key takes one key name"},
+        Bad{"\nkey Hyper+X\n", "line 2: unknown key: Hyper+X"},
+        Bad{"click x\n", "line 1: click takes a control id and an optional item"},
+        Bad{"click 5 -1\n", "line 1: click takes a control id and an optional item"},
+        Bad{"answer maybe\n", "line 1: answer takes ok, cancel, abort, retry, ignore, yes or no"},
+        Bad{"wait 99999999999\n", "line 1: wait takes milliseconds"},
+        Bad{"type \xff\n", "line 1: text is not UTF-8"},
+        Bad{"jump 3\n", "line 1: unknown step: jump"}}) {
     Script t;
     EXPECT_EQ(ParseScript(b.text, &t, &error), kDataError) << b.text;
     EXPECT_EQ(error, b.error);
@@ -151,10 +155,10 @@ TEST(Geometry, FittingToTheDesktopAlwaysEnds) {
   };
   const Case cases[] = {
       {600, 300, {600, 300, false, false}},
-      {800, 300, {640, 324, true, false}},   // cut wide: a horizontal bar adds 24 rows of pixels
-      {600, 500, {624, 384, false, true}},   // cut tall: a vertical bar adds 24 columns
-      {630, 500, {640, 384, true, true}},    // the vertical bar then makes it too wide: cut once
-      {800, 370, {640, 384, true, true}},    // the horizontal bar makes it too tall
+      {800, 300, {640, 324, true, false}},  // cut wide: a horizontal bar adds 24 rows of pixels
+      {600, 500, {624, 384, false, true}},  // cut tall: a vertical bar adds 24 columns
+      {630, 500, {640, 384, true, true}},   // the vertical bar then makes it too wide: cut once
+      {800, 370, {640, 384, true, true}},   // the horizontal bar makes it too tall
       {5000, 5000, {640, 384, true, true}},
   };
   for (const Case& c : cases) {
@@ -176,17 +180,17 @@ TEST(Geometry, FittingToTheDesktopAlwaysEnds) {
 TEST(Geometry, ViewFollowsTheFocus) {
   struct Case {
     Rect focus;
-    int ox, oy;      // origin before
+    int ox, oy;  // origin before
     int want_x, want_y;
   };
   // An 80x24 desktop in a 50x12 terminal.
   const Case cases[] = {
       {{12, 3, 20, 1}, 0, 0, 0, 0},
-      {{40, 3, 20, 1}, 0, 0, 10, 0},     // just enough to show its right end
-      {{1, 20, 10, 1}, 10, 0, 1, 9},     // back left, down to the last rows
-      {{0, 9, 79, 5}, 0, 0, 0, 2},       // wider than the view: its start
-      {{75, 23, 5, 1}, 0, 0, 30, 12},    // clamped to the desktop's edge
-      {{30, 5, 5, 1}, 20, 2, 20, 2},     // already shown: the view stays
+      {{40, 3, 20, 1}, 0, 0, 10, 0},   // just enough to show its right end
+      {{1, 20, 10, 1}, 10, 0, 1, 9},   // back left, down to the last rows
+      {{0, 9, 79, 5}, 0, 0, 0, 2},     // wider than the view: its start
+      {{75, 23, 5, 1}, 0, 0, 30, 12},  // clamped to the desktop's edge
+      {{30, 5, 5, 1}, 20, 2, 20, 2},   // already shown: the view stays
   };
   for (const Case& c : cases) {
     int ox = c.ox, oy = c.oy;

@@ -22,7 +22,9 @@ struct OrderCase {
 };
 
 // Test names show the case's name, not its bytes.
-void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OrderCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MessageOrderTest : public PlatformTest, public ::testing::WithParamInterface<OrderCase> {
  public:
@@ -79,8 +81,8 @@ const OrderCase kCases[] = {
        SetFocus(t.ws, high);
        t.Note("pos " + std::to_string(GetScrollPos(t.ws, w, 1)));
      },
-     {"w KILLFOCUS", "w VSCROLL 5,112", "low SETFOCUS", "pos 112", "low KILLFOCUS", "w VSCROLL 5,16", "high SETFOCUS",
-      "pos 16"}},
+     {"w KILLFOCUS", "w VSCROLL 5,112", "low SETFOCUS", "pos 112", "low KILLFOCUS",
+      "w VSCROLL 5,16", "high SETFOCUS", "pos 16"}},
 
     {"NewTopLevelWindowTakesTheFocus",
      [](MessageOrderTest& t) {
@@ -113,7 +115,7 @@ const OrderCase kCases[] = {
          DestroyWindow(t.ws, self);
          // The record stays valid until this handler returns; the handle is refused now.
          t.Note(SendMessage(t.ws, self, WM_USER + 1) == 0 && !IsWindow(t.ws, self) ? "refused"
-                                                                                    : "reached");
+                                                                                   : "reached");
          return intptr_t(7);
        };
        t.rec.log.clear();
@@ -152,7 +154,8 @@ const OrderCase kCases[] = {
        SendMessage(t.ws, old, WM_USER);
        t.Note(PostMessage(t.ws, old, WM_USER) ? "posted" : "post refused");
        t.Note(SetFocus(t.ws, old) || GetFocus(t.ws) == fresh ? "focus taken" : "focus refused");
-       t.Note(GetWindowText(t.ws, old).empty() && !DestroyWindow(t.ws, old) ? "text refused" : "text");
+       t.Note(GetWindowText(t.ws, old).empty() && !DestroyWindow(t.ws, old) ? "text refused"
+                                                                            : "text");
        SendMessage(t.ws, fresh, WM_USER);
      },
      {"slot reused", "post refused", "focus refused", "text refused", "fresh USER"}},
@@ -195,7 +198,8 @@ const OrderCase kCases[] = {
        DestroyWindow(t.ws, a);
        t.Note(t.ws.zorder.empty() ? "none left" : "left over");
      },
-     {"m KILLFOCUS", "m DESTROY", "a ENABLE", "a SETFOCUS", "a KILLFOCUS", "a DESTROY", "none left"}},
+     {"m KILLFOCUS", "m DESTROY", "a ENABLE", "a SETFOCUS", "a KILLFOCUS", "a DESTROY",
+      "none left"}},
 
     {"FailedModalCreationLeavesTheOwnerEnabled",
      [](MessageOrderTest& t) {
@@ -322,14 +326,15 @@ const OrderCase kCases[] = {
        Hwnd e = CreateControl(t.ws, a, "EDIT", "", WS_TABSTOP, Rect{0, 0, 80, 16}, 2000);
        t.rec.names[e.v] = "e";
        static WndProc saved;  // the test's stand-in for the engine's per-filter saved procedure
-       saved = SetWindowProc(t.ws, e, [](WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp,
-                                         intptr_t lp) -> intptr_t {
-         if (msg == WM_KEYDOWN && wp == VK_RETURN) {
-           SendMessage(ws, GetParent(ws, h), WM_USER + 3);  // consumed, as a key filter does
-           return 0;
-         }
-         return CallWindowProc(ws, saved, h, msg, wp, lp);
-       });
+       saved = SetWindowProc(
+           t.ws, e,
+           [](WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp) -> intptr_t {
+             if (msg == WM_KEYDOWN && wp == VK_RETURN) {
+               SendMessage(ws, GetParent(ws, h), WM_USER + 3);  // consumed, as a key filter does
+               return 0;
+             }
+             return CallWindowProc(ws, saved, h, msg, wp, lp);
+           });
        SetFocus(t.ws, e);
        t.backend.Add(Script().Type("ab").Key("Enter"));
        t.rec.on["a 0x0403"] = [&t](Hwnd) {
@@ -350,8 +355,10 @@ const OrderCase kCases[] = {
        t.rec.log.clear();
        t.Note("status " + std::to_string(t.Run()));
        t.Note(t.ws.failure_report.find("exhausted") != std::string::npos ? "reason" : "no reason");
-       t.Note(t.ws.failure_report.find("== Waiting ==") != std::string::npos ? "screen" : "no screen");
-       t.Note(t.ws.failure_report.find("#1 Rec \"Waiting\"") != std::string::npos ? "tree" : "no tree");
+       t.Note(t.ws.failure_report.find("== Waiting ==") != std::string::npos ? "screen"
+                                                                             : "no screen");
+       t.Note(t.ws.failure_report.find("#1 Rec \"Waiting\"") != std::string::npos ? "tree"
+                                                                                  : "no tree");
        t.Note("again " + std::to_string(t.Run()));
      },
      {"Waiting KEYDOWN Z", "Waiting CHAR 122", "Waiting KEYUP Z", "status 129", "reason", "screen",

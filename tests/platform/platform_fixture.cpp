@@ -10,13 +10,28 @@ namespace orv::platform {
 
 std::string MessageName(uint32_t msg) {
   static const std::map<uint32_t, const char*> kNames = {
-      {WM_CREATE, "CREATE"},       {WM_DESTROY, "DESTROY"},       {WM_SETFOCUS, "SETFOCUS"},
-      {WM_KILLFOCUS, "KILLFOCUS"}, {WM_ENABLE, "ENABLE"},         {WM_CLOSE, "CLOSE"},
-      {WM_KEYDOWN, "KEYDOWN"},     {WM_KEYUP, "KEYUP"},           {WM_CHAR, "CHAR"},
-      {WM_SYSKEYDOWN, "SYSKEYDOWN"}, {WM_SYSKEYUP, "SYSKEYUP"},   {WM_SYSCHAR, "SYSCHAR"},
-      {WM_COMMAND, "COMMAND"},     {WM_NOTIFY, "NOTIFY"},         {WM_TIMER, "TIMER"},
-      {WM_USER, "USER"},           {WM_VKEYTOITEM, "VKEYTOITEM"}, {0x88E0, "APP88E0"},
-      {WM_HSCROLL, "HSCROLL"}, {WM_VSCROLL, "VSCROLL"}, {WM_LBUTTONDOWN, "LBUTTONDOWN"}, {WM_LBUTTONUP, "LBUTTONUP"},
+      {WM_CREATE, "CREATE"},
+      {WM_DESTROY, "DESTROY"},
+      {WM_SETFOCUS, "SETFOCUS"},
+      {WM_KILLFOCUS, "KILLFOCUS"},
+      {WM_ENABLE, "ENABLE"},
+      {WM_CLOSE, "CLOSE"},
+      {WM_KEYDOWN, "KEYDOWN"},
+      {WM_KEYUP, "KEYUP"},
+      {WM_CHAR, "CHAR"},
+      {WM_SYSKEYDOWN, "SYSKEYDOWN"},
+      {WM_SYSKEYUP, "SYSKEYUP"},
+      {WM_SYSCHAR, "SYSCHAR"},
+      {WM_COMMAND, "COMMAND"},
+      {WM_NOTIFY, "NOTIFY"},
+      {WM_TIMER, "TIMER"},
+      {WM_USER, "USER"},
+      {WM_VKEYTOITEM, "VKEYTOITEM"},
+      {0x88E0, "APP88E0"},
+      {WM_HSCROLL, "HSCROLL"},
+      {WM_VSCROLL, "VSCROLL"},
+      {WM_LBUTTONDOWN, "LBUTTONDOWN"},
+      {WM_LBUTTONUP, "LBUTTONUP"},
   };
   auto it = kNames.find(msg);
   if (it != kNames.end()) return it->second;
@@ -98,7 +113,8 @@ Hwnd PlatformTest::Top(const std::string& name, Hwnd owner, bool modal, int col,
   return CreateWindow(ws, p);
 }
 
-Hwnd PlatformTest::Child(const std::string& name, Hwnd parent, uint32_t id, int col, int row, int w) {
+Hwnd PlatformTest::Child(const std::string& name, Hwnd parent, uint32_t id, int col, int row,
+                         int w) {
   CreateParams p;
   p.class_name = "Rec";
   p.title = name;

@@ -40,7 +40,8 @@ class PlatformTest : public RuntimeTest {
   // A top-level recording window ("Rec" class, visible, 40x10 cells at the given cell).
   Hwnd Top(const std::string& name, Hwnd owner = {}, bool modal = false, int col = 0, int row = 0);
   // A recording child of `parent` (visible, tab stop) at cells (col, row), w by 1 cells.
-  Hwnd Child(const std::string& name, Hwnd parent, uint32_t id, int col = 0, int row = 0, int w = 10);
+  Hwnd Child(const std::string& name, Hwnd parent, uint32_t id, int col = 0, int row = 0,
+             int w = 10);
   // Names a control made by another class so that its parent's log can mention it.
   void Name(Hwnd h, const std::string& name) { rec.names[h.v] = name; }
   // Runs a loop on the script given so far; the status.

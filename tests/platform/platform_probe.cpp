@@ -85,13 +85,18 @@ int Headless(const char* path) {
 }
 
 intptr_t KeyLogProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp) {
-  const char* tag = msg == WM_KEYDOWN ? "KD" : msg == WM_KEYUP ? "KU" : msg == WM_CHAR ? "CH"
-                    : msg == WM_SYSKEYDOWN ? "SKD" : msg == WM_SYSKEYUP ? "SKU"
-                    : msg == WM_SYSCHAR ? "SCH" : nullptr;
+  const char* tag = msg == WM_KEYDOWN      ? "KD"
+                    : msg == WM_KEYUP      ? "KU"
+                    : msg == WM_CHAR       ? "CH"
+                    : msg == WM_SYSKEYDOWN ? "SKD"
+                    : msg == WM_SYSKEYUP   ? "SKU"
+                    : msg == WM_SYSCHAR    ? "SCH"
+                                           : nullptr;
   if (!tag) return DefWindowProc(ws, h, msg, wp, lp);
   FILE* log = reinterpret_cast<FILE*>(GetUserData(ws, h));
   bool is_char = msg == WM_CHAR || msg == WM_SYSCHAR;
-  std::fprintf(log, "%s %s\n", tag, is_char ? std::to_string(wp).c_str() : KeyName(uint16_t(wp)).c_str());
+  std::fprintf(log, "%s %s\n", tag,
+               is_char ? std::to_string(wp).c_str() : KeyName(uint16_t(wp)).c_str());
   std::fflush(log);
   return 0;
 }

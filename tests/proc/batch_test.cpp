@@ -59,7 +59,9 @@ TEST_F(BatchTest, RunOptionAndInputLines) {
   };
   const Case cases[] = {
       {{"/RUN:'PrcExec FILES.PRX'"}, 0, "", "1 2 3\n"},
-      {{"/RUN:'PrcExec FAILS.PRX'"}, 148, "ExecRunUtils SHELL\nLine: 2 (+ remmarks):\nSHELL 'ls'",
+      {{"/RUN:'PrcExec FAILS.PRX'"},
+       148,
+       "ExecRunUtils SHELL\nLine: 2 (+ remmarks):\nSHELL 'ls'",
        "<missing>"},
       {{"/RUN:'PrcExec NONE.PRX'"}, 164, "NONE.PRX", "<missing>"},
       // The INPUT file stops at the first failure; RUN is not reached.
@@ -98,7 +100,8 @@ TEST_F(BatchTest, DemoProceduresSeedAndRecomputeBalances) {
   ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
   ASSERT_EQ(Orvale({"/RUN:'PrcExec BALANCES.PRX'"}).exit_code, 0);
   std::string again = ReadFile(app_ / "datas/balances.txt");
-  EXPECT_NE(again.find("     3    Castell Supplies                  8,40        8,40\r\n"), std::string::npos)
+  EXPECT_NE(again.find("     3    Castell Supplies                  8,40        8,40\r\n"),
+            std::string::npos)
       << again;
   EXPECT_NE(again.find("Balances corrected:   0"), std::string::npos) << again;
 
@@ -109,7 +112,8 @@ TEST_F(BatchTest, DemoProceduresSeedAndRecomputeBalances) {
       "R=FILELOCATE('BOT';invoices)\r\n"
       "RC_DELETE 'invoices,2'\r\n"
       "R=FILEFIND('3';customers;1)+FILEFIND('C3';items;1)\r\n"
-      "R=WRITE('undo.txt';-3;FN$MASK('##0.00';BALANCE{customers})+FN$MASK('####';STOCK{items}))\r\n");
+      "R=WRITE('undo.txt';-3;FN$MASK('##0.00';BALANCE{customers})+FN$MASK('####';STOCK{items}))"
+      "\r\n");
   Outcome undo = Orvale({"/RUN:'PrcExec UNDO.PRX'"});
   ASSERT_EQ(undo.exit_code, 0) << undo.errors;
   EXPECT_EQ(ReadFile(app_ / "datas/undo.txt"), "  0,00  76");

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "expr/sysvars.h"
 #include "core/file_dialog.h"
 #include "core/slots.h"
+#include "expr/sysvars.h"
 #include "proc/commands.h"
 #include "proc_fixture.h"
 
@@ -36,7 +36,8 @@ TEST_F(CommandsTest, StatusesAndStat) {
       {"SYSTEM 'printf %s [1+1] > shell.txt'", 0, "0", ""},
       {"WAIT 5", 0, "0", ""},
       {"RC_UPDATE 1,2,'x'", kNone, "0", "Line: 1 (+ remmarks):\r\nRC_UPDATE 1,2,'x'"},
-      {"SHELL 'ls'", kFeatureRemoved, "0", "ExecRunUtils SHELL\r\nLine: 1 (+ remmarks):\r\nSHELL 'ls'"},
+      {"SHELL 'ls'", kFeatureRemoved, "0",
+       "ExecRunUtils SHELL\r\nLine: 1 (+ remmarks):\r\nSHELL 'ls'"},
       {"REMOTE", kFeatureRemoved, "0", "ExecRunTrans REMOTE"},
       {"CONNECT", kFeatureRemoved, "0", "CONNECT"},
       {"ACCEPT", kSyntaxError, "0", "ACCEPT"},

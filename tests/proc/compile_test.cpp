@@ -113,7 +113,9 @@ TEST_F(CompileTest, FailuresNameTheStatement) {
 
 TEST_F(CompileTest, LoadsFilesFromTheDefinitionFolders) {
   Put("defs/LONG.PRX", ":TOP\r\n" + Repeat("X=X+1\r\n", 20000) + "END\r\n");
-  ASSERT_EQ(SlotSet(kSlotGroupSettings, kSettingDefaultFolder, ValOf("other," + EnginePathOf("defs"))), 0);
+  ASSERT_EQ(
+      SlotSet(kSlotGroupSettings, kSettingDefaultFolder, ValOf("other," + EnginePathOf("defs"))),
+      0);
   uint16_t number = 99;
   // More statements than a 14-bit count holds, found in the second definition folder.
   ASSERT_EQ(ProcLoad("long.prx"_v, &number), 0) << Detail();

@@ -154,7 +154,8 @@ TEST_F(RunTest, BracketsAreMacroSubstitution) {
   // A statement that outgrows a text stops with 146, not an overflow.
   Fresh();
   EXPECT_EQ(Run("A$='z'\nN=0\nDO_WHILE N<15\nA$=A$+A$\nN=N+1\nLOOP\nPRINT '[A$][A$]'"),
-            kStringTooLong) << Detail();
+            kStringTooLong)
+      << Detail();
   // Nested brackets expand once, innermost first: no rescanning, no loop.
   EXPECT_EQ(Run("PRINT [[[[[[[[1]]]]]]]]"), 0) << Detail();
   EXPECT_EQ(log_.lines.back(), "PRINT ");
@@ -175,7 +176,8 @@ TEST_F(RunTest, CommandArgumentForms) {
       {"PRINT (1,2),3", "PRINT 2|3", {2, 3}},
       {"PRINT 100000,-100000", "PRINT 100000|-100000", {32767, -32768}},
       {"_PRECIS=0\nPRINT 0,7", "PRINT 0|7", {0, 7}},
-      {"PRINT 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", "PRINT 1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16",
+      {"PRINT 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16",
+       "PRINT 1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16",
        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
       {"PRINT 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17", "", {}, kSyntaxError},
       {"PRINT 1,'a'*2", "", {}, kIncompatibleTypes},
@@ -203,9 +205,8 @@ TEST_F(RunTest, CommandStatusesStopTheProcedure) {
   // No handler at all, and a command that no handler serves.
   ProcUnbind();
   EXPECT_EQ(Run("PRINT 1"), kFeatureRemoved);
-  CommandHandlerInstall(3, [](uint16_t slot, uint16_t op, const CommandArgs& a) {
-    return CommandPass(slot, op, a);
-  });
+  CommandHandlerInstall(
+      3, [](uint16_t slot, uint16_t op, const CommandArgs& a) { return CommandPass(slot, op, a); });
   EXPECT_EQ(Run("PRINT 1"), kSyntaxError);
   EXPECT_NE(Detail().find("PRINT\r\nLine: 1 (+ remmarks):\r\nPRINT 1"), std::string::npos)
       << Detail();

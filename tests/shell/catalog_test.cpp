@@ -40,22 +40,32 @@ const std::pair<const char*, const char*> kSpanish[] = {
     {"0020", "Cancelar"},
     {"0021", "Error de conexión SQL"},
     {"0022", "Mantenimiento de Ficheros,Captura de Datos"},
-    {"0023", "Clave no encontrada,Fin de fichero,,,Clave incorrecta,Clave Repetida,Datos Cambiados. Grabación canceleda,Datos Cambiados. Confirmar,Contraseñas no coinciden"},
+    {"0023",
+     "Clave no encontrada,Fin de fichero,,,Clave incorrecta,Clave Repetida,Datos Cambiados. "
+     "Grabación canceleda,Datos Cambiados. Confirmar,Contraseñas no coinciden"},
     {"0024", "Modificación de Clave descartada"},
     {"0025", "¿Anular Registro(s)?"},
     {"0026", "Visualizar,Insertar,Eliminar,Buscar"},
-    {"0027", "Datos Cabecera,Tipo de Documento,Busqueda [AvPag/RePag],Edicion [AvPag/RePag],Edicion de lineas,Edicion de resúmen,Datos grabados,Nueva alta,Modificación,Modo Inserción,Modo Mantenimiento,Impresión Desact.,Impresión Activada,Solo Consulta"},
+    {"0027",
+     "Datos Cabecera,Tipo de Documento,Busqueda [AvPag/RePag],Edicion [AvPag/RePag],Edicion de "
+     "lineas,Edicion de resúmen,Datos grabados,Nueva alta,Modificación,Modo Inserción,Modo "
+     "Mantenimiento,Impresión Desact.,Impresión Activada,Solo Consulta"},
     {"0028", "Nuevo,Inic.,Ant.,Sig.,Ult.,Buscar,Grabar,Borrar"},
     {"0029", "Cancelar,Buscar,Grabar,Insertar,Anular Lin.,Importar,Anular Doc.,Modo Impr."},
     {"0030", "Cancelar,PgAnt.,PgSig.,Grabar,Insertar,Anular,Importar,Modo"},
     {"0031", "Proceso no definido"},
     {"0032", "Aun hay ventanas abiertas (%i Pantallas, %i Ventanas)"},
-    {"0033", "Recuerde sus Copias de Seguridad\r\n¿Desea Cerrar la aplicacion? (%i Pantallas, %i Ventanas)"},
+    {"0033",
+     "Recuerde sus Copias de Seguridad\r\n¿Desea Cerrar la aplicacion? (%i Pantallas, %i "
+     "Ventanas)"},
     {"0034", "Selección de Aplicación"},
-    {"0035", "Debe efectuar una configuración en la carpeta por defecto.\r\nConsulte la documentación"},
+    {"0035",
+     "Debe efectuar una configuración en la carpeta por defecto.\r\nConsulte la documentación"},
     {"0036", "%s (Aplicación desconocida)"},
     {"0037", "Solo disponible en Busqueda"},
-    {"0038", "Solo disponible en Modo Mantenimiento,Para añadir datos es recomendable usar el mode de Inserción"},
+    {"0038",
+     "Solo disponible en Modo Mantenimiento,Para añadir datos es recomendable usar el mode de "
+     "Inserción"},
     {"0039", "¿Continuar?"},
     {"0040", "¿Desea ver Incidencias?"},
     {"0041", "Pagina Html no definida"},
@@ -104,8 +114,11 @@ const std::pair<const char*, const char*> kSpanish[] = {
     {"0088", "Selección de Fichero"},
     {"0089", "Relativa,Secuencial,Delimitada,Listado"},
     {"0090", "Acceso a Datos"},
-    {"0091", "'Servidor:':'A30'::%s,'Base:':'A30'::%s,'Usuario:':'A30'::%s,'Contraseña:':'P30'::%s,'Recordar (S/N):':'L1'"},
-    {"0092", "'Servidor:':'A30'::%s,'Base:':'A30','Usuario:':'A30'::'postgres','Contraseña:':'P30'"},
+    {"0091",
+     "'Servidor:':'A30'::%s,'Base:':'A30'::%s,'Usuario:':'A30'::%s,'Contraseña:':'P30'::%s,'"
+     "Recordar (S/N):':'L1'"},
+    {"0092",
+     "'Servidor:':'A30'::%s,'Base:':'A30','Usuario:':'A30'::'postgres','Contraseña:':'P30'"},
     {"0093", "'Servidor:':'A30'::%s,'Usuario:':'A30'::'postgres','Contraseña:':'P30'"},
     {"0094", "'Tipo de Actualización Relacional:':'N1'"},
     {"0095", "'Fichero:':'A255'::'%s','Modo añadir:':'L1'::'1'"},
@@ -116,13 +129,20 @@ const std::pair<const char*, const char*> kSpanish[] = {
     {"0100", "'Expresion de Actualización:':'A256'"},
     {"0101", "Contados %s registros en %s"},
     {"0110", "'Informes','\tCrear Nuevo,[$]','\tInformes,[$]%APNAME%report.ppn'"},
-    {"0111", "'Transacciones','\tExportaciones','\t\tRelativa,[$]4','\t\tSecuencial,[$]20','\t\tDelimitada,[$]52','\t\tListado,[$]16404','\tImportaciones','\t\tRelativa,[$]5','\t\tSecuencial,[$]21','\t\tDelimitada,[$]53','\tInternas','\t\tContador,[$]128','\t\tActualizacion,[$]1','\t\tActualizacion Relacional,[$]3','\t\tDesactualizacion Relacional,[$]11','\t\tAnulacion,[$]8','\tPredefinidas,[$]0'"},
+    {"0111",
+     "'Transacciones','\tExportaciones','\t\tRelativa,[$]4','\t\tSecuencial,[$]20','\t\tDelimitada,"
+     "[$]52','\t\tListado,[$]16404','\tImportaciones','\t\tRelativa,[$]5','\t\tSecuencial,[$]21','"
+     "\t\tDelimitada,[$]53','\tInternas','\t\tContador,[$]128','\t\tActualizacion,[$]1','"
+     "\t\tActualizacion Relacional,[$]3','\t\tDesactualizacion "
+     "Relacional,[$]11','\t\tAnulacion,[$]8','\tPredefinidas,[$]0'"},
     {"0112", "Un Programa Externo ha terminado con un error %s"},
     {"0113", "'Titulo del Documento:':'A40','Multilinea:':'L1','Evitar en menu:':'L1'"},
     {"0114", "Selection de Informe"},
     {"0115", "Ultima sesion interrumpida. Recuperacion de datos"},
     {"0116", "'Nueva Aplicacion:':'A20'"},
-    {"0117", "'Enero,Febrero,Marzo,Abril,Mayo,Junio,Julio,Agosto,Septiembre,Octubre,Noviembre,Diciembre','[D] de [M] de [Y]'"},
+    {"0117",
+     "'Enero,Febrero,Marzo,Abril,Mayo,Junio,Julio,Agosto,Septiembre,Octubre,Noviembre,Diciembre','["
+     "D] de [M] de [Y]'"},
     {"0118", "'Carpeta Servidor SQL:':'A50'::'%s','Carpeta LAN:':'A50'::'%s'"},
     {"0119", "'Reorganizacion,Reorg'"},
     {"0120", "'Ayuda','\tAyuda,Help','\tAcerca de,Help About'"},
@@ -154,13 +174,14 @@ TEST_F(CatalogTest, LookupWithoutLanguageFile) {
       {"0031", "Proceso no definido"},
       {"0999 Texto", "Texto"},  // the caller's default text
       {"0999", ""},
-      {"0031 Otro", "Otro"},    // without a language file the default wins
+      {"0031 Otro", "Otro"},  // without a language file the default wins
       {"0000", ""},
       {"abcd", ""},
       {"31", ""},
-      {"0069", ""},             // a number the catalog does not use
+      {"0069", ""},  // a number the catalog does not use
   };
-  for (const Case& c : cases) EXPECT_EQ(S(MessageText(ValFromCStr(c.argument))), c.text) << c.argument;
+  for (const Case& c : cases)
+    EXPECT_EQ(S(MessageText(ValFromCStr(c.argument))), c.text) << c.argument;
 }
 
 // Lines of a language file written in the current folder.
@@ -182,7 +203,7 @@ TEST_F(CatalogTest, LookupWithLanguageFile) {
     const char* text;
   } cases[] = {
       {"0003", "Three"},
-      {"0004", ""},               // skipped number inside the file: empty
+      {"0004", ""},  // skipped number inside the file: empty
       {"0005", "Done\r\nOK"},
       {"0006", ""},
       {"0008", "Eight"},
@@ -191,7 +212,8 @@ TEST_F(CatalogTest, LookupWithLanguageFile) {
       {"0999 Texto", "Texto"},
       {"0003 Tres", "Three"},
   };
-  for (const Case& c : cases) EXPECT_EQ(S(MessageText(ValFromCStr(c.argument))), c.text) << c.argument;
+  for (const Case& c : cases)
+    EXPECT_EQ(S(MessageText(ValFromCStr(c.argument))), c.text) << c.argument;
 }
 
 TEST_F(CatalogTest, LanguageFileIsLoadedOnceAndFoundInTheDefaultFolder) {
@@ -245,8 +267,8 @@ TEST_F(CatalogTest, LocalisedFileNames) {
     uint16_t index;
     const char* out;
   } cases[] = {
-      {"MENU.PPN", 4, "MENU_de.PPN"},     {"MENU.PPN", 0, "MENU.PPN"},
-      {"HELP.HLP", kNone, "HELP_en.HLP"}, {"A.B.C", 5, "A_it.B.C"},
+      {"MENU.PPN", 4, "MENU_de.PPN"},       {"MENU.PPN", 0, "MENU.PPN"},
+      {"HELP.HLP", kNone, "HELP_en.HLP"},   {"A.B.C", 5, "A_it.B.C"},
       {"dir.x\\HELP", 2, "dir.x\\HELP_es"}, {"C:\\a\\GE.HLP", 3, "C:\\a\\GE_fr.HLP"},
       {"MENU.PPN", 9, "MENU.PPN"},
   };

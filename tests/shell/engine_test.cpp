@@ -41,10 +41,16 @@ TEST_F(EngineTest, ExitCodeRule) {
     bool callback;
     Status callback_result, run, exit_code;
   } cases[] = {
-      {false, 0, 0, 0},     {false, 0, 5, 0},     {false, 0, 122, 0},  {false, 0, 127, 0},
-      {false, 0, 128, 128}, {false, 0, 164, 164}, {true, 164, 0, 164},  // a run status of 0 takes
-                                                                        // the callback's result
-      {true, 164, 5, 0},    {true, 0, 163, 163},
+      {false, 0, 0, 0},
+      {false, 0, 5, 0},
+      {false, 0, 122, 0},
+      {false, 0, 127, 0},
+      {false, 0, 128, 128},
+      {false, 0, 164, 164},
+      {true, 164, 0, 164},  // a run status of 0 takes
+                            // the callback's result
+      {true, 164, 5, 0},
+      {true, 0, 163, 163},
   };
   for (const Case& c : cases) {
     if (!g_rt.running) {
@@ -230,9 +236,8 @@ TEST_F(EngineTest, BoundToTheDataLayer) {
   EXPECT_NE(layout.find("\" 10 3 1DESCRIPTION:\"\r\n\" 11 314 2 240A\""), std::string::npos)
       << layout;
   // Task commands have their brackets expanded before they are parsed.
-  TaskRegister(kTaskReorg, [](uint32_t, Val params) -> Status {
-    return params.sv() == "3" ? kOk : kBadData;
-  });
+  TaskRegister(kTaskReorg,
+               [](uint32_t, Val params) -> Status { return params.sv() == "3" ? kOk : kBadData; });
   EXPECT_EQ(TaskRun("Reorg [1+2]"_v), kOk);
   g_shell.hooks.close_data();
   EXPECT_EQ(DictFileCount(), 0);
