@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_proc.budget = kBudget;
   g_answer = (data[0] & 0x40) ? kSyntaxError : 0;
   g_commands = 0;
-  SysSet(kSysPrecis, data[0] % 5);
+  CHECK(SysSet(kSysPrecis, data[0] % 5) == 0);
   Val text(reinterpret_cast<const char*>(data + 1), static_cast<uint16_t>(size - 1));
 
   uint16_t mark = ScratchMark();
@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int flags = ((data[0] >> 5) & 1 ? kRunLocal : 0) | ((data[0] & 0x80) ? kRunTask : 0);
     uint16_t number = 0;
     CHECK(ProcAdd(std::move(proc), &number) == 0 && number == 0);
-    ProcRun(entry, Val(), flags, keep);
+    // Any status is a valid outcome for an input; the checks below are what must hold.
+    (void)ProcRun(entry, Val(), flags, keep);
     CHECK(g_proc.table.size() == 1);
   }
   CHECK(ScratchMark() == mark);

@@ -19,7 +19,7 @@ namespace {
 constexpr size_t kLogKeep = 256;
 
 Status NoEvaluator(Val text) {
-  return text.empty() ? 1 : kBadExpression;
+  return text.empty() ? Status(1) : kBadExpression;
 }
 
 Status TextAsValue(Val text, Val* value, bool* numeric) {

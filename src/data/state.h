@@ -117,9 +117,11 @@ void DataLog(Val line);
 class CurrentFileScope {
  public:
   explicit CurrentFileScope(uint16_t file) : old_(DataSys(sysvar::kCurFil)) {
-    DataSysSet(sysvar::kCurFil, file);
+    // A 16-bit value is always taken.
+    (void)DataSysSet(sysvar::kCurFil, file);
   }
-  ~CurrentFileScope() { DataSysSet(sysvar::kCurFil, old_); }
+  // A 16-bit value is always taken.
+  ~CurrentFileScope() { (void)DataSysSet(sysvar::kCurFil, old_); }
   CurrentFileScope(const CurrentFileScope&) = delete;
   CurrentFileScope& operator=(const CurrentFileScope&) = delete;
 

@@ -19,13 +19,15 @@ bool ArgStackTake(uint16_t floor, Val* arg) {
   if (SlotCount(kArgStackGroup) <= floor) return false;
   *arg = ValCopy(SlotLast(kArgStackGroup));
   // Popping an existing newest item only deletes it: it cannot fail.
-  if (arg->ok()) SlotPop(kArgStackGroup);
+  // Removing items of an engine group cannot fail.
+  if (arg->ok()) (void)SlotPop(kArgStackGroup);
   return true;
 }
 
 void ArgStackTrim(uint16_t depth) {
   // Trimming to a depth at or below the current one only removes items: it cannot fail.
-  SlotTrim(kArgStackGroup, depth);
+  // Removing items of an engine group cannot fail.
+  (void)SlotTrim(kArgStackGroup, depth);
 }
 
 }  // namespace orv

@@ -45,7 +45,8 @@ ArrayDesc* ArrayFind(Val name) {
 }
 
 void ArrayFreeData(ArrayDesc* a) {
-  if (a && a->data) BlockFree(kAreaVarStruct, a->data);
+  // Releasing what this code allocated; a mismatch is a fault the tests catch.
+  if (a && a->data) (void)BlockFree(kAreaVarStruct, a->data);
   if (a) a->data = nullptr;
 }
 
@@ -74,7 +75,8 @@ Status ArrayDim(Val name, const int32_t* sizes, int count, Val model) {
     a = number == kNone ? nullptr : reinterpret_cast<ArrayDesc*>(VarArrayElem(kArrayDescs, number));
   }
   if (!a) {
-    BlockFree(kAreaVarStruct, data);
+    // Releasing what this code allocated; a mismatch is a fault the tests catch.
+    (void)BlockFree(kAreaVarStruct, data);
     return kVarNameError;
   }
   ArrayFreeData(a);

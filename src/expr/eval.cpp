@@ -110,7 +110,7 @@ void ReadOperand(ExprCursor* r, bool assign_rhs) {
   } else if (top > mark + 1) {
     ScratchReturn(mark, ScratchTop());
   }
-  if (st >= kSerious) ErrReport(st, r->written(), true);
+  if (st >= kSerious) ErrDetailSet(r->written(), true);
   r->status = st;
 }
 
@@ -216,7 +216,7 @@ Status EvaluatePrepared(Val text) {
   uint16_t base = ScratchMark();
   if (Status st = ScratchPushCopy(Val())) return st;
   if (!nest.ok()) {
-    ErrRecord(1, kAreaExpExec, kOutOfMemory, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExpExec, kOutOfMemory, 0);
     return ErrReport(kOutOfMemory, text, true);
   }
   // The provisional result is the empty text.
@@ -235,8 +235,8 @@ Status EvaluatePrepared(Val text) {
     ScratchReturn(base, Val());
     st = kOk;
   }
-  if (st >= kCancelled) ErrRecord(1, kAreaExpExec, st, 0);
-  if (st >= kSerious) ErrReport(st, ValTail(text, sub), true);
+  if (st >= kCancelled) ErrRecord(ErrMode::kFirst, kAreaExpExec, st, 0);
+  if (st >= kSerious) ErrDetailSet(ValTail(text, sub), true);
   if (st < kCancelled || st == kNullExpression) return is_text ? kResultText : kResultNumber;
   return st;
 }
@@ -245,8 +245,9 @@ Status Evaluate(Val text) {
   uint16_t mark = ScratchMark();
   Val prepared;
   if (Status st = ExprPrepare(text, &prepared)) {
-    ErrRecord(1, kAreaExpExec, st, 0);
-    ScratchPushCopy(Val());
+    ErrRecord(ErrMode::kFirst, kAreaExpExec, st, 0);
+    // The empty placeholder of a failed evaluation; the failure is what is returned.
+    (void)ScratchPushCopy(Val());
     return st;
   }
   Status st = EvaluatePrepared(prepared);

@@ -116,13 +116,18 @@ Status SqlChildCall(const ExprCursor& call) {
   ScratchScope scope;
   int16_t level = SysGet(kSysSqlStk), row = SysGet(kSysCurRow), ier = SysGet(kSysIer);
   if (level + 1 >= kMaxSqlLevel) return kStrOutBound;
-  SysSet(kSysSqlStk, level + 1);
-  SysSet(kSysCurRow, 0);
+  // A 16-bit value is always taken.
+  (void)SysSet(kSysSqlStk, level + 1);
+  // A 16-bit value is always taken.
+  (void)SysSet(kSysCurRow, 0);
   CallArgs a;
   Status st = ArgsLoad(call, 3, 3, kAllArgs, &a);
-  SysSet(kSysSqlStk, level);
-  SysSet(kSysCurRow, row);
-  SysSet(kSysIer, ier);
+  // A 16-bit value is always taken.
+  (void)SysSet(kSysSqlStk, level);
+  // A 16-bit value is always taken.
+  (void)SysSet(kSysCurRow, row);
+  // A 16-bit value is always taken.
+  (void)SysSet(kSysIer, ier);
   return st ? st : ReturnNumber(scope, 0);
 }
 

@@ -26,7 +26,8 @@ void RefreshIndex() {
   if (list.len == 0) {
     ScratchScope scope;
     Val nul_list = TextTranslate(kBuiltinNames, ","_v, Val("\0", 1));
-    SlotSet(kSlotGroupSettings, kSettingFunctions, nul_list);
+    // Without room for the list the lookup below finds no function, which it reports.
+    (void)SlotSet(kSlotGroupSettings, kSettingFunctions, nul_list);
     list = SlotGet(kSlotGroupSettings, kSettingFunctions);
   }
   BuiltinTable& t = Table();

@@ -68,8 +68,10 @@ int32_t SysRecordCounter() {
 }
 
 void SysRecordCounterSet(int32_t value) {
-  SysSet(kSysCount, int16_t(uint16_t(uint32_t(value) & 0xFFFF)));
-  SysSet(kSysHCount, int16_t(uint16_t(uint32_t(value) >> 16)));
+  // A 16-bit value is always taken.
+  (void)SysSet(kSysCount, int16_t(uint16_t(uint32_t(value) & 0xFFFF)));
+  // A 16-bit value is always taken.
+  (void)SysSet(kSysHCount, int16_t(uint16_t(uint32_t(value) >> 16)));
 }
 
 Status VPairLookup(int n, char* letter, int16_t* value) {

@@ -157,8 +157,9 @@ void Choose(WindowSystem& ws, Hwnd h, FileState* st, const std::string& file) {
   if (!opt.save && !exists) return;  // opening needs an existing file
   if (opt.save && exists && !opt.overwrite_prompt.empty()) {
     int answer = 0;
-    MessageBox(ws, h, opt.overwrite_prompt + "\r\n" + file, opt.title, MB_YESNO | MB_ICONQUESTION,
-               &answer);
+    // A box that cannot be shown leaves the answer No.
+    (void)MessageBox(ws, h, opt.overwrite_prompt + "\r\n" + file, opt.title,
+                     MB_YESNO | MB_ICONQUESTION, &answer);
     if (answer != IDYES || !IsWindow(ws, h)) return;
   }
   st->chosen = Normal(file);
@@ -230,7 +231,9 @@ intptr_t FileProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t
 
 Status Run(WindowSystem& ws, Hwnd owner, std::string_view title, std::string_view start,
            FileState* st, std::string* path) {
-  if (!FindClass(ws, "#FileChooser")) RegisterClass(ws, "#FileChooser", FileProc, kClassDialog);
+  // A class registered already keeps its first registration.
+  if (!FindClass(ws, "#FileChooser"))
+    (void)RegisterClass(ws, "#FileChooser", FileProc, kClassDialog);
   const Metrics& m = ws.metrics;
   int cols = std::min(64, m.work_area.w / m.cell_w);
   int rows = std::min(18, m.work_area.h / m.cell_h - 1);

@@ -16,7 +16,7 @@ namespace orv {
 namespace {
 
 Status NotFound(Val file) {
-  ErrRecord(1, kAreaExecCompiler, kFileNotFound, 0);
+  ErrRecord(ErrMode::kFirst, kAreaExecCompiler, kFileNotFound, 0);
   return ErrReport(kFileNotFound, file, false);
 }
 
@@ -31,7 +31,7 @@ Status CompileFile(Val path, Procedure* proc) {
     return compiler.Line(line);
   });
   if (st == kStringTooLong || st == kOutOfMemory) {
-    ErrRecord(1, kAreaExecCompiler, st, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExecCompiler, st, 0);
     ScratchScope scope;
     return ErrReport(st, ValFormat(64, "line %u of the file is too long", lines + 1), true);
   }
@@ -57,7 +57,7 @@ Status ProcLoad(Val file, uint16_t* number) {
 
 Status ProcAdd(std::unique_ptr<Procedure> proc, uint16_t* number) {
   if (g_proc.table.size() >= kMaxProcedures) {
-    ErrRecord(1, kAreaExecCompiler, kInternal, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExecCompiler, kInternal, 0);
     return ErrReport(kInternal, "procedure table full"_v, true);
   }
   g_proc.table.push_back(std::move(proc));

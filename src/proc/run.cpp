@@ -63,7 +63,8 @@ Status EvaluateStatement(const Run& r, uint32_t n) {
   if (r.proc->statements[n].prepared) return EvaluatePrepared(r.proc->Prepared(n));
   Val text = UsedText(r, n);
   if (Status st = ValCheck(text)) {
-    ScratchPushCopy(Val());
+    // The empty placeholder of a failed evaluation; the failure is what is returned.
+    (void)ScratchPushCopy(Val());
     return st;
   }
   return Evaluate(text);
@@ -87,7 +88,8 @@ void Trace(const Run& r, uint32_t n) {
                        unsigned(n + 1), int(KeywordName(r.proc->statements[n].op).len),
                        KeywordName(r.proc->statements[n].op).ptr, int(text.len), text.ptr);
   size_t written = 0;
-  if (line.ok()) FileWriteAll(kTraceFile, kFileEnd, line, &written);
+  // The trace is best effort: a run does not fail for its log.
+  if (line.ok()) (void)FileWriteAll(kTraceFile, kFileEnd, line, &written);
 }
 
 // LOCALVARS: the names, from the last to the first, take the arguments on top of the
@@ -246,7 +248,7 @@ Status Interpret(Run& r) {
       default:
         if (OpIsCommand(s.op)) {
           st = Command(r, n);
-          if (!st) ErrRecord(2, 0, 0, 0);
+          if (!st) ErrRecord(ErrMode::kAlways, 0, 0, 0);
           break;
         }
         // The conditions: LOOP_WHILE and LOOP_UNTIL jump back to their opener, the openers
@@ -266,7 +268,7 @@ Status Interpret(Run& r) {
 // with the statement that failed.
 Status Execute(Run& r) {
   RunEnvironment note = EnvironmentNote();
-  ErrRecord(2, 0, 0, 0);
+  ErrRecord(ErrMode::kAlways, 0, 0, 0);
   Status st = Interpret(r);
   if (st <= kSerious && (r.flags & kRunRestore)) {
     Status restored = EnvironmentRestore(note);
@@ -277,11 +279,10 @@ Status Execute(Run& r) {
     bool known = r.cur < r.proc->count();
     Val word = known ? KeywordName(r.proc->statements[r.cur].op) : Val();
     Val text = known ? ValHead(r.proc->Text(r.cur), 1000) : Val();
-    ErrRecord(1, kAreaMallocMemAcums, st, 0);
-    ErrReport(st,
-              ValFormat(1100, "Line: %u (+ remmarks):\r\n%.*s %.*s", unsigned(r.cur + 1),
-                        int(word.len), word.ptr, int(text.len), text.ptr),
-              true);
+    ErrRecord(ErrMode::kFirst, kAreaMallocMemAcums, st, 0);
+    ErrDetailSet(ValFormat(1100, "Line: %u (+ remmarks):\r\n%.*s %.*s", unsigned(r.cur + 1),
+                           int(word.len), word.ptr, int(text.len), text.ptr),
+                 true);
   }
   return st;
 }
@@ -297,7 +298,7 @@ class RunNesting {
 
 Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base, std::string* result) {
   if (g_proc.depth >= kMaxRunDepth) {
-    ErrRecord(1, kAreaExecRunTime, kPrcStackError, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExecRunTime, kPrcStackError, 0);
     return Fail(kPrcStackError, "CALL nested deeper than 64"_v);
   }
   RunNesting nesting;
@@ -319,7 +320,7 @@ Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base, std::stri
   Status st = kOk;
   r.proc = ProcFind(entry);
   if (!r.proc) {
-    ErrRecord(1, kAreaExecRunTime, kSyntaxError, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExecRunTime, kSyntaxError, 0);
     st = Fail(kSyntaxError, entry.len ? entry : "no procedure is loaded"_v);
   } else {
     if (entry.len) {

@@ -33,8 +33,10 @@ Val TraceLogName() {
 }
 
 void TraceLogStart(Val name) {
-  SlotSet(kSlotTraceLog.group, kSlotTraceLog.item, name);
-  FileDelete(name);
+  // Without room the log keeps its default name.
+  (void)SlotSet(kSlotTraceLog.group, kSlotTraceLog.item, name);
+  // A log that is not there yet is fine.
+  (void)FileDelete(name);
 }
 
 int TraceLineTo(Val file, Val text) {
@@ -68,7 +70,8 @@ Status ErrorLogAppend(Val text, Val file) {
 void Assert(bool condition, Val routine) {
   if (condition) return;
   Ui().MessageBox("Assertion Fail", routine.sv(), kUiIconError | kUiButtonsOk);
-  ErrorLogAppend(routine, "assertions.log"_v);
+  // About to abort: there is nothing else to tell.
+  (void)ErrorLogAppend(routine, "assertions.log"_v);
   std::abort();
 }
 

@@ -90,7 +90,8 @@ Status ParamRecordOpen(Val file, int kind, int32_t record) {
     text = ScratchReturn(scope.mark(), text);
   }
   while (SlotCount(kSlotGroupQueueLines) > before)
-    SlotDelete(kSlotGroupQueueLines, uint16_t(SlotCount(kSlotGroupQueueLines) - 1));
+    // Removing items of an engine group cannot fail.
+    (void)SlotDelete(kSlotGroupQueueLines, uint16_t(SlotCount(kSlotGroupQueueLines) - 1));
   if (Status st = ValCheck(text)) return st;
   return SlotPush(kParamRecordGroup, text);
 }

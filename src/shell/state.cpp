@@ -16,7 +16,7 @@ ShellState g_shell;
 namespace {
 
 Status Missing(Status code, uint16_t area, Val what) {
-  ErrRecord(1, area, code, 0);
+  ErrRecord(ErrMode::kFirst, area, code, 0);
   return ErrReport(code, what, false);
 }
 

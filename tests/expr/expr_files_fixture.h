@@ -26,7 +26,8 @@ class ExprFilesTest : public FilesTest {
   // The console's line for an expression.
   static std::string Eval(const std::string& text) {
     std::string line;
-    ConsoleEval(text, &line);
+    // The console line carries the outcome.
+    (void)ConsoleEval(text, &line);
     return line;
   }
 };

@@ -23,7 +23,7 @@ class FunctionTable : public ExprTest {
     for (size_t i = 0; i < n; ++i) {
       ExprShutdown();
       ASSERT_EQ(ExprInit(), 0);
-      for (uint16_t g : {5, 9, 30, 37}) SlotClear(g);
+      for (uint16_t g : {5, 9, 30, 37}) EXPECT_EQ(SlotClear(g), 0);
       EXPECT_EQ(Eval(cases[i].expr), cases[i].want) << cases[i].expr;
     }
   }

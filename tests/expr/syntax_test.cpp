@@ -155,7 +155,7 @@ TEST_F(ExprTest, PreparationChecksBracketsAndBlanks) {
       {"'unclosed ( ", 0, "'unclosed ( "},
   };
   for (const PrepCase& c : cases) {
-    ErrReport(0, Val(), false);
+    ErrDetailSet(Val(), false);
     ScratchScope scope;
     Val out;
     Status st = ExprPrepare(ValFromCStr(c.text), &out);

@@ -58,7 +58,7 @@ TEST_F(CommandsTest, StatusesAndStat) {
       {"SYSTEM 1,'x.txt'", kDataError, "0", "SYSTEM: not available yet"},
   };
   for (const Case& c : cases) {
-    ErrReport(0, Val(), false);
+    ErrDetailSet(Val(), false);
     ASSERT_EQ(Execute("_STAT=0"_v), 0);
     EXPECT_EQ(Run(c.text), c.status) << c.text << "\n" << Detail();
     EXPECT_EQ(Value("_STAT+0"), c.stat == std::string("0") ? "" : c.stat) << c.text;
