@@ -46,7 +46,8 @@ int main() {
   char buf[1024];
   size_t len, lines = 0;
   while (FileReadLine(n, buf, sizeof buf, &len) == 0) ++lines;
-  FileClose(n);
+  // The benchmark times the call; the tests check its result.
+  (void)FileClose(n);
   double s = Seconds(t0);
   printf("line reader: %zu lines, %.1f MB in %.3f s (%.0f lines/s, %.1f MB/s)\n", lines,
          text.size() / 1e6, s, lines / s, text.size() / 1e6 / s);
@@ -63,7 +64,8 @@ int main() {
   t0 = Clock::now();
   for (int i = 0; i < 100; ++i) {
     SectionRead("big.ppn"_v, 3, 500);
-    SlotClear(kSlotGroupQueueLines);
+    // The benchmark times the call; the tests check its result.
+    (void)SlotClear(kSlotGroupQueueLines);
   }
   s = Seconds(t0);
   printf("section read: 100 reads of a %.0f KB file in %.3f s (%.2f ms each)\n", ppn.size() / 1e3,
@@ -71,8 +73,10 @@ int main() {
 
   t0 = Clock::now();
   for (int i = 0; i < 20; ++i) {
-    SectionLinesQueue(3, "A=1:B=2:C=3"_v, 250);
-    SectionWrite("big.ppn"_v, 3, 250);
+    // The benchmark times the call; the tests check its result.
+    (void)SectionLinesQueue(3, "A=1:B=2:C=3"_v, 250);
+    // The benchmark times the call; the tests check its result.
+    (void)SectionWrite("big.ppn"_v, 3, 250);
   }
   s = Seconds(t0);
   printf("section write: 20 rewrites of a %.0f KB file in %.3f s (%.2f ms each, syncs included)\n",

@@ -46,14 +46,19 @@ int main() {
   Measure("text to date 31/12/99", n, [&](int) { TextToDate("12/31/99"_v); });
   Measure("date plus 13 months", n, [&](int i) {
     int64_t out;
-    DateCalc(DatePartsOf("20240131"_v), 'M', true, 13 + i % 7, &out);
+    // The benchmark times the call; the tests check its result.
+    (void)DateCalc(DatePartsOf("20240131"_v), 'M', true, 13 + i % 7, &out);
   });
   Measure("FN$MASK('###,##0.00';1234.5) evaluated", n,
-          [&](int) { Evaluate("FN$MASK('###,##0.00';1234.5)"_v); });
+          // The benchmark times the call; the tests check its result.
+          [&](int) { (void)Evaluate("FN$MASK('###,##0.00';1234.5)"_v); });
   Measure("FN#VALN('20250101';'D';'20240101') evaluated", n,
-          [&](int) { Evaluate("FN#VALN('20250101';'D';'20240101')"_v); });
-  Measure("SORT$ of 20 items evaluated", n / 10,
-          [&](int) { Evaluate("SORT$('t,q,b,x,a,m,c,z,k,e,r,y,f,o,h,w,g,s,d,u')"_v); });
+          // The benchmark times the call; the tests check its result.
+          [&](int) { (void)Evaluate("FN#VALN('20250101';'D';'20240101')"_v); });
+  Measure("SORT$ of 20 items evaluated", n / 10, [&](int) {
+    // The benchmark times the call; the tests check its result.
+    (void)Evaluate("SORT$('t,q,b,x,a,m,c,z,k,e,r,y,f,o,h,w,g,s,d,u')"_v);
+  });
   ExprShutdown();
   RuntimeFreeAll();
   return 0;

@@ -66,11 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DenyFs deny;
   g_files.fs = &deny;
   g_expr.loop_limit = 1000;
-  FieldHooksInstall(FieldHooks{Resolve, ReadField, WriteField});
-  NameHookInstall(NameHook);
-  IndexedHookInstall(IndexedHook);
-  SlotPush(kArgStackGroup, "model"_v);
-  SysSet(kSysPrecis, data[0] % 5);
+  g_expr.hooks.fields = FieldHooks{Resolve, ReadField, WriteField};
+  g_expr.hooks.name = NameHook;
+  g_expr.hooks.indexed_name = IndexedHook;
+  CHECK(SlotPush(kArgStackGroup, "model"_v) == 0);
+  CHECK(SysSet(kSysPrecis, data[0] % 5) == 0);
   Val text(reinterpret_cast<const char*>(data + 1), static_cast<uint16_t>(size - 1));
 
   uint16_t mark = ScratchMark();
@@ -83,14 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 1:
-      EvalCondition(text);
+      // Any status is a valid outcome for an input; the checks below are what must hold.
+      (void)EvalCondition(text);
       break;
     case 2:
       EvalText(text);
       ScratchRelease(mark);
       break;
     default:
-      Execute(text);
+      // Any status is a valid outcome for an input; the checks below are what must hold.
+      (void)Execute(text);
       break;
   }
   CHECK(ScratchMark() == mark);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "core/files.h"
 #include "core/runtime.h"
@@ -32,6 +33,7 @@
 #include "proc/load.h"
 #include "proc/run.h"
 #include "proc/state.h"
+#include "proc/task.h"
 
 namespace {
 
@@ -72,13 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DataReset();
   DataBindExpression();
   ProcReset();
-  ProcRunnerInstall(ProcRun);
+  ProcInstall();
   for (uint16_t slot = 0; slot < 6; ++slot) CommandHandlerInstall(slot, FakeCommand);
   g_proc.bounded = true;
   g_proc.budget = kBudget;
   g_answer = (data[0] & 0x40) ? kSyntaxError : 0;
   g_commands = 0;
-  SysSet(kSysPrecis, data[0] % 5);
+  CHECK(SysSet(kSysPrecis, data[0] % 5) == 0);
   Val text(reinterpret_cast<const char*>(data + 1), static_cast<uint16_t>(size - 1));
 
   uint16_t mark = ScratchMark();
@@ -87,11 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Status st = ProcCompileText(text, proc.get());
   if (st == 0) {
     Val entry = (data[0] & 0x08) && !proc->labels.empty() ? ValOf(proc->labels[0]) : Val();
-    int flags = ((data[0] >> 4) & 1 ? kRunKeepResult : 0) | ((data[0] >> 5) & 1 ? kRunLocal : 0) |
-                ((data[0] & 0x80) ? kRunTask : 0);
+    std::string result;
+    std::string* keep = (data[0] >> 4) & 1 ? &result : nullptr;
+    int flags = ((data[0] >> 5) & 1 ? kRunLocal : 0) | ((data[0] & 0x80) ? kRunTask : 0);
     uint16_t number = 0;
     CHECK(ProcAdd(std::move(proc), &number) == 0 && number == 0);
-    ProcRun(entry, Val(), flags);
+    // Any status is a valid outcome for an input; the checks below are what must hold.
+    (void)ProcRun(entry, Val(), flags, keep);
     CHECK(g_proc.table.size() == 1);
   }
   CHECK(ScratchMark() == mark);

@@ -4,7 +4,7 @@ ORVALE_PACKAGES=(
   cmake ninja-build g++ python3 clang libclang-rt-dev
   libgtest-dev libgmock-dev
   libncurses-dev tmux
-  libsqlite3-dev ccache
+  libsqlite3-dev ccache clang-format-14
 )
 
 ensure_packages() {

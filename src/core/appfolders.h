@@ -5,19 +5,10 @@
 
 #include <cstdint>
 
+#include "core/slotmap.h"
 #include "core/val.h"
 
 namespace orv {
-
-// Items of the application settings (text-slot group 0) that the file layer reads.
-enum : uint16_t {
-  kSettingCommandLine = 1,
-  kSettingAppName = 2,        // name, optionally followed by ":" and a second field
-  kSettingDefaultFolder = 5,  // a comma list of definition folders; the first is the default
-  kSettingDocsFolder = 6,
-  kSettingHelpFolder = 7,
-  kSettingDatabase = 11,  // host, database name, user, password
-};
 
 // Folder kinds and their keys (APPPATH_RUNPATH is kind 1, and so on).
 enum : uint16_t {

@@ -61,7 +61,8 @@ void* BlockResize(uint16_t area, void* old, uint32_t used, uint32_t new_size) {
   if (!p) return nullptr;
   if (old) {
     memcpy(p, old, used);
-    BlockFree(area, old);
+    // Releasing what this code allocated; a mismatch is a fault the tests catch.
+    (void)BlockFree(area, old);
   }
   return p;
 }

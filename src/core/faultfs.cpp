@@ -32,7 +32,7 @@ Status FaultFs::Written(FsOp op, size_t n, size_t* done, WriteFn write) {
     if (!fail) fail = 130;
   }
   keep = std::min(keep, n);
-  Status st = keep ? write(keep, done) : 0;
+  Status st = keep ? write(keep, done) : Status();
   if (space_ != ~uint64_t(0)) space_ -= *done;
   return st ? st : fail;
 }

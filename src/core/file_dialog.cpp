@@ -80,7 +80,8 @@ Val FileTypeDialog(bool save, uint16_t kind_flags) {
   }
   Val before = (kind_flags & kDialogRestoreFolder) ? FolderCurrent() : Val();
   Val chosen = FileDialog(save, save ? ext : Val(), initial, filters);
-  if (!before.empty()) FolderChange(before);
+  // Going back to the folder of before is best effort; the choice stands.
+  if (!before.empty()) (void)FolderChange(before);
   return scope.Return(chosen);
 }
 

@@ -21,7 +21,8 @@ FileState::FileState() {
 }
 
 void FilesReset() {
-  for (uint16_t n = kStdErr + 1; n < kOpenFiles; ++n) FileClose(n);
+  // Closing only releases the file: nothing is left to write.
+  for (uint16_t n = kStdErr + 1; n < kOpenFiles; ++n) (void)FileClose(n);
   g_files = FileState();
 }
 
@@ -168,7 +169,7 @@ Status FileLine(OpenFile& f, char* buf, size_t size, size_t* len) {
 
 // Records that a real value did not fit a 16-bit result.
 uint16_t OutOfBounds() {
-  ErrRecord(1, kAreaStreams, kFileOutBound, 0);
+  ErrRecord(ErrMode::kFirst, kAreaStreams, kFileOutBound, 0);
   return kNone;
 }
 
@@ -179,8 +180,8 @@ uint16_t FileOpen(Val name, uint16_t flags) {
   Status st = OpenSlot(name, flags, &n);
   if (!st) return n;
   if (flags & kOpenQuiet) return st;
-  ErrReport(st, name, true);
-  ErrRecord(1, kAreaStreams, st, 0);
+  ErrDetailSet(name, true);
+  ErrRecord(ErrMode::kFirst, kAreaStreams, st, 0);
   return kNone;
 }
 
@@ -215,12 +216,12 @@ Status FileReadBlock(uint16_t n, uint64_t offset, size_t count, char* buf, size_
       if (c < 0) break;
       buf[(*got)++] = char(c);
     }
-    return *got || !count ? kOk : kNone;
+    return *got || !count ? kOk : Status(kNone);
   }
   if (offset != kFileCurrent) f->pos = offset;
   if (Status st = g_files.fs->ReadAt(f->fd, f->pos, buf, count, got)) return st;
   f->pos += *got;
-  return *got || !count ? kOk : kNone;
+  return *got || !count ? kOk : Status(kNone);
 }
 
 Status FileWriteAt(uint16_t n, uint64_t offset, const void* data, size_t len, size_t* put) {

@@ -96,7 +96,8 @@ Status FileClose(uint16_t n);
 class FileCloser {
  public:
   explicit FileCloser(uint16_t n) : n_(n) {}
-  ~FileCloser() { FileClose(n_); }
+  // Closing only releases the file: nothing is left to write.
+  ~FileCloser() { (void)FileClose(n_); }
   FileCloser(const FileCloser&) = delete;
   FileCloser& operator=(const FileCloser&) = delete;
 

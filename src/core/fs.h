@@ -89,12 +89,14 @@ class FsFile {
  public:
   FsFile() = default;
   explicit FsFile(Fs* fs) : fs_(fs) {}
-  ~FsFile() { Close(); }
+  // Closing only releases the file: nothing is left to write.
+  ~FsFile() { (void)Close(); }
   FsFile(const FsFile&) = delete;
   FsFile& operator=(const FsFile&) = delete;
 
   Status Open(const std::string& path, unsigned mode) {
-    Close();
+    // Closing only releases the file: nothing is left to write.
+    (void)Close();
     return fs_->Open(path, mode, &fd_);
   }
   Status Close() {

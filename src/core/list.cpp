@@ -306,7 +306,7 @@ uint16_t ArrayFind(const void* array, uint16_t count, uint16_t elem_size, const 
 
 Status ArrayCheckIndex(uint32_t byte_len, uint16_t index, uint16_t elem_size) {
   if (elem_size == 0 || byte_len % elem_size != 0) return kNone;
-  return index < byte_len / elem_size ? kOk : kNone;
+  return index < byte_len / elem_size ? kOk : Status(kNone);
 }
 
 }  // namespace orv

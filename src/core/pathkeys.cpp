@@ -94,7 +94,8 @@ Val ExpandPathKeys(Val text) {
   for (int round = 0;; ++round) {
     Val key = TextBetween(text, '%', kPlain);
     if (key.empty()) break;
-    if (round == kMaxKeyRounds) return scope.Return(ErrValue(1, kAreaStreams, kLoopFailure, Val()));
+    if (round == kMaxKeyRounds)
+      return scope.Return(ErrValue(ErrMode::kFirst, kAreaStreams, kLoopFailure, Val()));
     Val wrapped = ValWrap(key, '%');
     Val value;
     if (uint16_t kind = ListWordIndex(kFolderKeys, key, ','))

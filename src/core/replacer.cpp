@@ -63,8 +63,10 @@ Status FileReplacer::Commit() {
 }
 
 void FileReplacer::Abandon() {
-  file_.Close();
-  if (!temp_.empty()) fs_->Remove(temp_);
+  // Abandoning: the temporary file is removed next.
+  (void)file_.Close();
+  // Best effort: a temporary file left behind is only clutter.
+  if (!temp_.empty()) (void)fs_->Remove(temp_);
   temp_.clear();
 }
 

@@ -61,8 +61,10 @@ Status ScratchInit(uint16_t n) {
 
 void ScratchDestroy() {
   ScratchStack& s = S();
-  if (s.index) BlockFree(kAreaExecRunTime, s.index);
-  if (s.data) BlockFree(kAreaExecRunTime, s.data);
+  // Releasing what this code allocated; a mismatch is a fault the tests catch.
+  if (s.index) (void)BlockFree(kAreaExecRunTime, s.index);
+  // Releasing what this code allocated; a mismatch is a fault the tests catch.
+  if (s.data) (void)BlockFree(kAreaExecRunTime, s.data);
   s = ScratchStack{};
 }
 
@@ -200,7 +202,7 @@ Val ValWrap(Val v, char open) {
 Val ValFormat(uint16_t max, const char* format, ...) {
   uint16_t mark = ScratchMark();
   if (Status st = ScratchAlloc(size_t(max) + 1, 0))
-    return ErrValue(1, kAreaFormatStrings, st, Val());
+    return ErrValue(ErrMode::kFirst, kAreaFormatStrings, st, Val());
   char* buf = const_cast<char*>(ScratchTop().ptr);
   va_list ap;
   va_start(ap, format);
@@ -208,11 +210,11 @@ Val ValFormat(uint16_t max, const char* format, ...) {
   va_end(ap);
   if (n < 0) {
     ScratchRelease(mark);
-    return ErrValue(1, kAreaFormatStrings, kFormatFailure, Val());
+    return ErrValue(ErrMode::kFirst, kAreaFormatStrings, kFormatFailure, Val());
   }
   if (n >= max) {  // the last byte of the buffer must stay NUL
     ScratchRelease(mark);
-    return ErrValue(1, kAreaFormatStrings, kStringTooLong, Val());
+    return ErrValue(ErrMode::kFirst, kAreaFormatStrings, kStringTooLong, Val());
   }
   return ScratchReturn(mark, Val(buf, static_cast<uint16_t>(n)));
 }

@@ -43,12 +43,13 @@ Columns ColumnsOf(int kind) {
 
 // Removes the newest items of the queue until it holds `count` again.
 void QueueCutBack(uint16_t count) {
-  while (SlotCount(kQueue) > count) SlotDelete(kQueue, SlotCount(kQueue) - 1);
+  // Removing items of an engine group cannot fail.
+  while (SlotCount(kQueue) > count) (void)SlotDelete(kQueue, SlotCount(kQueue) - 1);
 }
 
 // Records a failure of the file layer with the file's name as detail.
 Status Failed(Status st, Val name) {
-  ErrRecord(1, kAreaStreams, st, 0);
+  ErrRecord(ErrMode::kFirst, kAreaStreams, st, 0);
   return ErrReport(st, name, true);
 }
 
@@ -114,7 +115,8 @@ uint16_t SectionRead(Val name, int kind, int32_t section) {
     }
     if (st) {
       QueueCutBack(before);
-      Failed(st, name);
+      // Failed records and details the status; this routine answers kNone.
+      (void)Failed(st, name);
       return kNone;
     }
   }
@@ -149,7 +151,8 @@ Status SectionWrite(Val name, int kind, int32_t section) {
     while (SlotCount(kQueue) && !st) {
       st = out.Write(SlotLast(kQueue));
       if (!st) st = out.Write("\r\n"_v);
-      SlotPop(kQueue);
+      // Removing items of an engine group cannot fail.
+      (void)SlotPop(kQueue);
     }
   };
   uint16_t n = st ? kNone : FileOpen(name, kOpenReadOnly | kOpenQuiet);
@@ -179,7 +182,8 @@ Status SectionWrite(Val name, int kind, int32_t section) {
   }
   if (!st && !placed) place();
   if (!st) st = out.Commit();
-  SlotClear(kQueue);
+  // Removing items of an engine group cannot fail.
+  (void)SlotClear(kQueue);
   return st ? Failed(st, name) : kOk;
 }
 

@@ -26,7 +26,7 @@ char* Texts() {
 }
 
 bool IsQueue(uint16_t group) {
-  return group == kSlotGroupQueueLines || group == kSlotGroupQueue2;
+  return group >= kSlotFirstQueue;
 }
 
 uint32_t FirstIndex(uint16_t group) {
@@ -42,7 +42,7 @@ uint32_t TextOffset(uint32_t index) {
 }
 
 Status Fail(Status code) {
-  ErrRecord(1, kAreaStringAssign, kLoadStrError, 0);
+  ErrRecord(ErrMode::kFirst, kAreaStringAssign, kLoadStrError, 0);
   return code;
 }
 
@@ -56,7 +56,8 @@ Status SlotInit() {
 }
 
 void SlotDestroy() {
-  if (g_rt.slots.block) BlockFree(kAreaStringInit, g_rt.slots.block);
+  // Releasing what this code allocated; a mismatch is a fault the tests catch.
+  if (g_rt.slots.block) (void)BlockFree(kAreaStringInit, g_rt.slots.block);
   g_rt.slots = SlotStore{};
 }
 
@@ -64,14 +65,14 @@ Status SlotSet(uint16_t group, uint16_t item, Val text) {
   assert(g_rt.slots.block && "runtime not initialised");
   if (Status st = ValCheck(text)) return Fail(st);
   if (group >= kSlotGroups) {
-    ErrRecord(1, kAreaDynStrings, kStrOutBound, 0);
+    ErrRecord(ErrMode::kFirst, kAreaDynStrings, kStrOutBound, 0);
     return Fail(kStrOutBound);
   }
   SlotStore& s = g_rt.slots;
   uint32_t first = FirstIndex(group);
   uint32_t index = first + item;
   if (index >= kSlotMax) {
-    ErrRecord(1, kAreaDynStrings, kStrOutBound, 0);
+    ErrRecord(ErrMode::kFirst, kAreaDynStrings, kStrOutBound, 0);
     return Fail(kStrOutBound);
   }
   uint16_t count = Counts()[group];
@@ -128,7 +129,8 @@ Status SlotDelete(uint16_t group, uint16_t item) {
 
 Status SlotClear(uint16_t group) {
   if (group >= kSlotGroups) return kStrOutBound;
-  for (uint16_t n = Counts()[group]; n > 0; --n) SlotDelete(group, n - 1);
+  // Removing items of an engine group cannot fail.
+  for (uint16_t n = Counts()[group]; n > 0; --n) (void)SlotDelete(group, n - 1);
   return kOk;
 }
 

@@ -6,12 +6,13 @@
 // work as stacks (push, last and pop act on the newest item), groups 37 and 38 as first-in
 // first-out queues (push appends, last and pop act on the oldest).
 //
-// Fixed slots: (0, 4) the language code; (9, 9) the detail text.
+// The slots the engine itself uses are named in core/slotmap.h.
 #ifndef ORVALE_CORE_SLOTS_H
 #define ORVALE_CORE_SLOTS_H
 
 #include <cstdint>
 
+#include "core/slotmap.h"
 #include "core/val.h"
 
 namespace orv {
@@ -21,10 +22,8 @@ inline constexpr uint16_t kSlotMax = 2048;
 inline constexpr uint32_t kSlotStoreSize = 65535;
 inline constexpr uint32_t kSlotTextRoom = kSlotStoreSize - (kSlotGroups + kSlotMax) * 2;
 
-// Well-known groups.
-inline constexpr uint16_t kSlotGroupSettings = 0;
-inline constexpr uint16_t kSlotGroupQueueLines = 37;  // the file-line queue
-inline constexpr uint16_t kSlotGroupQueue2 = 38;
+// The groups that work as queues.
+inline constexpr uint16_t kSlotFirstQueue = 37;
 
 struct SlotStore {
   char* block = nullptr;  // memory block of kSlotStoreSize bytes, area 1

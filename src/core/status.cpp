@@ -10,8 +10,6 @@ namespace orv {
 
 namespace {
 
-constexpr uint16_t kDetailGroup = 9;
-constexpr uint16_t kDetailItem = 9;
 constexpr uint16_t kDetailKeep = 1024;
 
 struct StatusNameRow {
@@ -101,9 +99,9 @@ Val AreaName(uint16_t area) {
   return ListField(kAreaNames, ',', area);
 }
 
-uint32_t ErrRecord(int flag, uint16_t area, Status code, uint32_t result) {
-  if (!flag) return 0;
-  if ((g_rt.err_record == 0 && code >= kSerious) || flag == 2)
+uint32_t ErrRecord(ErrMode mode, uint16_t area, Status code, uint32_t result) {
+  if (mode == ErrMode::kOff) return 0;
+  if ((g_rt.err_record == 0 && code >= kSerious) || mode == ErrMode::kAlways)
     g_rt.err_record = (uint32_t(area) << 16) | code;
   return result;
 }
@@ -112,24 +110,25 @@ uint32_t ErrRecorded() {
   return g_rt.err_record;
 }
 
-Val ErrValue(int flag, uint16_t area, Status code, Val v) {
-  ErrRecord(flag, area, code, 0);
-  return flag && code ? ValError(code) : v;
+Val ErrValue(ErrMode mode, uint16_t area, Status code, Val v) {
+  ErrRecord(mode, area, code, 0);
+  return mode != ErrMode::kOff && code ? ValError(code) : v;
+}
+
+void ErrDetailSet(Val text, bool append) {
+  ScratchScope scope;
+  Val detail = append ? ValJoin(DetailCutBack(ErrDetail()), "\r\n"_v, text) : text;
+  // The detail only explains a status; without room for it the status still stands.
+  (void)SlotSet(kSlotDetail.group, kSlotDetail.item, detail);
 }
 
 Status ErrReport(Status code, Val text, bool append) {
-  if (!append) {
-    SlotSet(kDetailGroup, kDetailItem, text);
-    return code;
-  }
-  ScratchScope scope;
-  Val joined = ValJoin(DetailCutBack(ErrDetail()), "\r\n"_v, text);
-  SlotSet(kDetailGroup, kDetailItem, joined);
+  ErrDetailSet(text, append);
   return code;
 }
 
 Val ErrDetail() {
-  return SlotGet(kDetailGroup, kDetailItem);
+  return SlotGet(kSlotDetail.group, kSlotDetail.item);
 }
 
 Val StatusName(Status code) {

@@ -115,17 +115,24 @@ inline constexpr Val kAreaNames =
 // The name of area `area` (empty for 0 or an unknown area).
 Val AreaName(uint16_t area);
 
-// With flag 0 nothing happens and 0 is returned. Otherwise the record becomes (area, code)
-// when nothing is recorded yet and code >= 128, or unconditionally with flag 2 (so
-// ErrRecord(2, 0, 0, x) resets it); `result` is returned.
-uint32_t ErrRecord(int flag, uint16_t area, Status code, uint32_t result);
+// How ErrRecord treats the error record.
+enum class ErrMode {
+  kOff,     // nothing happens and 0 is returned
+  kFirst,   // the record becomes (area, code) when nothing is recorded yet and code >= 128
+  kAlways,  // the record becomes (area, code): ErrRecord(ErrMode::kAlways, 0, 0, x) resets it
+};
+// Records as the mode says; `result` is returned (0 with kOff).
+uint32_t ErrRecord(ErrMode mode, uint16_t area, Status code, uint32_t result);
 // The record word: area in the high 16 bits, code in the low 16 bits.
 uint32_t ErrRecorded();
-// Records like ErrRecord and returns ValError(code) when flag and code are both non-zero,
-// else `v`.
-Val ErrValue(int flag, uint16_t area, Status code, Val v);
+// Records like ErrRecord and returns ValError(code) when the mode is not kOff and code is
+// non-zero, else `v`.
+Val ErrValue(ErrMode mode, uint16_t area, Status code, Val v);
 // Sets the detail text (slot 9,9) to `text`, or with `append` joins it to the old text with
-// CR LF after cutting the old text back to at most 1024 characters. Returns `code`.
+// CR LF after cutting the old text back to at most 1024 characters. A text that does not fit
+// the slot store is lost.
+void ErrDetailSet(Val text, bool append);
+// ErrDetailSet, then returns `code`: for `return ErrReport(code, detail, ...)`.
 Status ErrReport(Status code, Val text, bool append);
 // The detail text.
 Val ErrDetail();

@@ -62,10 +62,11 @@ Val TextReplace(Val text, Val pattern, Val replacement, SearchKind kind) {
   uint16_t count = TextCountText(text, pattern, kind);
   if (count == 0) return ValCopy(text);
   int64_t len = int64_t(text.len) - int64_t(count) * (int64_t(pattern.len) - replacement.len);
-  if (len > int64_t(kMaxValLen)) return ErrValue(1, kAreaStrConcat, kStringTooLong, Val());
+  if (len > int64_t(kMaxValLen))
+    return ErrValue(ErrMode::kFirst, kAreaStrConcat, kStringTooLong, Val());
   Val out;
   char* p = PushText(static_cast<size_t>(len), &out);
-  if (!p) return ErrValue(1, kAreaStrConcat, kMemTestError, out);
+  if (!p) return ErrValue(ErrMode::kFirst, kAreaStrConcat, kMemTestError, out);
   uint32_t from = 0, at = 0;
   for (uint16_t k = 0; k < count; ++k) {
     uint16_t hit = TextFindText(ValTail(text, from), pattern, kind);

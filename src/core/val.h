@@ -17,7 +17,16 @@
 
 namespace orv {
 
-using Status = uint16_t;
+// A status code (core/status.h names them). It converts to and from its 16-bit code, so it
+// reads and compares like one, but the compiler warns when a routine's status is dropped: a
+// caller that means to drop one writes (void) before the call and says why.
+struct [[nodiscard]] Status {
+  uint16_t code = 0;
+
+  constexpr Status() = default;
+  constexpr Status(uint16_t c) : code(c) {}             // NOLINT: implicit on purpose
+  constexpr operator uint16_t() const { return code; }  // NOLINT: implicit on purpose
+};
 
 // "No value" or "not found" where a routine documents it; also the status of a null text.
 inline constexpr uint16_t kNone = 0xFFFF;

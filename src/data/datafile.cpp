@@ -79,7 +79,8 @@ Status VirtualPaths(DataFile& f, StorePaths* paths) {
 }
 
 void RemoveTemps(DataFile& f) {
-  for (const std::string& p : f.temp_files) g_files.fs->Remove(p);
+  // Best effort: a file left behind is only clutter.
+  for (const std::string& p : f.temp_files) (void)g_files.fs->Remove(p);
   f.temp_files.clear();
 }
 
@@ -144,7 +145,8 @@ DataFile* DataFileOpened(uint16_t file, Status* st) {
 Status DataFileOpen(uint16_t file, uint8_t mode) {
   uint16_t n = DataFileNumber(file);
   if (!n) return DictCheckField(file, -1);
-  if (mode & kModeCurrent) DataSysSet(sysvar::kCurFil, n);
+  // A 16-bit value is always taken.
+  if (mode & kModeCurrent) (void)DataSysSet(sysvar::kCurFil, n);
   DataFile& f = Ctrl(n);
   if (f.is_open() && f.mode == mode) return kOk;
   if (f.is_open()) {
@@ -182,7 +184,8 @@ Status DataFileOpen(uint16_t file, uint8_t mode) {
   f.buf.assign(size_t(def.record_length) * 2, ' ');
   f.mode = mode;
   f.open = true;
-  DataFileMove(n, kMoveFirst);
+  // An empty file answers 2; callers position again before reading.
+  (void)DataFileMove(n, kMoveFirst);
   return kOk;
 }
 
@@ -297,7 +300,8 @@ Status DataFileDelete(uint16_t file, int flags) {
     const KeyDef& key = f->store->key(size_t(f->current_key - 1));
     std::vector<char> value(key.length + 1u);
     MakeKey(key, old.data(), value.data());
-    DataFileFind(n, f->current_key, ValMake(value.data(), key.length), 0);
+    // Finding the old key again is a courtesy: a miss leaves the file on the next key.
+    (void)DataFileFind(n, f->current_key, ValMake(value.data(), key.length), 0);
   }
   return kOk;
 }
@@ -306,22 +310,22 @@ Status DataFileDeleteAll(uint16_t) {
   return ErrReport(kFeatureRemoved, "DataFileDeleteAll"_v, false);
 }
 
-Status DataFileBlank(uint16_t file, int kind) {
+Status DataFileBlank(uint16_t file, BlankKind kind) {
   Status st;
   DataFile* f = DataFileOpened(file, &st);
   if (!f) return st;
   std::memset(f->buf.data(), ' ', f->buf.size());
-  if (kind == 2) f->buf[0] = kDeletedMark;
+  if (kind == BlankKind::kDeleted) f->buf[0] = kDeletedMark;
   return kOk;
 }
 
-Status DataFileKeep(uint16_t file, int direction) {
+Status DataFileKeep(uint16_t file, KeepDirection direction) {
   Status st;
   DataFile* f = DataFileOpened(file, &st);
   if (!f) return st;
-  if (direction == 1)
+  if (direction == KeepDirection::kSave)
     std::memcpy(f->saved(), f->current(), f->record_len());
-  else if (direction == 2)
+  else
     std::memcpy(f->current(), f->saved(), f->record_len());
   return kOk;
 }

@@ -47,7 +47,7 @@ enum : int {
 };
 
 // Result statuses of finds and moves.
-enum : Status {
+enum : uint16_t {
   kFound = 0,
   kNotFound = 1,     // positioned on the next greater key, or moved before the first
   kEndOfFile = 2,    // no record at or beyond the position
@@ -152,10 +152,14 @@ Status DataFileDelete(uint16_t file, int flags);
 // 148 with the detail "DataFileDeleteAll"; deletes nothing.
 Status DataFileDeleteAll(uint16_t file);
 
-// Fills both halves with blanks; kind 2 puts 27 in the first byte.
-Status DataFileBlank(uint16_t file, int kind);
-// Copies the current half to the saved half (1) or back (2).
-Status DataFileKeep(uint16_t file, int direction);
+// How DataFileBlank leaves the record: blank, or blank and marked deleted (27 in the first
+// byte).
+enum class BlankKind { kPlain, kDeleted };
+// Fills both halves with blanks.
+Status DataFileBlank(uint16_t file, BlankKind kind);
+// Which way DataFileKeep copies: the current half to the saved half, or back.
+enum class KeepDirection { kSave, kRestore };
+Status DataFileKeep(uint16_t file, KeepDirection direction);
 // 1 when the current half differs from the saved half, else 0 (also for a closed file).
 int DataFileChanged(uint16_t file);
 // Whether the record the buffer was read from is no longer on disk as the saved half holds

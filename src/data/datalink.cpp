@@ -12,6 +12,7 @@
 #include "data/fields.h"
 #include "data/fileset.h"
 #include "data/relations.h"
+#include "expr/state.h"
 
 namespace orv {
 
@@ -104,8 +105,9 @@ Status LastStatus(uint16_t file, Status* out) {
 }  // namespace
 
 void DataLinkBind() {
-  DataLinkInstall(DataLink{DictFileByName, Count, Find, StoreKey, Insert, Move, Scan, RecordCommand,
-                           Relation, FileSetApply, ReadField, KeyValue, LastStatus, TextExpand});
+  g_expr.hooks.data =
+      DataLink{DictFileByName, Count,    Find,         StoreKey,  Insert,   Move,       Scan,
+               RecordCommand,  Relation, FileSetApply, ReadField, KeyValue, LastStatus, TextExpand};
 }
 
 }  // namespace orv

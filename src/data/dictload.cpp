@@ -171,7 +171,7 @@ Status LoadApplication(Loader& ld, Val prefix) {
       return ErrReport(kFileNotFound, detail, false);
     }
     LineKind last = LineKind::kNone;
-    ErrReport(0, Val(), false);
+    ErrDetailSet(Val(), false);
     if (Status st = LoadFile(ld, path, base, &last)) return st;
     // A dictionary that ends with file or field lines gives every file without a key its
     // default key; one that ends with keys leaves the rest to the lines that follow.
@@ -237,10 +237,11 @@ Status DictLoadMore(Val name) {
   d.levels.push_back(Dictionary::Level{DictFileCount(), DataSys(sysvar::kCurFil)});
   Loader ld{folders, {d.prefix}, DictFileCount()};
   LineKind last = LineKind::kNone;
-  ErrReport(0, Val(), false);
+  ErrDetailSet(Val(), false);
   Status st = LoadFile(ld, path, DictFileCount(), &last);
   if (st) {
-    DictStructTrim(depth);
+    // Dropping the levels this load added only shrinks the stack.
+    (void)DictStructTrim(depth);
     return st;
   }
   for (uint16_t f = 1; f <= DictFileCount(); ++f) DictDefaultKey(f);

@@ -14,14 +14,6 @@
 
 namespace orv {
 
-// The data layer addresses the system integers by the numbers of the variable store.
-static_assert(sysvar::kAuxStat == kSysAuxStat && sysvar::kRelRes == kSysRelRes &&
-              sysvar::kCurFil == kSysCurFil && sysvar::kLastKey == kSysLastKey &&
-              sysvar::kSgn == kSysSgn && sysvar::kUpStat == kSysUpStat &&
-              sysvar::kCompat == kSysCompat && sysvar::kScrStat == kSysScrStat &&
-              sysvar::kBYear == kSysBYear && sysvar::kBKYear == kSysBKYear &&
-              sysvar::kCount == kSysIntCount);
-
 Status DataEvaluate(Val text, Val* value, bool* numeric) {
   *numeric = false;
   Status st = Evaluate(text);
@@ -35,12 +27,22 @@ Status DataEvaluate(Val text, Val* value, bool* numeric) {
 }
 
 void DataBindExpression() {
-  FieldHooksInstall({DataFieldResolve, DataFieldRead, DataFieldWrite});
+  g_expr.hooks.fields = {DataFieldResolve, DataFieldRead, DataFieldWrite};
   g_data.hooks.sys_get = SysGet;
   g_data.hooks.sys_set = SysSet;
   g_data.hooks.condition = EvalCondition;
   g_data.hooks.evaluate = DataEvaluate;
   DataLinkBind();
+}
+
+void DataUnbindExpression() {
+  g_expr.hooks.fields = FieldHooks{};
+  g_expr.hooks.data = DataLinkDefaults();
+  DataHooks defaults = DataDefaultHooks();
+  g_data.hooks.sys_get = defaults.sys_get;
+  g_data.hooks.sys_set = defaults.sys_set;
+  g_data.hooks.condition = defaults.condition;
+  g_data.hooks.evaluate = defaults.evaluate;
 }
 
 }  // namespace orv

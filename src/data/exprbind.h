@@ -1,8 +1,8 @@
 // The binding of the data layer and the expression language.
 //
 // The data layer works alone with its default hooks (data/state.h); the engine binds it to
-// the expression language once both are initialised (and again after DataReset, which puts
-// the defaults back): field references NAME{FILE} read and assign fields of the record
+// the expression language once both are initialised, and unbinds it before the variable
+// store goes: field references NAME{FILE} read and assign fields of the record
 // buffers, the data layer reads and writes the system variables of the variable store,
 // evaluates its conditions, expressions and relational updates through the evaluator, and
 // the built-in functions that work on data files (FILEFIND, FILEREL, FILELOCATE, KEY$,
@@ -16,6 +16,8 @@ namespace orv {
 
 // Installs all of the above. The expression state (ExprInit) must exist.
 void DataBindExpression();
+// Puts back the defaults of what DataBindExpression installed, on both sides.
+void DataUnbindExpression();
 // The evaluate hook: the expression's value pushed on the scratch stack as *value (a number
 // written with _PRECIS decimals, *numeric set), or a status of 122 or more.
 Status DataEvaluate(Val text, Val* value, bool* numeric);

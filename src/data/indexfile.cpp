@@ -248,7 +248,8 @@ Status WriteIndexWith(Fs* fs, const std::string& path, const std::vector<uint32_
     buf.resize(at + 4);
     PutLe32(buf.data() + at, v);
     if (buf.size() >= kWriteChunk * 4) {
-      out.Write(buf.data(), buf.size());
+      // A failed write is kept by the replacer and returned by Commit.
+      (void)out.Write(buf.data(), buf.size());
       buf.clear();
     }
   };
@@ -256,7 +257,8 @@ Status WriteIndexWith(Fs* fs, const std::string& path, const std::vector<uint32_
   put(live);
   for (uint32_t r : free_list) put(r);
   for (size_t k = 0; k < key_count; ++k) each_key(k, put);
-  out.Write(buf.data(), buf.size());
+  // A failed write is kept by the replacer and returned by Commit.
+  (void)out.Write(buf.data(), buf.size());
   return out.Commit();
 }
 

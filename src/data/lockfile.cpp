@@ -31,22 +31,27 @@ Status LockFile::Acquire(Fs* fs, const std::string& path, bool exclusive) {
     if (st) return st;
     st = fs->Lock(fd, exclusive ? FsLock::kExclusive : FsLock::kShared, false);
     if (st) {
-      fs->Close(fd);
-      if (created) fs->Remove(path);
+      // Closing only releases the file: nothing is left to write.
+      (void)fs->Close(fd);
+      // A lock file left behind is cleared as stale by the next open.
+      if (created) (void)fs->Remove(path);
       return st == kFileExists ? kPermissionDenied : st;
     }
     // The holder we waited for may have removed the file between our open and our lock;
     // then the lock we got is on a file nobody will see again.
     if (!SameFile(fs, path, fd)) {
-      fs->Close(fd);
+      // Closing only releases the file: nothing is left to write.
+      (void)fs->Close(fd);
       continue;
     }
     if (created) {
       size_t put = 0;
       st = fs->WriteAt(fd, 0, " ", 1, &put);
       if (st) {
-        fs->Remove(path);
-        fs->Close(fd);
+        // A lock file left behind is cleared as stale by the next open.
+        (void)fs->Remove(path);
+        // Closing only releases the file: nothing is left to write.
+        (void)fs->Close(fd);
         return st;
       }
     }
@@ -63,15 +68,18 @@ void LockFile::Release() {
   if (fd_ < 0) return;
   // Only a holder of the exclusive lock removes the file, so nobody removes a file that
   // another process still holds.
-  if (exclusive_ || fs_->Lock(fd_, FsLock::kExclusive, false) == kOk) fs_->Remove(path_);
-  fs_->Close(fd_);
+  // A lock file left behind is cleared as stale by the next open.
+  if (exclusive_ || fs_->Lock(fd_, FsLock::kExclusive, false) == kOk) (void)fs_->Remove(path_);
+  // Closing only releases the file: nothing is left to write.
+  (void)fs_->Close(fd_);
   fd_ = -1;
   path_.clear();
 }
 
 void LockFile::Abandon() {
   if (fd_ < 0) return;
-  fs_->Close(fd_);
+  // Closing only releases the file: nothing is left to write.
+  (void)fs_->Close(fd_);
   fd_ = -1;
   path_.clear();
 }
@@ -81,15 +89,19 @@ LockState ProbeLock(Fs* fs, const std::string& path) {
   Status st = fs->Open(path, kFsRead | kFsNoFollow, &fd);
   if (st) return st == kFileNotFound ? LockState::kAbsent : LockState::kLive;
   st = fs->Lock(fd, FsLock::kExclusive, false);
-  fs->Close(fd);
+  // Closing only releases the file: nothing is left to write.
+  (void)fs->Close(fd);
   return st ? LockState::kLive : LockState::kStale;
 }
 
 void RemoveStaleLock(Fs* fs, const std::string& path) {
   int fd = -1;
   if (fs->Open(path, kFsRead | kFsNoFollow, &fd)) return;
-  if (fs->Lock(fd, FsLock::kExclusive, false) == kOk && SameFile(fs, path, fd)) fs->Remove(path);
-  fs->Close(fd);
+  // A lock file left behind is cleared as stale by the next open.
+  if (fs->Lock(fd, FsLock::kExclusive, false) == kOk && SameFile(fs, path, fd))
+    (void)fs->Remove(path);
+  // Closing only releases the file: nothing is left to write.
+  (void)fs->Close(fd);
 }
 
 }  // namespace orv

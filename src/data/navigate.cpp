@@ -164,7 +164,7 @@ Status DataFileCount(uint16_t file, Val from, Val to, Val condition, uint32_t* c
     return kOk;
   }
   DataFileSnapshot keep;
-  DataFileSaveState(file, &keep);
+  if ((st = DataFileSaveState(file, &keep))) return st;
   for (size_t r = lo; r < hi && r < order.size(); ++r) {
     if ((st = ReadRank(*f, int64_t(r)))) break;
     st = g_data.hooks.condition(condition);
@@ -172,8 +172,8 @@ Status DataFileCount(uint16_t file, Val from, Val to, Val condition, uint32_t* c
     if (st) ++*count;
     st = kOk;
   }
-  DataFileRestoreState(file, keep);
-  return st;
+  Status restored = DataFileRestoreState(file, keep);
+  return st ? st : restored;
 }
 
 Status DataFileKeyRun(uint16_t file, int key, Val value, size_t max, std::vector<int32_t>* recs) {

@@ -190,7 +190,8 @@ int Find(uint16_t n, int key) {
                 s <= kNotFound ? Utf8(DataFileRecord(n, kCurrent).sv()).c_str() : "");
     return kOk;
   });
-  DataFileClose(n);
+  // Closing only releases the file: nothing is left to write.
+  (void)DataFileClose(n);
   return st ? Fail(name, st) : kExitOk;
 }
 

@@ -55,16 +55,19 @@ Status Browse(uint16_t t, bool filtered, Val condition) {
     if (c) break;
     st = DataFileMove(t, dir);
   }
-  DataSysSet(sysvar::kRelRes, kRelResBrowsed);
-  DataSysSet(sysvar::kScrStat, DataSys(sysvar::kScrStat) & ~64);
+  // A 16-bit value is always taken.
+  (void)DataSysSet(sysvar::kRelRes, kRelResBrowsed);
+  // A 16-bit value is always taken.
+  (void)DataSysSet(sysvar::kScrStat, DataSys(sysvar::kScrStat) & ~64);
   return st;
 }
 
 // Prepares a blank record carrying the key value, evaluates the assignments over it and
 // inserts it.
 Status Create(uint16_t t, int key, Val value, Val assignments) {
-  DataSysSet(sysvar::kRelRes, kRelResCreated);
-  if (Status st = DataFileBlank(t, 1)) return st;
+  // A 16-bit value is always taken.
+  (void)DataSysSet(sysvar::kRelRes, kRelResCreated);
+  if (Status st = DataFileBlank(t, BlankKind::kPlain)) return st;
   if (Status st = DataFileStoreKey(t, key, value)) return st;
   if (Status st = DataExecute(assignments)) return st;
   Status st = DataFileInsert(t);
@@ -138,7 +141,8 @@ Status RelationLookup(uint16_t file, uint16_t target, uint16_t relation, int* ke
 
 Status RelationApply(uint16_t file, uint16_t target, uint16_t relation, int flags,
                      Val assignments) {
-  DataSysSet(sysvar::kRelRes, kRelResUpdated);
+  // A 16-bit value is always taken.
+  (void)DataSysSet(sysvar::kRelRes, kRelResUpdated);
   uint16_t t = DataFileNumber(target);
   if (!t) return DictCheckField(target, -1);
   ScratchScope scope;
@@ -159,7 +163,8 @@ Status RelationApply(uint16_t file, uint16_t target, uint16_t relation, int flag
   bool found = st == kFound;
   if (del) {
     if (!found) return st;
-    DataSysSet(sysvar::kRelRes, kRelResDeleted);
+    // A 16-bit value is always taken.
+    (void)DataSysSet(sysvar::kRelRes, kRelResDeleted);
     Status ds = DataFileDelete(t, 0);
     if (!ds) RelationJournal(t, "deleted");
     return ds;

@@ -90,16 +90,17 @@ Status RelationalUpdatePass(uint16_t target, Val item, const PassRange& range) {
   bool opened_here = !DataFileOpened(n, &st);
   if (opened_here && (st = DataFileOpen(n, kModeReadOnly))) return st;
   DataFileSnapshot keep;
-  if (!opened_here) DataFileSaveState(n, &keep);
+  if (!opened_here && (st = DataFileSaveState(n, &keep))) return st;
   uint16_t depth = RelationsDepth();
   st = RelationsLoad(n, Val());
   if (!st && RelationsHighest(n) < 0) st = ErrReport(kDataError, "No RELOPT defined"_v, false);
   if (!st) st = Visit(n, options, range);
   RelationsUnload(n, depth);
+  // Closing only releases the file: nothing is left to write.
   if (opened_here)
-    DataFileClose(n);
-  else
-    DataFileRestoreState(n, keep);
+    (void)DataFileClose(n);
+  else if (Status restored = DataFileRestoreState(n, keep); !st)
+    st = restored;
   return st;
 }
 
@@ -117,16 +118,21 @@ Status RelationalUpdatePasses(const std::vector<std::string>& steps, Val reset, 
   bool opened_here = t && !DataFileOpened(t, &closed);
   if (opened_here) {
     int16_t upstat = DataSys(sysvar::kUpStat);
-    DataSysSet(sysvar::kUpStat, upstat | 2);
+    // A 16-bit value is always taken.
+    (void)DataSysSet(sysvar::kUpStat, upstat | 2);
     st = DataFileOpen(t, 0);
-    DataSysSet(sysvar::kUpStat, upstat);
+    // A 16-bit value is always taken.
+    (void)DataSysSet(sysvar::kUpStat, upstat);
   }
   for (size_t i = 0; !st && i < steps.size(); ++i) {
     ScratchScope scope;
     st = RelationalUpdatePass(t, ValOf(steps[i]), range);
   }
-  if (opened_here) DataFileClose(t);
-  DictStructTrim(levels);
+  // The updates were written through this file: a close that fails is the pass's failure.
+  if (opened_here)
+    if (Status closed = DataFileClose(t); !st) st = closed;
+  // Dropping the levels this pass added only shrinks the stack.
+  (void)DictStructTrim(levels);
   return st;
 }
 

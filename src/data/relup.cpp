@@ -160,17 +160,21 @@ Status RelationUpdatesRun(uint16_t file, Val list, int sign) {
   if (Status st = DataFileSaveState(n, &keep)) return st;
   int16_t upstat = DataSys(sysvar::kUpStat);
   bool sql = DataSysBits(sysvar::kAuxStat, 2048);
-  DataSysSet(sysvar::kUpStat, sql ? (upstat | 32) : (upstat & ~32));
-  DataSysSet(sysvar::kSgn, sign);
+  // A 16-bit value is always taken.
+  (void)DataSysSet(sysvar::kUpStat, sql ? (upstat | 32) : (upstat & ~32));
+  // A 16-bit value is always taken.
+  (void)DataSysSet(sysvar::kSgn, sign);
   Status st;
   {
     CurrentFileScope current(n);
     st = DataExecute(list);
   }
-  DataSysSet(sysvar::kSgn, 0);
-  DataSysSet(sysvar::kUpStat, DataSys(sysvar::kUpStat) & ~32);
-  DataFileRestoreState(n, keep);
-  return st;
+  // A 16-bit value is always taken.
+  (void)DataSysSet(sysvar::kSgn, 0);
+  // A 16-bit value is always taken.
+  (void)DataSysSet(sysvar::kUpStat, DataSys(sysvar::kUpStat) & ~32);
+  Status restored = DataFileRestoreState(n, keep);
+  return st ? st : restored;
 }
 
 }  // namespace orv

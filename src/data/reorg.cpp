@@ -116,13 +116,19 @@ Status DataFileReorg(uint16_t file, ReorgProgress progress) {
     Status st = data.Open(p.data, kFsRead | kFsWrite);
     if (st == kFileNotFound) return kOk;
     if (st || (st = fs->Sync(data.fd()))) return st;
-    data.Close();
+    // Synced above: a close error changes nothing on disk.
+    (void)data.Close();
     if ((st = fs->Rename(p.data, p.work)) || (st = fs->SyncDir(HostParent(p.work)))) return st;
   }
   if (Status st = CopyLive(fs, p, r, progress)) return st;
   if (Status st = IndexFresh(fs, p, r, def.keys)) return st;
   if (Status st = fs->Remove(p.work)) return st;
-  fs->SyncDir(HostParent(p.work));
+  // The rebuilt file is complete and synced; only the removal of the work copy may not
+  // have reached the disk, and an interrupted run resumes from a work copy that is left.
+  if (Status synced = fs->SyncDir(HostParent(p.work)))
+    DataLog(ValOf(HostParent(p.work) +
+                  ": cannot sync the folder after removing the work copy (status " +
+                  std::to_string(synced) + ")"));
   RemoveStaleLock(fs, p.marker);
   return kOk;
 }

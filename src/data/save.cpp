@@ -59,11 +59,11 @@ Status TakeBack(uint16_t n, const std::vector<char>& old, Val list) {
   ScratchScope scope;
   DataFileSnapshot keep;
   if (Status st = DataFileSaveState(n, &keep)) return st;
-  DataFileSetRecord(n, ValMake(old.data(), old.size()));
-  DataFileKeep(n, 1);
-  Status st = RelationUpdatesRun(n, list, -1);
-  DataFileRestoreState(n, keep);
-  return st;
+  Status st = DataFileSetRecord(n, ValMake(old.data(), old.size()));
+  if (!st) st = DataFileKeep(n, KeepDirection::kSave);
+  if (!st) st = RelationUpdatesRun(n, list, -1);
+  Status restored = DataFileRestoreState(n, keep);
+  return st ? st : restored;
 }
 
 // A failed update: the record's key joins the detail text, the writes made go to the log.

@@ -1,6 +1,8 @@
 // The data layer's state, its default hooks and DataReset.
 #include "data/state.h"
 
+#include <algorithm>
+
 #include "core/scratch.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -17,7 +19,7 @@ namespace {
 constexpr size_t kLogKeep = 256;
 
 Status NoEvaluator(Val text) {
-  return text.empty() ? 1 : kBadExpression;
+  return text.empty() ? Status(1) : kBadExpression;
 }
 
 Status TextAsValue(Val text, Val* value, bool* numeric) {
@@ -47,10 +49,7 @@ void KeepLine(Val line) {
 }
 
 void DefaultSystemVariables() {
-  std::fill(std::begin(g_data.sys), std::end(g_data.sys), int16_t(0));
-  g_data.sys[sysvar::kUpStat] = 1;
-  g_data.sys[sysvar::kBYear] = 2000;
-  g_data.sys[sysvar::kBKYear] = 80;
+  std::copy(kSysIntDefaults.begin(), kSysIntDefaults.end(), g_data.sys);
 }
 
 }  // namespace
@@ -67,7 +66,6 @@ DataState::~DataState() = default;
 void DataReset() {
   DataFilesDrop(0);
   DictClear();
-  g_data.hooks = DataDefaultHooks();
   DefaultSystemVariables();
   g_data.log.clear();
   g_data.temp_names.clear();
@@ -75,6 +73,10 @@ void DataReset() {
   std::fill(std::begin(g_data.relup_of), std::end(g_data.relup_of), DataState::RelupSpan());
   g_data.filesets.clear();
   g_data.journal = nullptr;
+}
+
+void DataUnbind() {
+  g_data.hooks = DataDefaultHooks();
 }
 
 int16_t DataSys(uint16_t number) {

@@ -14,28 +14,33 @@
 
 #include "core/val.h"
 #include "data/dict.h"
+#include "expr/sysvars.h"
 
 namespace orv {
 
-// The system integer variables the data layer reads and writes, by number.
+// The system integer variables the data layer reads and writes, under its short names for
+// the numbers of expr/sysvars.h.
 namespace sysvar {
-inline constexpr uint16_t kAuxStat = 0;   // bits 8: keep the case of file names, 2048: SQL updates
-inline constexpr uint16_t kRelRes = 1;    // the outcome of the last relation apply
-inline constexpr uint16_t kCurFil = 2;    // the current data file
-inline constexpr uint16_t kLastKey = 11;  // the last key (23 PgUp, 29 PgDn)
-inline constexpr uint16_t kSgn = 12;      // the sign of the relational updates in progress
+inline constexpr uint16_t kAuxStat =
+    kSysAuxStat;  // bits 8: keep the case of file names, 2048: SQL updates
+inline constexpr uint16_t kRelRes = kSysRelRes;    // the outcome of the last relation apply
+inline constexpr uint16_t kCurFil = kSysCurFil;    // the current data file
+inline constexpr uint16_t kLastKey = kSysLastKey;  // the last key (23 PgUp, 29 PgDn)
+inline constexpr uint16_t kSgn = kSysSgn;          // the sign of the relational updates in progress
 // bits 1: evaluate relational updates, 2: open files as virtual files, 32: update every
 // partner (mirrors _AUXSTAT 2048 during the updates), 64: no duplicate test on inserts
-inline constexpr uint16_t kUpStat = 13;
-inline constexpr uint16_t kCompat = 20;   // bits 2: NDX indexes, 4: compact dates, 8: 8-char names
-inline constexpr uint16_t kScrStat = 21;  // bit 64: a lookup browses with PgUp and PgDn
-inline constexpr uint16_t kBYear = 33;    // two-digit years below _BKYEAR are _BYEAR + yy
-inline constexpr uint16_t kBKYear = 34;
-inline constexpr uint16_t kCount = 44;
+inline constexpr uint16_t kUpStat = kSysUpStat;
+inline constexpr uint16_t kCompat =
+    kSysCompat;  // bits 2: NDX indexes, 4: compact dates, 8: 8-char names
+inline constexpr uint16_t kScrStat = kSysScrStat;  // bit 64: a lookup browses with PgUp and PgDn
+inline constexpr uint16_t kBYear = kSysBYear;      // two-digit years below _BKYEAR are _BYEAR + yy
+inline constexpr uint16_t kBKYear = kSysBKYear;
+inline constexpr uint16_t kCount = kSysIntCount;
 }  // namespace sysvar
 
 // The routines of other layers that the data layer calls. Each has a default that lets the
-// data layer work alone; DataReset puts the defaults back.
+// data layer work alone; the layers above bind them, DataReset keeps them and DataUnbind
+// puts the defaults back.
 struct DataHooks {
   // A condition over the current records: 1 true, 0 false, or a status of 122 or more.
   // Default: an empty condition is true; any other gives 140 (no evaluator).
@@ -92,8 +97,10 @@ extern DataState g_data;
 
 // Closes every data file (an index that cannot be written stays on disk as it was, and the
 // file's unclean-close marker is left for the next open to rebuild from), empties the
-// dictionary, and puts the default hooks and system variables back.
+// dictionary, and puts the default system variables back. The hooks stay as they are.
 void DataReset();
+// Puts the default hooks back.
+void DataUnbind();
 // The default hooks.
 DataHooks DataDefaultHooks();
 
@@ -110,9 +117,11 @@ void DataLog(Val line);
 class CurrentFileScope {
  public:
   explicit CurrentFileScope(uint16_t file) : old_(DataSys(sysvar::kCurFil)) {
-    DataSysSet(sysvar::kCurFil, file);
+    // A 16-bit value is always taken.
+    (void)DataSysSet(sysvar::kCurFil, file);
   }
-  ~CurrentFileScope() { DataSysSet(sysvar::kCurFil, old_); }
+  // A 16-bit value is always taken.
+  ~CurrentFileScope() { (void)DataSysSet(sysvar::kCurFil, old_); }
   CurrentFileScope(const CurrentFileScope&) = delete;
   CurrentFileScope& operator=(const CurrentFileScope&) = delete;
 

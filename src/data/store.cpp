@@ -71,7 +71,8 @@ Status FileStore::OpenData() {
     // A missing file is created empty, so a read-only open of a new file finds no records.
     int fd = -1;
     if ((st = fs_->Open(paths_.data, kFsRead | kFsWrite | kFsCreate, &fd))) return st;
-    fs_->Close(fd);
+    // Closing only releases the file: nothing is left to write.
+    (void)fs_->Close(fd);
     return fs_->Open(paths_.data, kFsRead, &fd_);
   }
   // A temporary file lives in a folder others may write to: never through a link.
@@ -404,7 +405,9 @@ void FileStore::SyncEnd() {
       Log(Leaf(paths_.data) + ": cannot count a change in " + Leaf(paths_.sync) +
           "; other programs see it when its index is written");
   }
-  fs_->Lock(sync_fd_, FsLock::kUnlock, false);
+  if (fs_->Lock(sync_fd_, FsLock::kUnlock, false) != kOk)
+    Log(Leaf(paths_.data) + ": cannot unlock " + Leaf(paths_.sync) +
+        "; the lock goes when the file is closed");
   sync_locked_ = false;
   sync_wrote_ = false;
 }
@@ -449,9 +452,11 @@ Status FileStore::Close() {
 }
 
 void FileStore::Abandon() {
-  if (fd_ >= 0) fs_->Close(fd_);
+  // Closing only releases the file: nothing is left to write.
+  if (fd_ >= 0) (void)fs_->Close(fd_);
   fd_ = -1;
-  if (sync_fd_ >= 0) fs_->Close(sync_fd_);
+  // Closing only releases the file: nothing is left to write.
+  if (sync_fd_ >= 0) (void)fs_->Close(sync_fd_);
   sync_fd_ = -1;
   sync_locked_ = false;
   sync_depth_ = 0;
@@ -474,6 +479,11 @@ Status FileStore::Read(uint32_t rec, char* buf) const {
   Status st = fs_->ReadAt(fd_, uint64_t(rec) * record_len_, buf, record_len_, &got);
   if (st) return st;
   return got == record_len_ ? kOk : kReadError;
+}
+
+void FileStore::RollbackFailed(uint32_t recno, Status st) {
+  Log(Leaf(paths_.data) + ": record " + std::to_string(recno) +
+      " could not be put back as it was after a failed write (status " + std::to_string(st) + ")");
 }
 
 Status FileStore::WriteAt(uint64_t off, const char* p, size_t n) {
@@ -511,10 +521,9 @@ Status FileStore::Insert(const char* rec, uint32_t* recno) {
   }
   if (Status st = WriteAt(uint64_t(r) * record_len_, rec, record_len_)) {
     // Leave the slot as it was: free (deleted mark back in front) or beyond the end.
-    if (reuse)
-      WriteAt(uint64_t(r) * record_len_, &kDeletedMark, 1);
-    else
-      fs_->Truncate(fd_, slots_ * record_len_);
+    Status undone = reuse ? WriteAt(uint64_t(r) * record_len_, &kDeletedMark, 1)
+                          : fs_->Truncate(fd_, slots_ * record_len_);
+    if (undone) RollbackFailed(r, undone);
     return st == kWriteError || st == kDiskIo ? kWriteError : st;
   }
   if (reuse) {
@@ -576,7 +585,8 @@ Status FileStore::Update(uint32_t recno, const char* rec, const char* was) {
   if (!old) return st;
   if ((st = MarkDirty())) return st;
   if ((st = WriteAt(uint64_t(recno) * record_len_, rec, record_len_))) {
-    WriteAt(uint64_t(recno) * record_len_, old, record_len_);
+    if (Status undone = WriteAt(uint64_t(recno) * record_len_, old, record_len_))
+      RollbackFailed(recno, undone);
     return st == kWriteError || st == kDiskIo ? kWriteError : st;
   }
   changed_ = true;
@@ -607,7 +617,8 @@ Status FileStore::Delete(uint32_t recno, const char* was) {
   if ((st = MarkDirty())) return st;
   // One byte marks the record deleted; the rest of it stays as it was.
   if ((st = WriteAt(uint64_t(recno) * record_len_, &kDeletedMark, 1))) {
-    WriteAt(uint64_t(recno) * record_len_, old, 1);
+    if (Status undone = WriteAt(uint64_t(recno) * record_len_, old, 1))
+      RollbackFailed(recno, undone);
     return st == kWriteError || st == kDiskIo ? kWriteError : st;
   }
   changed_ = true;

@@ -166,6 +166,8 @@ class FileStore {
   Status LockSync();
   Status MarkDirty();
   Status WriteAt(uint64_t off, const char* p, size_t n);
+  // Logs that putting record `recno` back after a failed write failed too.
+  void RollbackFailed(uint32_t recno, Status st);
   Status CheckFree(uint32_t rec, bool reuse);
   void Remember();
   const char* OldRecord(uint32_t recno, const char* was, Status* st);

@@ -24,7 +24,8 @@ void PopLevel() {
   D().levels.pop_back();
   DataFilesDrop(top.files);
   D().files.resize(top.files);
-  DataSysSet(sysvar::kCurFil, top.current);
+  // A 16-bit value is always taken.
+  (void)DataSysSet(sysvar::kCurFil, top.current);
 }
 
 Status AddFields(FileDef* f, Val list) {
@@ -93,7 +94,8 @@ Status DictStructDefine(Val name, Val fields, Val keys) {
   }
   D().files.push_back(std::move(f));
   DictDefaultKey(DictFileCount());
-  DataSysSet(sysvar::kCurFil, DictFileCount());
+  // A 16-bit value is always taken.
+  (void)DataSysSet(sysvar::kCurFil, DictFileCount());
   return kOk;
 }
 

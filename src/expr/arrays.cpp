@@ -5,8 +5,8 @@
 
 #include "core/block.h"
 #include "core/scratch.h"
-#include "core/slots.h"
 #include "core/status.h"
+#include "expr/argstack.h"
 #include "expr/fixed.h"
 #include "expr/funcs.h"
 #include "expr/state.h"
@@ -45,7 +45,8 @@ ArrayDesc* ArrayFind(Val name) {
 }
 
 void ArrayFreeData(ArrayDesc* a) {
-  if (a && a->data) BlockFree(kAreaVarStruct, a->data);
+  // Releasing what this code allocated; a mismatch is a fault the tests catch.
+  if (a && a->data) (void)BlockFree(kAreaVarStruct, a->data);
   if (a) a->data = nullptr;
 }
 
@@ -74,7 +75,8 @@ Status ArrayDim(Val name, const int32_t* sizes, int count, Val model) {
     a = number == kNone ? nullptr : reinterpret_cast<ArrayDesc*>(VarArrayElem(kArrayDescs, number));
   }
   if (!a) {
-    BlockFree(kAreaVarStruct, data);
+    // Releasing what this code allocated; a mismatch is a fault the tests catch.
+    (void)BlockFree(kAreaVarStruct, data);
     return kVarNameError;
   }
   ArrayFreeData(a);
@@ -95,10 +97,8 @@ Status ArrayRead(Val name, const int32_t* subs, int count) {
     ScratchScope scope;
     Val model;
     if (ElementKind(name) == kKindText) {
-      if (SlotCount(kArgStackGroup) == 0) return kSyntaxError;
-      model = ValCopy(SlotLast(kArgStackGroup));
+      if (!ArgStackTake(0, &model)) return kSyntaxError;
       if (Status st = ValCheck(model)) return st;
-      SlotPop(kArgStackGroup);
     }
     if (Status st = ArrayDim(name, subs, count, model)) return st;
     a = ArrayFind(name);

@@ -22,7 +22,7 @@ Status StoreIndexed(const ExprCursor& t, Val value, bool is_text) {
   if (Status st = EvalSubscripts(t, subs, &count)) return st;
   Val name = t.token();
   if (IsSystemName(name)) {
-    if (IndexedNameHookFn hook = IndexedHook()) {
+    if (IndexedNameHookFn hook = g_expr.hooks.indexed_name) {
       ScratchScope scope;
       if (Status st = ScratchPushCopy(value)) return st;
       Status st = ValCheck(hook(name, count ? int16_t(subs[0]) : int16_t(0), kHookWrite));
@@ -35,11 +35,11 @@ Status StoreIndexed(const ExprCursor& t, Val value, bool is_text) {
 
 // A field takes texts and numbers alike; a number is stored as its text.
 Status StoreField(const ExprCursor& t, Val value, bool is_text) {
-  if (!g_expr.fields.write) return ErrReport(kFeatureRemoved, t.token(), true);
+  if (!g_expr.hooks.fields.write) return ErrReport(kFeatureRemoved, t.token(), true);
   ScratchScope scope;
   Val text = is_text ? value : NumberToText(NumberOf(value), g_expr.precis);
   if (Status st = ValCheck(text)) return st;
-  return g_expr.fields.write(t.token(), text);
+  return g_expr.hooks.fields.write(t.token(), text);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ std::string_view Typed(std::string_view typed, std::string* cp1252) {
 }  // namespace
 
 Status ConsoleEval(std::string_view typed, std::string* line) {
-  ErrRecord(2, kAreaNone, 0, 0);
-  ErrReport(0, Val(), false);
+  ErrRecord(ErrMode::kAlways, kAreaNone, 0, 0);
+  ErrDetailSet(Val(), false);
   std::string cp1252;
   std::string_view text = Typed(typed, &cp1252);
   if (text.size() > kMaxValLen) {
@@ -55,8 +55,8 @@ Status ConsoleEval(std::string_view typed, std::string* line) {
 
 Status ConsoleFormat(std::string_view kind, char type, uint16_t width, std::string_view typed,
                      std::string* line) {
-  ErrRecord(2, kAreaNone, 0, 0);
-  ErrReport(0, Val(), false);
+  ErrRecord(ErrMode::kAlways, kAreaNone, 0, 0);
+  ErrDetailSet(Val(), false);
   std::string cp1252;
   std::string_view text = Typed(typed, &cp1252);
   Status st = text.size() > kMaxValLen ? kStringTooLong : kOk;

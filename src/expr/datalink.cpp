@@ -58,8 +58,4 @@ DataLink DataLinkDefaults() {
                   NoCommand, NoRelation, NoFileSet, NoField,    NoKey,    NoLastStatus, NoExpand};
 }
 
-void DataLinkInstall(const DataLink& link) {
-  g_expr.data = link;
-}
-
 }  // namespace orv

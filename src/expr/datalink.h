@@ -1,7 +1,7 @@
 // The data layer as the built-in functions reach it: a table of routines that the data
-// layer binds when it starts. Until then every data operation answers 169 (FILENOTINIT,
-// the data layer's "not open"), the dictionary knows no file, and bracket expansion is not
-// installed (148).
+// layer binds in ExprHooks::data (expr/state.h). Until then every data operation answers 169
+// (FILENOTINIT, the data layer's "not open"), the dictionary knows no file, and bracket expansion
+// is not installed (148).
 //
 // A file number 0 means the current file (_CURFIL); a key number 0 the file's current key.
 #ifndef ORVALE_EXPR_DATALINK_H
@@ -48,8 +48,6 @@ struct DataLink {
 
 // The table that answers "not open" (169) everywhere.
 DataLink DataLinkDefaults();
-// Binds the data layer's routines (after ExprInit, which puts the defaults back).
-void DataLinkInstall(const DataLink& link);
 
 }  // namespace orv
 

@@ -77,7 +77,7 @@ Status DescriptorStore() {
 }
 
 bool DayFirstLanguage() {
-  Val code = SlotGet(kSlotGroupSettings, kSettingLanguageCode);
+  Val code = SlotGet(kSlotGroupSettings, kSettingLanguage);
   return code.len && ListWordIndex(kDayFirstLanguages, code, ',') != 0;
 }
 

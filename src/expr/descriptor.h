@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/slotmap.h"
 #include "core/val.h"
 
 namespace orv {
@@ -25,9 +26,6 @@ inline constexpr Val kBuiltinNumberDescriptor = ".,'0123456789.-D',' NY','  ,NO,
 inline constexpr Val kBuiltinDateDescriptor =
     "'January,February,March,April,May,June,July,August,September,October,November,"
     "December','[M] [D], [Y]'"_v;
-// The settings item of the descriptor and of the language code.
-inline constexpr uint16_t kSettingDescriptor = 0;
-inline constexpr uint16_t kSettingLanguageCode = 4;
 // Languages that write the day before the month.
 inline constexpr Val kDayFirstLanguages = "ES,FR,IT"_v;
 

@@ -47,7 +47,7 @@ Status PushNumberLiteral(Val token) {
 // A field's value: its stored text, converted to a number for a field of no text type.
 // Without a dictionary a field reads as unknown: the number 0.
 Status ReadField(const ExprCursor& r) {
-  Val v = g_expr.fields.read ? g_expr.fields.read(r.token()) : Val();
+  Val v = g_expr.hooks.fields.read ? g_expr.hooks.fields.read(r.token()) : Val();
   if (Status st = ValCheck(v)) return st;
   if (r.cls & kClsText) return ScratchPushCopy(v);
   int64_t n = 0;
@@ -62,7 +62,7 @@ Status ReadIndexed(const ExprCursor& r) {
   if (Status st = EvalSubscripts(r, subs, &count)) return st;
   Val name = r.token();
   if (IsSystemName(name)) {
-    if (IndexedNameHookFn hook = IndexedHook()) {
+    if (IndexedNameHookFn hook = g_expr.hooks.indexed_name) {
       Val v = hook(name, count ? int16_t(subs[0]) : int16_t(0), kHookRead);
       if (v.ok()) return PushNameValue(NameKind(name), v);
       if (ValCheck(v) != kDataError) return ValCheck(v);
@@ -110,7 +110,7 @@ void ReadOperand(ExprCursor* r, bool assign_rhs) {
   } else if (top > mark + 1) {
     ScratchReturn(mark, ScratchTop());
   }
-  if (st >= kSerious) ErrReport(st, r->written(), true);
+  if (st >= kSerious) ErrDetailSet(r->written(), true);
   r->status = st;
 }
 
@@ -216,7 +216,7 @@ Status EvaluatePrepared(Val text) {
   uint16_t base = ScratchMark();
   if (Status st = ScratchPushCopy(Val())) return st;
   if (!nest.ok()) {
-    ErrRecord(1, kAreaExpExec, kOutOfMemory, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExpExec, kOutOfMemory, 0);
     return ErrReport(kOutOfMemory, text, true);
   }
   // The provisional result is the empty text.
@@ -235,8 +235,8 @@ Status EvaluatePrepared(Val text) {
     ScratchReturn(base, Val());
     st = kOk;
   }
-  if (st >= kCancelled) ErrRecord(1, kAreaExpExec, st, 0);
-  if (st >= kSerious) ErrReport(st, ValTail(text, sub), true);
+  if (st >= kCancelled) ErrRecord(ErrMode::kFirst, kAreaExpExec, st, 0);
+  if (st >= kSerious) ErrDetailSet(ValTail(text, sub), true);
   if (st < kCancelled || st == kNullExpression) return is_text ? kResultText : kResultNumber;
   return st;
 }
@@ -245,8 +245,9 @@ Status Evaluate(Val text) {
   uint16_t mark = ScratchMark();
   Val prepared;
   if (Status st = ExprPrepare(text, &prepared)) {
-    ErrRecord(1, kAreaExpExec, st, 0);
-    ScratchPushCopy(Val());
+    ErrRecord(ErrMode::kFirst, kAreaExpExec, st, 0);
+    // The empty placeholder of a failed evaluation; the failure is what is returned.
+    (void)ScratchPushCopy(Val());
     return st;
   }
   Status st = EvaluatePrepared(prepared);

@@ -17,7 +17,7 @@
 namespace orv {
 
 // The type codes an evaluation returns when it succeeds.
-enum : Status { kResultNumber = 0, kResultText = 1 };
+enum : uint16_t { kResultNumber = 0, kResultText = 1 };
 
 // Evaluates an expression text and pushes its result: returns 0 for a number, 1 for a text,
 // or a status of 122 or more (the pushed value is then the empty text). Statuses of 128 and

@@ -30,8 +30,8 @@ int16_t EvalInteger(Val text) {
   if (Evaluate(text) != kResultNumber) return 0;
   int16_t v = 0;
   if (NumberToInteger(NumberOf(ScratchTop()), g_expr.scale, &v)) {
-    ErrRecord(1, kAreaExpExec, kExpCalcError, 0);
-    ErrReport(kExpCalcError, text, true);
+    ErrRecord(ErrMode::kFirst, kAreaExpExec, kExpCalcError, 0);
+    ErrDetailSet(text, true);
     return 0;
   }
   return v;
@@ -57,7 +57,7 @@ Status ExecuteFile(Val name, bool report_missing) {
   if (!st && ScratchTop().len == 0) st = kFileNotFound;
   if (st == kFileNotFound) {
     if (!report_missing) return kOk;
-    ErrRecord(1, kAreaExpExec, st, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExpExec, st, 0);
     return ErrReport(st, name, true);
   }
   if (st) return st;

@@ -31,7 +31,7 @@ constexpr int16_t kRelFollow = 0x01, kRelNextGreater = 0x02, kRelKeepNext = 0x10
 constexpr int16_t kKeyPgUp = 23, kKeyPgDn = 29;
 
 const DataLink& Link() {
-  return g_expr.data;
+  return g_expr.hooks.data;
 }
 
 Status FileLengthCall(const ExprCursor& call) {
@@ -176,7 +176,7 @@ Status FieldRawCall(const ExprCursor& call) {
   bool is_text = false;
   if (StoredVariable(ref, &number, &text, &is_text))
     return ReturnText(scope, is_text ? text : NumberToText(number, g_expr.precis));
-  NameHookFn hook = IsSystemName(ref) ? NameHook() : nullptr;
+  NameHookFn hook = IsSystemName(ref) ? g_expr.hooks.name : nullptr;
   Val v = hook ? hook(ref, kHookRead) : ValError(kDataError);
   if (!v.ok()) return ErrReport(kSyntaxError, ref, true);
   return ReturnText(scope, v);

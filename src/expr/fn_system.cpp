@@ -17,13 +17,6 @@ namespace orv {
 
 namespace {
 
-// Groups of the environment table: below 30 tables by item, 30 to 36 stacks, 37 and 38
-// queues; the default group.
-constexpr int16_t kFirstStackGroup = 30;
-// The stack a procedure run leaves its result on (EXEC$).
-constexpr uint16_t kResultGroup = 30;
-// Procedure-run flags of EXEC$: keep a result, no local variables.
-constexpr int kRunKeepResult = 2;
 // MACRO$ flags: use the names list (and expand with 0x15), evaluate the expansion.
 constexpr int16_t kMacroNames = 4, kMacroEvaluate = 8;
 constexpr int kExpandWithNames = 0x15;
@@ -47,7 +40,7 @@ Status EnvironCall(const ExprCursor& call) {
 // names and text values, the argument stack, the format descriptor and the function list.
 bool EngineOwned(int16_t group, int16_t item) {
   return group == kNameGroup || group == kTextGroup || group == kArgStackGroup ||
-         (group == kSlotGroupSettings && (item == 0 || item == kFnSettingsItem));
+         (group == kSlotGroupSettings && (item == 0 || item == kSettingFunctions));
 }
 
 Status Refused(int16_t group, int16_t item) {
@@ -93,16 +86,11 @@ Status ExecCall(const ExprCursor& call) {
     if (Status st = ExecuteFile(entry, true)) return st;
     return ReturnText(scope, Val());
   }
-  ProcRunnerFn run = ProcRunner();
+  ProcRunnerFn run = g_expr.hooks.run_procedure;
   if (!run) return ErrReport(kFeatureRemoved, "EXEC$()"_v, false);
-  // Only a value the run itself left is taken off the stack.
-  uint16_t before = SlotCount(kResultGroup);
-  if (Status st = run(entry, file, kRunKeepResult); st >= kSerious) return st;
-  if (SlotCount(kResultGroup) <= before) return ReturnText(scope, Val());
-  Val result = ValCopy(SlotLast(kResultGroup));
-  if (Status st = ValCheck(result)) return st;
-  SlotPop(kResultGroup);
-  return ReturnText(scope, result);
+  std::string result;
+  if (Status st = run(entry, file, &result); st >= kSerious) return st;
+  return ReturnText(scope, ValOf(result));
 }
 
 Status MacroCall(const ExprCursor& call) {
@@ -114,8 +102,8 @@ Status MacroCall(const ExprCursor& call) {
   if (Status st = a.Text(1, Val(), &text)) return st;
   if (Status st = a.Int(2, 0, &flags)) return st;
   if (Status st = a.Text(3, Val(), &names)) return st;
-  Val v = flags & kMacroNames ? g_expr.data.expand(text, kExpandWithNames, names)
-                              : g_expr.data.expand(text, flags, Val());
+  Val v = flags & kMacroNames ? g_expr.hooks.data.expand(text, kExpandWithNames, names)
+                              : g_expr.hooks.data.expand(text, flags, Val());
   if (ValCheck(v) == kFeatureRemoved) return ErrReport(kFeatureRemoved, "MACRO$()"_v, false);
   if (Status st = ValCheck(v)) return st;
   if (flags & kMacroEvaluate) return ReturnText(scope, EvalText(TextTrim(v, kTrimBoth)));
@@ -128,13 +116,18 @@ Status SqlChildCall(const ExprCursor& call) {
   ScratchScope scope;
   int16_t level = SysGet(kSysSqlStk), row = SysGet(kSysCurRow), ier = SysGet(kSysIer);
   if (level + 1 >= kMaxSqlLevel) return kStrOutBound;
-  SysSet(kSysSqlStk, level + 1);
-  SysSet(kSysCurRow, 0);
+  // A 16-bit value is always taken.
+  (void)SysSet(kSysSqlStk, level + 1);
+  // A 16-bit value is always taken.
+  (void)SysSet(kSysCurRow, 0);
   CallArgs a;
   Status st = ArgsLoad(call, 3, 3, kAllArgs, &a);
-  SysSet(kSysSqlStk, level);
-  SysSet(kSysCurRow, row);
-  SysSet(kSysIer, ier);
+  // A 16-bit value is always taken.
+  (void)SysSet(kSysSqlStk, level);
+  // A 16-bit value is always taken.
+  (void)SysSet(kSysCurRow, row);
+  // A 16-bit value is always taken.
+  (void)SysSet(kSysIer, ier);
   return st ? st : ReturnNumber(scope, 0);
 }
 

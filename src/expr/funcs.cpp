@@ -22,12 +22,13 @@ BuiltinTable& Table() {
 // The function list of slot (0, 8), filled from the built-in text when empty. Rebuilds the
 // name index when the list changed since the last lookup.
 void RefreshIndex() {
-  Val list = SlotGet(kSlotGroupSettings, kFnSettingsItem);
+  Val list = SlotGet(kSlotGroupSettings, kSettingFunctions);
   if (list.len == 0) {
     ScratchScope scope;
     Val nul_list = TextTranslate(kBuiltinNames, ","_v, Val("\0", 1));
-    SlotSet(kSlotGroupSettings, kFnSettingsItem, nul_list);
-    list = SlotGet(kSlotGroupSettings, kFnSettingsItem);
+    // Without room for the list the lookup below finds no function, which it reports.
+    (void)SlotSet(kSlotGroupSettings, kSettingFunctions, nul_list);
+    list = SlotGet(kSlotGroupSettings, kSettingFunctions);
   }
   BuiltinTable& t = Table();
   if (list.sv() == t.list) return;

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/slotmap.h"
 #include "core/val.h"
 #include "expr/cursor.h"
 #include "expr/tokens.h"
@@ -60,9 +61,6 @@ enum BuiltinFn : uint16_t {
   kFnTemplate,
   kFnSqlChild,
 };
-inline constexpr uint16_t kFnSettingsItem = 8;  // slot (0, 8)
-// The argument stack of calls (and of procedures called with arguments).
-inline constexpr uint16_t kArgStackGroup = 35;
 
 // Calls a function: `call` is the cursor of the call token (its content() is the argument
 // list). Pushes exactly one value, a number (8 bytes) or a text as the name says, and

@@ -17,8 +17,6 @@ namespace {
 
 // The characters a value may hold to be taken as a number by ApplyMask.
 constexpr Val kNumericValueChars = ".-1234567890,D "_v;
-// Settings item of the mask parameters (the counts of the decimal shorthand).
-constexpr uint16_t kSettingMaskParams = 10;
 
 // A writable copy of a value on the scratch stack, or null with *v set to the error value.
 char* WritableCopy(Val src, Val* v) {

@@ -140,12 +140,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!ExprSetToday(ValOf(today))) return Usage("--today takes YYYYMMDD");
-  if (precis >= 0) SysSet(kSysPrecis, precis);
+  // Checked above to be 0 to 4, which _PRECIS takes.
+  if (precis >= 0) (void)SysSet(kSysPrecis, precis);
   // The conventions of the language, from the messages "0019" and "0117" where the
   // message lookup knows them, else the built-in ones.
-  if (!lang.empty() && SlotSet(kSlotGroupSettings, kSettingLanguageCode, ValOf(lang)))
+  if (!lang.empty() && SlotSet(kSlotGroupSettings, kSettingLanguage, ValOf(lang)))
     return Usage("bad --lang");
-  DescriptorStore();
+  // Without the descriptor the built-in conventions stay in force.
+  (void)DescriptorStore();
 
   bool serious = false;
   std::string line;

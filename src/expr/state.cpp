@@ -16,9 +16,20 @@ namespace orv {
 
 ExprState g_expr;
 
+namespace {
+
+// A fresh state with the hooks of the current one.
+void ResetKeepingHooks() {
+  ExprHooks hooks = g_expr.hooks;
+  g_expr = ExprState{};
+  g_expr.hooks = hooks;
+}
+
+}  // namespace
+
 Status ExprInit() {
   if (g_expr.ready) return kUndefinedWarning;
-  g_expr = ExprState{};
+  ResetKeepingHooks();
   if (Status st = VarStoreCreate()) return st;
   if (Status st = SysVarsDefine()) {
     ExprShutdown();
@@ -31,24 +42,18 @@ Status ExprInit() {
 
 void ExprShutdown() {
   VarStoreDestroy();
-  g_expr = ExprState{};
+  ResetKeepingHooks();
 }
 
-uint16_t HookInstall(uint16_t slot, HookFn fn) {
-  if (slot >= kHookSlots) return kHookRefused;
-  g_expr.hooks[slot] = fn;
-  return slot;
-}
-
-HookFn HookGet(uint16_t slot) {
-  return slot < kHookSlots ? g_expr.hooks[slot] : nullptr;
+void ExprUnbind() {
+  g_expr.hooks = ExprHooks{};
 }
 
 uint16_t FieldClass(Val ref) {
   if (ref.len < 2 || ref.ptr[ref.len - 1] != '}' || !memchr(ref.ptr, '{', ref.len))
     return kSyntaxError;
-  if (!g_expr.fields.resolve) return kClsField;
-  uint16_t type = g_expr.fields.resolve(ref);
+  if (!g_expr.hooks.fields.resolve) return kClsField;
+  uint16_t type = g_expr.hooks.fields.resolve(ref);
   if (type >= kSerious) return type;
   return memchr("ABCDF", type, 5) && type ? kClsField | kClsText : kClsField;
 }

@@ -1,9 +1,10 @@
 // The state of the expression language and the hooks through which other layers serve it.
 //
 // Everything the language keeps between evaluations lives in the one ExprState below: the
-// variable store, the hook slots, the built-in function table and the mirror of _PRECIS.
-// It exists from ExprInit (after RuntimeInit) to ExprShutdown; tests create a fresh one for
-// each case. Also here: the parsed format descriptor, the sorted lists and the data link.
+// variable store, the built-in function table and the mirror of _PRECIS. It exists from
+// ExprInit (after RuntimeInit) to ExprShutdown; tests create a fresh one for each case.
+// Also here: the parsed format descriptor, the sorted lists and the hooks (ExprHooks), which
+// the layers above bind and which outlive ExprInit and ExprShutdown.
 #ifndef ORVALE_EXPR_STATE_H
 #define ORVALE_EXPR_STATE_H
 
@@ -20,17 +21,9 @@
 
 namespace orv {
 
-// System-name hooks: 25 numbered slots, each holding one routine of another layer. Slots 0
-// to 2 serve the expression language; the other slots hold numbered handlers that other
-// layers look up.
-inline constexpr uint16_t kHookSlots = 25;
-inline constexpr uint16_t kHookNameSlot = 0;     // names beginning with '_' (screen layer)
-inline constexpr uint16_t kHookProcSlot = 1;     // the procedure runner (EXEC$)
-inline constexpr uint16_t kHookIndexedSlot = 2;  // '_' names with a subscript (documents)
-inline constexpr uint16_t kHookRefused = 255;
+// The modes of the name hooks.
 enum : int { kHookRead = 1, kHookWrite = 5 };
 
-using HookFn = void (*)();
 // Called with a name beginning with '_' in mode 1 (read: returns the value) or 5 (write:
 // the value is on top of the scratch stack; returns a value for success or an error value).
 // An error value carrying 163 means the name is not one the hook serves.
@@ -38,8 +31,10 @@ using NameHookFn = Val (*)(Val name, int mode);
 // The same for a name beginning with '_' followed by a subscript list, with the first
 // subscript.
 using IndexedNameHookFn = Val (*)(Val name, int16_t first, int mode);
-// Runs procedure entry `entry` of procedure file `file` (empty: the loaded procedures).
-using ProcRunnerFn = Status (*)(Val entry, Val file, int flags);
+// Runs procedure entry `entry` of procedure file `file` (empty: the loaded procedures)
+// without local variables, and sets *result to the value of the expression statement run
+// last when the run ends at END (else leaves it empty).
+using ProcRunnerFn = Status (*)(Val entry, Val file, std::string* result);
 
 // Field references NAME{FILE} reach the data dictionary through these routines.
 struct FieldHooks {
@@ -52,11 +47,26 @@ struct FieldHooks {
   Status (*write)(Val ref, Val text) = nullptr;
 };
 
+// The routines of the layers above that the expression language calls. Each layer binds its
+// members once both it and the language exist; ExprInit and ExprShutdown keep them, and
+// ExprUnbind puts the defaults back.
+struct ExprHooks {
+  // Names beginning with '_' (screen layer). Null: no such name is served.
+  NameHookFn name = nullptr;
+  // '_' names with a subscript (documents). Null: they are arrays.
+  IndexedNameHookFn indexed_name = nullptr;
+  // The procedure runner (EXEC$). Null: EXEC$ gives 148.
+  ProcRunnerFn run_procedure = nullptr;
+  // The data dictionary. Null members: a reference resolves as a field of no known type.
+  FieldHooks fields;
+  // The data layer's routines: the defaults answer "not open".
+  DataLink data = DataLinkDefaults();
+};
+
 struct ExprState {
   bool ready = false;
   VarStore vars;
-  HookFn hooks[kHookSlots] = {};
-  FieldHooks fields;
+  ExprHooks hooks;
   BuiltinTable builtins;
   // Mirror of _PRECIS (system integer 32) and of 10 to its power, kept by its store.
   int precis = 2;
@@ -74,8 +84,6 @@ struct ExprState {
   SortTable sorts;
   // Passes after which FN#ACUM takes its loop for one that never ends (129).
   uint32_t loop_limit = 10000000;
-  // The data layer's routines.
-  DataLink data = DataLinkDefaults();
 };
 
 extern ExprState g_expr;
@@ -101,35 +109,10 @@ class ExprNesting {
 // 124 when already initialised,
 // 176 when the store cannot be created, else the status of the first failing definition.
 Status ExprInit();
-// Releases every variable and array and resets the state.
+// Releases every variable and array and resets the state (the hooks stay bound).
 void ExprShutdown();
-
-// Installs a routine in a hook slot: returns the slot, or 255 when it is above 24.
-uint16_t HookInstall(uint16_t slot, HookFn fn);
-HookFn HookGet(uint16_t slot);
-inline uint16_t NameHookInstall(NameHookFn fn) {
-  return HookInstall(kHookNameSlot, reinterpret_cast<HookFn>(fn));
-}
-inline uint16_t IndexedHookInstall(IndexedNameHookFn fn) {
-  return HookInstall(kHookIndexedSlot, reinterpret_cast<HookFn>(fn));
-}
-inline uint16_t ProcRunnerInstall(ProcRunnerFn fn) {
-  return HookInstall(kHookProcSlot, reinterpret_cast<HookFn>(fn));
-}
-inline NameHookFn NameHook() {
-  return reinterpret_cast<NameHookFn>(HookGet(kHookNameSlot));
-}
-inline IndexedNameHookFn IndexedHook() {
-  return reinterpret_cast<IndexedNameHookFn>(HookGet(kHookIndexedSlot));
-}
-inline ProcRunnerFn ProcRunner() {
-  return reinterpret_cast<ProcRunnerFn>(HookGet(kHookProcSlot));
-}
-
-// Installs the dictionary's field routines.
-inline void FieldHooksInstall(const FieldHooks& hooks) {
-  g_expr.fields = hooks;
-}
+// Puts the default hooks back.
+void ExprUnbind();
 // The class flags a field reference adds: 8, 9 for a text type (ABCDF), or the status of
 // the resolution; 147 when the text is not NAME{FILE}. Without a dictionary the reference
 // resolves as a field of no known type (8).

@@ -1,6 +1,8 @@
 // The system variables.
 #include "expr/sysvars.h"
 
+#include <cassert>
+
 #include "core/list.h"
 #include "core/scratch.h"
 #include "core/status.h"
@@ -11,32 +13,28 @@ namespace orv {
 
 namespace {
 
-constexpr Val kSysIntDefinitions =
-    "_AUXSTAT,_RELRES,_CURFIL,_CUREDFLD,_DEVHIG=24,_DEVWID=80,_DEVLIN,_DEVPOS,_DEVPAG,_CURROW,"
-    "_STAT,_LASTKEY=4,_SGN,_UPSTAT=1,_IER,_SYSCOMPAT,_SQLSTK,_COUNT,_HCOUNT,_ADMSTAT,_COMPAT,"
-    "_SCRSTAT,_LMAX,_LNUM,_LLST,_HNUM,_SAFE,_LB=128,_AUX,_KEYMAP,_SERIAL,_TRACE=1,_PRECIS=2,"
-    "_BYEAR=2000,_BKYEAR=80,_DX,_INHND,_OUTHND,_DATE,_DOCST,_WMAXROW,_USER01,_USER02,_USER03"_v;
-constexpr Val kSysTextDefinitions = "_ACUM$,_ACUMX$,_LTEXT$"_v;
-
-Status Define(Val list) {
-  uint16_t n = ListCount(list, ',');
-  for (uint16_t i = 1; i <= n; ++i) {
-    ScratchScope scope;
-    Val entry = ListField(list, ',', i);
-    Val name = ListField(entry, '=', 1);
-    Val def = ListField(entry, '=', 2);
-    Status st =
-        NameKind(name) == kKindText ? VarAssign(name, def) : VarAssignInt(name, TextToLong(def));
-    if (st) return st;
-  }
-  return kOk;
-}
+// The names in the order of their numbers (SysInt, SysText).
+constexpr Val kSysIntNames =
+    "_AUXSTAT,_RELRES,_CURFIL,_CUREDFLD,_DEVHIG,_DEVWID,_DEVLIN,_DEVPOS,_DEVPAG,_CURROW,_STAT,"
+    "_LASTKEY,_SGN,_UPSTAT,_IER,_SYSCOMPAT,_SQLSTK,_COUNT,_HCOUNT,_ADMSTAT,_COMPAT,_SCRSTAT,"
+    "_LMAX,_LNUM,_LLST,_HNUM,_SAFE,_LB,_AUX,_KEYMAP,_SERIAL,_TRACE,_PRECIS,_BYEAR,_BKYEAR,_DX,"
+    "_INHND,_OUTHND,_DATE,_DOCST,_WMAXROW,_USER01,_USER02,_USER03"_v;
+constexpr Val kSysTextNames = "_ACUM$,_ACUMX$,_LTEXT$"_v;
 
 }  // namespace
 
+// The variables are created directly, not assigned, so that a name hook bound before the
+// store was (re)created does not take them for names it serves.
 Status SysVarsDefine() {
-  if (Status st = Define(kSysIntDefinitions)) return st;
-  return Define(kSysTextDefinitions);
+  assert(ListCount(kSysIntNames, ',') == kSysIntCount);
+  assert(ListCount(kSysTextNames, ',') == kSysTextCount);
+  for (uint16_t i = 0; i < kSysIntCount; ++i) {
+    if (VarCreate(ListField(kSysIntNames, ',', uint16_t(i + 1))) != i) return kVarNameError;
+    if (Status st = IntVarSet(i, kSysIntDefaults[i])) return st;
+  }
+  for (uint16_t i = 0; i < kSysTextCount; ++i)
+    if (VarCreate(ListField(kSysTextNames, ',', uint16_t(i + 1))) != i) return kVarNameError;
+  return kOk;
 }
 
 int16_t SysGet(uint16_t number) {
@@ -70,8 +68,10 @@ int32_t SysRecordCounter() {
 }
 
 void SysRecordCounterSet(int32_t value) {
-  SysSet(kSysCount, int16_t(uint16_t(uint32_t(value) & 0xFFFF)));
-  SysSet(kSysHCount, int16_t(uint16_t(uint32_t(value) >> 16)));
+  // A 16-bit value is always taken.
+  (void)SysSet(kSysCount, int16_t(uint16_t(uint32_t(value) & 0xFFFF)));
+  // A 16-bit value is always taken.
+  (void)SysSet(kSysHCount, int16_t(uint16_t(uint32_t(value) >> 16)));
 }
 
 Status VPairLookup(int n, char* letter, int16_t* value) {

@@ -6,6 +6,7 @@
 #ifndef ORVALE_EXPR_SYSVARS_H
 #define ORVALE_EXPR_SYSVARS_H
 
+#include <array>
 #include <cstdint>
 
 #include "core/val.h"
@@ -59,6 +60,23 @@ enum SysInt : uint16_t {
   kSysUser03,
   kSysIntCount,
 };
+
+// The value each system integer starts with: in the variable store, and in the stand-in
+// tables of the layers that also run without one (data/state.h, shell/state.h).
+constexpr std::array<int16_t, kSysIntCount> SysIntDefaults() {
+  std::array<int16_t, kSysIntCount> d{};
+  d[kSysDevHig] = 24;
+  d[kSysDevWid] = 80;
+  d[kSysLastKey] = 4;
+  d[kSysUpStat] = 1;
+  d[kSysLB] = 128;
+  d[kSysTrace] = 1;
+  d[kSysPrecis] = 2;
+  d[kSysBYear] = 2000;
+  d[kSysBKYear] = 80;
+  return d;
+}
+inline constexpr std::array<int16_t, kSysIntCount> kSysIntDefaults = SysIntDefaults();
 
 enum SysText : uint16_t { kSysAcum = 0, kSysAcumX, kSysLText, kSysTextCount };
 

@@ -73,7 +73,8 @@ Status VarStoreCreate() {
   s.arrays[kIntValues].elem_size = sizeof(int16_t);
   s.arrays[kNumValues].elem_size = sizeof(int64_t);
   s.arrays[kArrayDescs].elem_size = sizeof(ArrayDesc);
-  SlotClear(kTextGroup);
+  // Removing items of an engine group cannot fail.
+  (void)SlotClear(kTextGroup);
   for (uint16_t item = 0; item < 4; ++item)
     if (SlotSet(kNameGroup, item, Val())) return kStructMemError;
   return kOk;
@@ -84,11 +85,14 @@ void VarStoreDestroy() {
   for (uint16_t i = 0; i < s.arrays[kArrayDescs].count; ++i)
     ArrayFreeData(reinterpret_cast<ArrayDesc*>(VarArrayElem(kArrayDescs, i)));
   for (GrowArray& a : s.arrays)
-    if (a.data) BlockFree(kAreaVarStruct, a.data);
+    // Releasing what this code allocated; a mismatch is a fault the tests catch.
+    if (a.data) (void)BlockFree(kAreaVarStruct, a.data);
   s = VarStore{};
   if (g_rt.slots.block) {
-    SlotClear(kTextGroup);
-    SlotClear(kNameGroup);
+    // Removing items of an engine group cannot fail.
+    (void)SlotClear(kTextGroup);
+    // Removing items of an engine group cannot fail.
+    (void)SlotClear(kNameGroup);
   }
 }
 
@@ -120,14 +124,6 @@ char* VarArrayElem(uint16_t array, uint16_t i) {
 
 uint16_t VarArrayCount(uint16_t array) {
   return array < kVarArrayCount ? Store().arrays[array].count : 0;
-}
-
-Status VarArraySetElemSize(uint16_t array, uint16_t size) {
-  if (array >= kVarArrayCount || size == 0) return kStructMemError;
-  GrowArray& a = Store().arrays[array];
-  if (a.count || a.data) return kStructMemError;
-  a.elem_size = size;
-  return kOk;
 }
 
 Status VarArrayRemove(uint16_t array, uint16_t i) {
@@ -204,10 +200,11 @@ uint16_t VarCreate(Val name) {
                  ValJoin(SlotGet(kNameGroup, uint16_t(list)), ","_v, name));
   }
   if (st) {
-    if (values >= 0)
-      VarArrayResize(uint16_t(values), number);
+    // Undoing a failed creation only shrinks.
+    if (values >= 0) (void)VarArrayResize(uint16_t(values), number);
+    // Removing items of an engine group cannot fail.
     else
-      SlotTrim(kTextGroup, number);
+      (void)SlotTrim(kTextGroup, number);
     return kNone;
   }
   l.names.emplace_back(name.sv());
@@ -233,7 +230,7 @@ Status VarRead(Val name) {
 Status VarRead(Val name, VarKind kind) {
   assert(kind == NameKind(name));
   if (IsSystemName(name) && kind != kKindArray && kind != kKindNone) {
-    if (NameHookFn hook = NameHook()) {
+    if (NameHookFn hook = g_expr.hooks.name) {
       ScratchScope scope;
       Val v = hook(name, kHookRead);
       if (v.ok()) {
@@ -267,12 +264,13 @@ Status VarAssign(Val name, VarKind kind, Val value) {
   assert(kind == NameKind(name));
   if (Status st = ValCheck(value)) return st;
   if (IsSystemName(name) && kind != kKindArray && kind != kKindNone) {
-    if (NameHookFn hook = NameHook()) {
+    if (NameHookFn hook = g_expr.hooks.name) {
       ScratchScope scope;
       if (Status st = ScratchPushCopy(value)) return st;
       Status st = ValCheck(hook(name, kHookWrite));
       if (st == kNone) st = kOk;
-      if (st != kDataError) return static_cast<Status>(ErrRecord(1, kAreaVarNameAssign, st, st));
+      if (st != kDataError)
+        return static_cast<Status>(ErrRecord(ErrMode::kFirst, kAreaVarNameAssign, st, st));
     }
   }
   if (kind != kKindInt && kind != kKindNum && kind != kKindText) return kSyntaxError;
@@ -291,7 +289,7 @@ Status VarAssign(Val name, VarKind kind, Val value) {
   } else {
     st = TextVarSet(number, value);
   }
-  return static_cast<Status>(ErrRecord(1, kAreaVarNameAssign, st, st));
+  return static_cast<Status>(ErrRecord(ErrMode::kFirst, kAreaVarNameAssign, st, st));
 }
 
 Status VarAssignInt(Val name, int64_t integer) {
@@ -366,7 +364,8 @@ Status VarMarkRestore(const VarMark& m) {
     if (list.len < m.list_len[k]) {
       result = kInternal;
     } else if (list.len > m.list_len[k]) {
-      SlotSet(kNameGroup, k, ValHead(list, m.list_len[k]));
+      // A shorter text always fits where the longer one was.
+      (void)SlotSet(kNameGroup, k, ValHead(list, m.list_len[k]));
     }
     NameList& l = Store().lists[k];
     while (l.names.size() > m.names[k]) {
@@ -377,11 +376,15 @@ Status VarMarkRestore(const VarMark& m) {
   while (VarArrayCount(kArrayDescs) > m.arrays) {
     uint16_t last = VarArrayCount(kArrayDescs) - 1;
     ArrayFreeData(reinterpret_cast<ArrayDesc*>(VarArrayElem(kArrayDescs, last)));
-    VarArrayRemove(kArrayDescs, last);
+    // Removing an element that exists cannot fail.
+    (void)VarArrayRemove(kArrayDescs, last);
   }
-  if (VarArrayCount(kIntValues) > m.ints) VarArrayResize(kIntValues, m.ints);
-  if (VarArrayCount(kNumValues) > m.nums) VarArrayResize(kNumValues, m.nums);
-  SlotTrim(kTextGroup, m.texts);
+  // Shrinking an array cannot fail.
+  if (VarArrayCount(kIntValues) > m.ints) (void)VarArrayResize(kIntValues, m.ints);
+  // Shrinking an array cannot fail.
+  if (VarArrayCount(kNumValues) > m.nums) (void)VarArrayResize(kNumValues, m.nums);
+  // Removing items of an engine group cannot fail.
+  (void)SlotTrim(kTextGroup, m.texts);
   return result;
 }
 

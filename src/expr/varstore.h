@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/slotmap.h"
 #include "core/val.h"
 #include "expr/tokens.h"
 
@@ -27,8 +28,6 @@ inline constexpr uint16_t kVarArrayCount = 24;
 inline constexpr uint16_t kArrayDescs = 6;  // array descriptors
 inline constexpr uint16_t kIntValues = 7;   // 16-bit integers
 inline constexpr uint16_t kNumValues = 8;   // 64-bit fixed-point numbers
-inline constexpr uint16_t kNameGroup = 12;  // text slots of the name lists
-inline constexpr uint16_t kTextGroup = 13;  // text slots of the text values
 
 // A growable array of fixed-size elements in a memory block of area VarStruct.
 struct GrowArray {
@@ -63,8 +62,6 @@ Status VarArrayResize(uint16_t array, uint32_t count);
 // Element i, or null beyond the count.
 char* VarArrayElem(uint16_t array, uint16_t i);
 uint16_t VarArrayCount(uint16_t array);
-// Sets the element size of an empty array (other layers keep their records this way).
-Status VarArraySetElemSize(uint16_t array, uint16_t size);
 // Removes element i; later elements move down.
 Status VarArrayRemove(uint16_t array, uint16_t i);
 

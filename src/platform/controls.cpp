@@ -9,13 +9,20 @@
 namespace orv::platform {
 
 void RegisterControlClasses(WindowSystem& ws) {
-  RegisterClass(ws, "STATIC", StaticProc, 0);
-  RegisterClass(ws, "EDIT", EditProc, 0);
-  RegisterClass(ws, "BUTTON", ButtonProc, 0);
-  RegisterClass(ws, "LISTBOX", ListBoxProc, 0);
-  RegisterClass(ws, "COMBOBOX", ComboProc, 0);
-  RegisterClass(ws, "SysListView32", ListViewProc, 0);
-  RegisterClass(ws, "msctls_progress32", ProgressProc, 0);
+  // A class registered already keeps its first registration.
+  (void)RegisterClass(ws, "STATIC", StaticProc, 0);
+  // A class registered already keeps its first registration.
+  (void)RegisterClass(ws, "EDIT", EditProc, 0);
+  // A class registered already keeps its first registration.
+  (void)RegisterClass(ws, "BUTTON", ButtonProc, 0);
+  // A class registered already keeps its first registration.
+  (void)RegisterClass(ws, "LISTBOX", ListBoxProc, 0);
+  // A class registered already keeps its first registration.
+  (void)RegisterClass(ws, "COMBOBOX", ComboProc, 0);
+  // A class registered already keeps its first registration.
+  (void)RegisterClass(ws, "SysListView32", ListViewProc, 0);
+  // A class registered already keeps its first registration.
+  (void)RegisterClass(ws, "msctls_progress32", ProgressProc, 0);
 }
 
 Hwnd CreateControl(WindowSystem& ws, Hwnd parent, std::string_view cls, std::string_view text,

@@ -1,9 +1,12 @@
-// The file and folder choosers.
+// The file and folder choosers. They read folders through the engine's file-system interface
+// (g_files.fs), like every other access to host files.
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <string>
+#include <vector>
 
 #include "core/cp1252.h"
+#include "core/files.h"
+#include "core/hostpath.h"
 #include "core/status.h"
 #include "platform/chooser.h"
 #include "platform/controls.h"
@@ -13,15 +16,13 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 
-namespace fs = std::filesystem;
-
 namespace orv::platform {
 
 namespace {
 struct FileState {
   const FileChooserOptions* opt = nullptr;
   bool folders_only = false;
-  fs::path folder;
+  std::string folder;                // absolute, without "." or ".." parts
   std::string pattern;               // a typed pattern; else the chosen filter's
   std::vector<std::string> entries;  // as listed: "../", "name/", "name"
   std::string chosen;
@@ -60,6 +61,54 @@ bool MatchesAny(std::string_view patterns, std::string_view name) {
   }
 }
 
+// `name` in `folder`; an absolute name stands for itself.
+std::string Join(const std::string& folder, const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The path with "." parts, ".." parts and repeated slashes resolved as text; a relative path
+// is taken from the current folder first.
+std::string Normal(const std::string& path) {
+  std::string full = path;
+  if (full.empty() || full[0] != '/') {
+    std::string cwd;
+    if (g_files.fs->CurrentDir(&cwd) == kOk) full = Join(cwd, full);
+  }
+  std::vector<std::string> parts;
+  for (size_t at = 0; at <= full.size();) {
+    size_t slash = std::min(full.find('/', at), full.size());
+    std::string part = full.substr(at, slash - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = slash + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+bool IsFolder(const std::string& path) {
+  FsStat st;
+  return g_files.fs->Stat(path, &st) == kOk && st.is_dir;
+}
+
+bool Exists(const std::string& path) {
+  FsStat st;
+  return g_files.fs->Stat(path, &st) == kOk;
+}
+
+// Whether the last part of the path has an extension (a dot after its first character).
+bool HasExtension(const std::string& path) {
+  size_t start = path.find_last_of('/');
+  start = start == std::string::npos ? 0 : start + 1;
+  size_t dot = path.find_last_of('.');
+  return dot != std::string::npos && dot > start;
+}
+
 bool LessNoCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return Cp1252Upper(uint8_t(x)) < Cp1252Upper(uint8_t(y));
@@ -75,13 +124,12 @@ std::string ActivePattern(WindowSystem& ws, Hwnd h, FileState* st) {
 }
 
 void Refresh(WindowSystem& ws, Hwnd h, FileState* st) {
-  std::vector<std::string> dirs, files;
-  std::error_code ec;
+  std::vector<std::string> dirs, files, names;
   std::string pattern = ActivePattern(ws, h, st);
-  for (fs::directory_iterator it(st->folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    std::error_code ec2;
-    if (it->is_directory(ec2))
+  // A folder that cannot be listed shows as empty.
+  if (g_files.fs->List(st->folder, &names) != kOk) names.clear();
+  for (const std::string& name : names) {
+    if (IsFolder(Join(st->folder, name)))
       dirs.push_back(name);
     else if (!st->folders_only && MatchesAny(pattern, name))
       files.push_back(name);
@@ -89,34 +137,32 @@ void Refresh(WindowSystem& ws, Hwnd h, FileState* st) {
   std::sort(dirs.begin(), dirs.end(), LessNoCase);
   std::sort(files.begin(), files.end(), LessNoCase);
   st->entries.clear();
-  if (st->folder.has_relative_path()) st->entries.push_back("../");
+  if (st->folder != "/") st->entries.push_back("../");
   for (auto& d : dirs) st->entries.push_back(d + "/");
   for (auto& f : files) st->entries.push_back(f);
   Hwnd list = GetDlgItem(ws, h, kChooserList);
   SendMessage(ws, list, LB_RESETCONTENT);
   for (const std::string& e : st->entries) SendText(ws, list, LB_ADDSTRING, 0, e);
-  SetWindowText(ws, GetDlgItem(ws, h, kChooserFolder), st->folder.string());
+  SetWindowText(ws, GetDlgItem(ws, h, kChooserFolder), st->folder);
 }
 
-void Enter(WindowSystem& ws, Hwnd h, FileState* st, const fs::path& dir) {
-  std::error_code ec;
-  fs::path canon = fs::weakly_canonical(dir, ec);
-  st->folder = ec ? dir.lexically_normal() : canon;
+void Enter(WindowSystem& ws, Hwnd h, FileState* st, const std::string& dir) {
+  st->folder = Normal(dir);
   Refresh(ws, h, st);
 }
 
-void Choose(WindowSystem& ws, Hwnd h, FileState* st, const fs::path& file) {
-  std::error_code ec;
-  bool exists = fs::exists(file, ec);
+void Choose(WindowSystem& ws, Hwnd h, FileState* st, const std::string& file) {
+  bool exists = Exists(file);
   const FileChooserOptions& opt = *st->opt;
   if (!opt.save && !exists) return;  // opening needs an existing file
   if (opt.save && exists && !opt.overwrite_prompt.empty()) {
     int answer = 0;
-    MessageBox(ws, h, opt.overwrite_prompt + "\r\n" + file.string(), opt.title,
-               MB_YESNO | MB_ICONQUESTION, &answer);
+    // A box that cannot be shown leaves the answer No.
+    (void)MessageBox(ws, h, opt.overwrite_prompt + "\r\n" + file, opt.title,
+                     MB_YESNO | MB_ICONQUESTION, &answer);
     if (answer != IDYES || !IsWindow(ws, h)) return;
   }
-  st->chosen = file.lexically_normal().string();
+  st->chosen = Normal(file);
   st->done = true;
   DestroyWindow(ws, h);
 }
@@ -129,14 +175,14 @@ void Accept(WindowSystem& ws, Hwnd h, FileState* st, bool from_list) {
     std::string e = st->entries[size_t(sel)];
     if (e.back() == '/') {
       Enter(ws, h, st,
-            e == "../" ? st->folder.parent_path() : st->folder / e.substr(0, e.size() - 1));
+            e == "../" ? HostParent(st->folder) : Join(st->folder, e.substr(0, e.size() - 1)));
       return;
     }
-    if (!st->folders_only) Choose(ws, h, st, st->folder / e);
+    if (!st->folders_only) Choose(ws, h, st, Join(st->folder, e));
     return;
   }
   if (st->folders_only) {
-    st->chosen = st->folder.string();
+    st->chosen = st->folder;
     st->done = true;
     DestroyWindow(ws, h);
     return;
@@ -148,14 +194,13 @@ void Accept(WindowSystem& ws, Hwnd h, FileState* st, bool from_list) {
     Refresh(ws, h, st);
     return;
   }
-  fs::path p = fs::path(name).is_absolute() ? fs::path(name) : st->folder / name;
-  std::error_code ec;
-  if (fs::is_directory(p, ec)) {
+  std::string p = Join(st->folder, name);
+  if (IsFolder(p)) {
     SetWindowText(ws, GetDlgItem(ws, h, kChooserName), "");
     Enter(ws, h, st, p);
     return;
   }
-  if (st->opt->save && !st->opt->default_ext.empty() && !p.has_extension())
+  if (st->opt->save && !st->opt->default_ext.empty() && !HasExtension(p))
     p += "." + st->opt->default_ext;
   Choose(ws, h, st, p);
 }
@@ -186,7 +231,9 @@ intptr_t FileProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t
 
 Status Run(WindowSystem& ws, Hwnd owner, std::string_view title, std::string_view start,
            FileState* st, std::string* path) {
-  if (!FindClass(ws, "#FileChooser")) RegisterClass(ws, "#FileChooser", FileProc, kClassDialog);
+  // A class registered already keeps its first registration.
+  if (!FindClass(ws, "#FileChooser"))
+    (void)RegisterClass(ws, "#FileChooser", FileProc, kClassDialog);
   const Metrics& m = ws.metrics;
   int cols = std::min(64, m.work_area.w / m.cell_w);
   int rows = std::min(18, m.work_area.h / m.cell_h - 1);
@@ -215,8 +262,7 @@ Status Run(WindowSystem& ws, Hwnd owner, std::string_view title, std::string_vie
   CreateControl(ws, h, "BUTTON", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON,
                 cell(cols - 24, rows - 1, 10, 1), IDOK);
   CreateControl(ws, h, "BUTTON", "Cancel", WS_TABSTOP, cell(cols - 12, rows - 1, 10, 1), IDCANCEL);
-  std::error_code ec;
-  Enter(ws, h, st, start.empty() ? fs::current_path(ec) : fs::path(start));
+  Enter(ws, h, st, std::string(start));
   SendMessage(ws, list, LB_SETCURSEL, 0);
   Hwnd name = GetDlgItem(ws, h, kChooserName);
   SetFocus(

@@ -145,8 +145,10 @@ intptr_t ViewerProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr
 }
 
 void EnsureClasses(WindowSystem& ws) {
-  if (!FindClass(ws, "#MessageBox")) RegisterClass(ws, "#MessageBox", BoxProc, kClassDialog);
-  if (!FindClass(ws, "#Viewer")) RegisterClass(ws, "#Viewer", ViewerProc, kClassDialog);
+  // A class registered already keeps its first registration.
+  if (!FindClass(ws, "#MessageBox")) (void)RegisterClass(ws, "#MessageBox", BoxProc, kClassDialog);
+  // A class registered already keeps its first registration.
+  if (!FindClass(ws, "#Viewer")) (void)RegisterClass(ws, "#Viewer", ViewerProc, kClassDialog);
 }
 }  // namespace
 

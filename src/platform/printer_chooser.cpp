@@ -48,7 +48,8 @@ Status ChoosePrinter(WindowSystem& ws, Hwnd owner, std::string_view title,
   st.choice = *choice;
   if (!printers.empty()) {
     if (!FindClass(ws, "#PrinterChooser"))
-      RegisterClass(ws, "#PrinterChooser", PrinterProc, kClassDialog);
+      // A class registered already keeps its first registration.
+      (void)RegisterClass(ws, "#PrinterChooser", PrinterProc, kClassDialog);
     const Metrics& m = ws.metrics;
     int cols = 40, rows = std::min(12, m.work_area.h / m.cell_h - 1);
     Hwnd h = CreateDialogWindow(ws, "#PrinterChooser", title, cols, rows, owner,

@@ -46,7 +46,7 @@ Status CommandArgsLoad(Val list, CommandArgs* args) {
   Span spans[kMaxCommandArgs];
   uint16_t count = ArgsSplit(list, ","_v, spans, kMaxCommandArgs);
   if (count > kMaxCommandArgs) {
-    ErrRecord(1, kAreaExecRunTime, kSyntaxError, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExecRunTime, kSyntaxError, 0);
     return ErrReport(kSyntaxError, "more than 16 arguments"_v, true);
   }
   args->count = count;

@@ -23,7 +23,7 @@ uint16_t CommandHandlerNext(uint16_t slot) {
 Status CommandDispatch(uint16_t op, const CommandArgs& args) {
   uint16_t first = CommandHandlerNext(0);
   if (first == kNone) {
-    ErrRecord(1, kAreaExecRunTime, kFeatureRemoved, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExecRunTime, kFeatureRemoved, 0);
     return ErrReport(kFeatureRemoved, "no command handler installed"_v, true);
   }
   return g_proc.chain.slots[first](first, op, args);
@@ -32,7 +32,7 @@ Status CommandDispatch(uint16_t op, const CommandArgs& args) {
 Status CommandPass(uint16_t slot, uint16_t op, const CommandArgs& args) {
   uint16_t next = slot + 1u < kCommandSlots ? CommandHandlerNext(uint16_t(slot + 1)) : kNone;
   if (next == kNone) {
-    ErrRecord(1, kAreaExecRunTime, kSyntaxError, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExecRunTime, kSyntaxError, 0);
     return ErrReport(kSyntaxError, KeywordName(op), true);
   }
   return g_proc.chain.slots[next](next, op, args);
@@ -40,7 +40,7 @@ Status CommandPass(uint16_t slot, uint16_t op, const CommandArgs& args) {
 
 Status CommandNotAvailable(uint16_t op) {
   ScratchScope scope;
-  ErrRecord(1, kAreaExecRunTime, kDataError, 0);
+  ErrRecord(ErrMode::kFirst, kAreaExecRunTime, kDataError, 0);
   return ErrReport(kDataError, ValConcat(KeywordName(op), ": not available yet"_v), true);
 }
 

@@ -45,9 +45,9 @@ Status UtilityCommands(uint16_t slot, uint16_t op, const CommandArgs& args) {
       ScratchScope scope;
       Val path = FileTypeDialog(args.Int(1) != 0, uint16_t(args.Int(2)));
       if (Status st = ValCheck(path)) return st;
-      if (SlotCount(kResultGroup) == 0) return kOk;
-      if (Status st = SlotPop(kResultGroup)) return st;
-      return SlotPush(kResultGroup, path);
+      if (SlotCount(kFileSelectGroup) == 0) return kOk;
+      if (Status st = SlotPop(kFileSelectGroup)) return st;
+      return SlotPush(kFileSelectGroup, path);
     }
     case kOpShell:
       return ErrReport(kFeatureRemoved, "ExecRunUtils SHELL"_v, true);
@@ -66,6 +66,10 @@ void ProcCommandsInstall() {
   CommandHandlerInstall(3, ReportCommands);
   CommandHandlerInstall(4, TransferCommands);
   CommandHandlerInstall(5, UtilityCommands);
+}
+
+void ProcCommandsUninstall() {
+  for (uint16_t slot = 0; slot <= 5; ++slot) CommandHandlerInstall(slot, nullptr);
 }
 
 }  // namespace orv

@@ -31,6 +31,8 @@ Status UtilityCommands(uint16_t slot, uint16_t op, const CommandArgs& args);
 
 // Fills slots 0 to 5 with the handlers above.
 void ProcCommandsInstall();
+// Empties slots 0 to 5.
+void ProcCommandsUninstall();
 
 // SYSTEM's shell: the text runs as `/bin/sh -c text` (in UTF-8), with no input and its
 // output discarded, and is waited for. 0 when it exits with 0; 173 (SYSTEMCMDERROR) with the

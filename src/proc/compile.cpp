@@ -42,7 +42,7 @@ Status Fail(Status st, const char* what, uint32_t statement, Val name = Val(null
   ScratchScope scope;
   Val detail = name.ok() ? ValFormat(1024, what, int(name.len), name.ptr, unsigned(statement))
                          : ValFormat(1024, what, unsigned(statement));
-  ErrRecord(1, kAreaExecCompiler, st, 0);
+  ErrRecord(ErrMode::kFirst, kAreaExecCompiler, st, 0);
   return ErrReport(st, detail, true);
 }
 
@@ -138,7 +138,7 @@ void ProcCompiler::Prepare() {
     ScratchScope each;
     Val prepared;
     if (ExprPrepare(p_->Text(i), &prepared)) {
-      ErrReport(kOk, ValOf(detail), false);
+      ErrDetailSet(ValOf(detail), false);
       continue;
     }
     s.prepared = true;

@@ -16,7 +16,7 @@ namespace orv {
 namespace {
 
 Status NotFound(Val file) {
-  ErrRecord(1, kAreaExecCompiler, kFileNotFound, 0);
+  ErrRecord(ErrMode::kFirst, kAreaExecCompiler, kFileNotFound, 0);
   return ErrReport(kFileNotFound, file, false);
 }
 
@@ -31,7 +31,7 @@ Status CompileFile(Val path, Procedure* proc) {
     return compiler.Line(line);
   });
   if (st == kStringTooLong || st == kOutOfMemory) {
-    ErrRecord(1, kAreaExecCompiler, st, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExecCompiler, st, 0);
     ScratchScope scope;
     return ErrReport(st, ValFormat(64, "line %u of the file is too long", lines + 1), true);
   }
@@ -47,7 +47,6 @@ Status ProcLoad(Val file, uint16_t* number) {
   Val path = FindInFolders(SlotGet(kSlotGroupSettings, kSettingDefaultFolder), file);
   if (Status st = ValCheck(path)) return st;
   if (path.empty()) return NotFound(file);
-  ProcRunnerInstall(ProcRun);
   auto proc = std::make_unique<Procedure>();
   proc->name = file.str();
   Status st = CompileFile(path, proc.get());
@@ -58,7 +57,7 @@ Status ProcLoad(Val file, uint16_t* number) {
 
 Status ProcAdd(std::unique_ptr<Procedure> proc, uint16_t* number) {
   if (g_proc.table.size() >= kMaxProcedures) {
-    ErrRecord(1, kAreaExecCompiler, kInternal, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExecCompiler, kInternal, 0);
     return ErrReport(kInternal, "procedure table full"_v, true);
   }
   g_proc.table.push_back(std::move(proc));

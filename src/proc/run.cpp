@@ -6,10 +6,10 @@
 #include "core/files.h"
 #include "core/list.h"
 #include "core/scratch.h"
-#include "core/slots.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "core/wholefile.h"
+#include "expr/argstack.h"
 #include "expr/eval.h"
 #include "expr/fixed.h"
 #include "expr/funcs.h"
@@ -41,10 +41,11 @@ struct Run {
   uint16_t arg_base = 0;  // LOCALVARS takes no argument below it
   uint16_t returns_used = 0;
   uint32_t returns[kMaxGosubDepth];
-  std::string result;  // the last expression statement's value, with kRunKeepResult
+  std::string* result = nullptr;  // the caller's, set at END
+  std::string last;               // the last expression statement's value, with a result
 };
 
-Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base);
+Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base, std::string* result);
 
 // A failure inside a run: Execute records it with the statement that failed.
 Status Fail(Status st, Val detail) {
@@ -62,7 +63,8 @@ Status EvaluateStatement(const Run& r, uint32_t n) {
   if (r.proc->statements[n].prepared) return EvaluatePrepared(r.proc->Prepared(n));
   Val text = UsedText(r, n);
   if (Status st = ValCheck(text)) {
-    ScratchPushCopy(Val());
+    // The empty placeholder of a failed evaluation; the failure is what is returned.
+    (void)ScratchPushCopy(Val());
     return st;
   }
   return Evaluate(text);
@@ -86,7 +88,8 @@ void Trace(const Run& r, uint32_t n) {
                        unsigned(n + 1), int(KeywordName(r.proc->statements[n].op).len),
                        KeywordName(r.proc->statements[n].op).ptr, int(text.len), text.ptr);
   size_t written = 0;
-  if (line.ok()) FileWriteAll(kTraceFile, kFileEnd, line, &written);
+  // The trace is best effort: a run does not fail for its log.
+  if (line.ok()) (void)FileWriteAll(kTraceFile, kFileEnd, line, &written);
 }
 
 // LOCALVARS: the names, from the last to the first, take the arguments on top of the
@@ -100,10 +103,7 @@ Status TakeArguments(const Run& r, Val names) {
     if (name.empty() || (kind != kKindInt && kind != kKindNum && kind != kKindText))
       return Fail(kIncompatibleTypes, ValConcat("LOCALVARS "_v, name));
     Val arg;
-    if (SlotCount(kArgStackGroup) > r.arg_base) {
-      arg = ValCopy(SlotLast(kArgStackGroup));
-      SlotPop(kArgStackGroup);
-    }
+    ArgStackTake(r.arg_base, &arg);
     if (Status st = ValCheck(arg)) return st;
     Status st;
     if (kind == kKindText) {
@@ -135,7 +135,7 @@ Status Call(Val text) {
     if (st >= kCancelled) return st;
     local = st == kResultNumber && NumberOf(ScratchTop()) != 0;
   }
-  uint16_t depth = SlotCount(kArgStackGroup);
+  uint16_t depth = ArgStackDepth();
   Span spans[kMaxCommandArgs];
   uint16_t count = ArgsSplit(list, ";,"_v, spans, kMaxCommandArgs);
   if (count > kMaxCommandArgs) return Fail(kSyntaxError, "CALL: more than 16 arguments"_v);
@@ -149,11 +149,11 @@ Status Call(Val text) {
     }
     Val v = ev == kResultText ? ScratchTop() : NumberToText(NumberOf(ScratchTop()), g_expr.precis);
     st = ValCheck(v);
-    if (!st) st = SlotPush(kArgStackGroup, v);
+    if (!st) st = ArgStackPush(v);
   }
-  if (!st) st = RunProcedure(entry, file, local ? kRunLocal : 0, depth);
-  if (!st && SlotCount(kArgStackGroup) != depth) st = Fail(kSyntaxError, "LOCALVARS"_v);
-  SlotTrim(kArgStackGroup, depth);
+  if (!st) st = RunProcedure(entry, file, local ? kRunLocal : 0, depth, nullptr);
+  if (!st && ArgStackDepth() != depth) st = Fail(kSyntaxError, "LOCALVARS"_v);
+  ArgStackTrim(depth);
   return st;
 }
 
@@ -166,9 +166,10 @@ Status Command(const Run& r, uint32_t n) {
   return CommandDispatch(r.proc->statements[n].op, args);
 }
 
+// The run ends normally: by END, by RETURN without GOSUB or at the procedure's end.
 Status End(Run& r) {
-  if (!(r.flags & kRunKeepResult)) return kOk;
-  return SlotPush(kResultGroup, ValOf(r.result));
+  if (r.result) *r.result = r.last;
+  return kOk;
 }
 
 // Runs statements until END, the end of the procedure or a non-zero status.
@@ -192,10 +193,10 @@ Status Interpret(Run& r) {
         ScratchScope scope;
         st = EvaluateStatement(r, n);
         if (st < kSerious) {
-          if (r.flags & kRunKeepResult) {
+          if (r.result) {
             Val v = st == kResultText ? ScratchTop()
                                       : NumberToText(NumberOf(ScratchTop()), g_expr.precis);
-            r.result.assign(v.sv());
+            r.last.assign(v.sv());
           }
           st = kOk;
         }
@@ -247,7 +248,7 @@ Status Interpret(Run& r) {
       default:
         if (OpIsCommand(s.op)) {
           st = Command(r, n);
-          if (!st) ErrRecord(2, 0, 0, 0);
+          if (!st) ErrRecord(ErrMode::kAlways, 0, 0, 0);
           break;
         }
         // The conditions: LOOP_WHILE and LOOP_UNTIL jump back to their opener, the openers
@@ -267,7 +268,7 @@ Status Interpret(Run& r) {
 // with the statement that failed.
 Status Execute(Run& r) {
   RunEnvironment note = EnvironmentNote();
-  ErrRecord(2, 0, 0, 0);
+  ErrRecord(ErrMode::kAlways, 0, 0, 0);
   Status st = Interpret(r);
   if (st <= kSerious && (r.flags & kRunRestore)) {
     Status restored = EnvironmentRestore(note);
@@ -278,11 +279,10 @@ Status Execute(Run& r) {
     bool known = r.cur < r.proc->count();
     Val word = known ? KeywordName(r.proc->statements[r.cur].op) : Val();
     Val text = known ? ValHead(r.proc->Text(r.cur), 1000) : Val();
-    ErrRecord(1, kAreaMallocMemAcums, st, 0);
-    ErrReport(st,
-              ValFormat(1100, "Line: %u (+ remmarks):\r\n%.*s %.*s", unsigned(r.cur + 1),
-                        int(word.len), word.ptr, int(text.len), text.ptr),
-              true);
+    ErrRecord(ErrMode::kFirst, kAreaMallocMemAcums, st, 0);
+    ErrDetailSet(ValFormat(1100, "Line: %u (+ remmarks):\r\n%.*s %.*s", unsigned(r.cur + 1),
+                           int(word.len), word.ptr, int(text.len), text.ptr),
+                 true);
   }
   return st;
 }
@@ -296,9 +296,9 @@ class RunNesting {
   RunNesting& operator=(const RunNesting&) = delete;
 };
 
-Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base) {
+Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base, std::string* result) {
   if (g_proc.depth >= kMaxRunDepth) {
-    ErrRecord(1, kAreaExecRunTime, kPrcStackError, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExecRunTime, kPrcStackError, 0);
     return Fail(kPrcStackError, "CALL nested deeper than 64"_v);
   }
   RunNesting nesting;
@@ -316,10 +316,11 @@ Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base) {
   Run r;
   r.flags = flags;
   r.arg_base = arg_base;
+  r.result = result;
   Status st = kOk;
   r.proc = ProcFind(entry);
   if (!r.proc) {
-    ErrRecord(1, kAreaExecRunTime, kSyntaxError, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExecRunTime, kSyntaxError, 0);
     st = Fail(kSyntaxError, entry.len ? entry : "no procedure is loaded"_v);
   } else {
     if (entry.len) {
@@ -344,8 +345,8 @@ Status RunProcedure(Val entry, Val file, int flags, uint16_t arg_base) {
 
 }  // namespace
 
-Status ProcRun(Val entry, Val file, int flags) {
-  return RunProcedure(entry, file, flags, SlotCount(kArgStackGroup));
+Status ProcRun(Val entry, Val file, int flags, std::string* result) {
+  return RunProcedure(entry, file, flags, ArgStackDepth(), result);
 }
 
 }  // namespace orv

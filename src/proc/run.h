@@ -13,6 +13,7 @@
 #define ORVALE_PROC_RUN_H
 
 #include <cstdint>
+#include <string>
 
 #include "core/val.h"
 
@@ -20,18 +21,15 @@ namespace orv {
 
 // Flags of ProcRun.
 enum : int {
-  kRunLocal = 1,       // the variables created during the run disappear at its end
-  kRunKeepResult = 2,  // END pushes the last expression statement's value on stack group 30
-  kRunTask = 0x100,    // the PrcExec task's run: a RETURN with nothing to return to is an error
+  kRunLocal = 1,     // the variables created during the run disappear at its end
+  kRunTask = 0x100,  // the PrcExec task's run: a RETURN with nothing to return to is an error
 };
 
-// Stack group of the results of runs (EXEC$ takes its value from there).
-inline constexpr uint16_t kResultGroup = 30;
 // The trace file, appended in the current folder while _TRACE has bit 3.
 inline constexpr Val kTraceFile = "PrcLog.txt"_v;
 inline constexpr int16_t kTraceProcBit = 8;
 
-// Runs a procedure: the procedure hook of the expression language (EXEC$).
+// Runs a procedure.
 // 1. When `file` is given it is loaded (a status of 122 or more ends the run).
 // 2. With an entry label, the most recently loaded procedure that defines it runs from the
 //    label, which also becomes its start position; without one, the most recently loaded
@@ -41,8 +39,11 @@ inline constexpr int16_t kTraceProcBit = 8;
 //    147 with the label as detail.
 // 3. A procedure this run loaded is unloaded; with kRunLocal the variables created during
 //    the run are removed.
+// 4. With `result`, a run that ends normally (END, RETURN without GOSUB or the procedure's
+//    end) sets *result to the value of the expression statement it ran last (the empty
+//    text when there was none).
 // Runs nest at most kMaxRunDepth deep (133 beyond).
-Status ProcRun(Val entry, Val file, int flags);
+Status ProcRun(Val entry, Val file, int flags, std::string* result = nullptr);
 
 }  // namespace orv
 

@@ -1,8 +1,8 @@
 // The procedure language's state: the table of loaded procedures, the command-handler chain,
 // the hooks through which the window layer takes part in runs, and the bounds of a run.
 //
-// Everything lives in the one ProcState below; ProcReset unloads every procedure and puts
-// every default back, so tests start each case from a fresh state.
+// Everything lives in the one ProcState below; ProcReset unloads every procedure and
+// ProcUnbind empties what other layers bound, so tests start each case from a fresh state.
 #ifndef ORVALE_PROC_STATE_H
 #define ORVALE_PROC_STATE_H
 
@@ -50,9 +50,11 @@ struct ProcState {
 
 extern ProcState g_proc;
 
-// Unloads every procedure and puts the chain, the hooks and the bounds back to their
-// defaults (an empty chain: commands give 148).
+// Unloads every procedure and puts the bounds back to their defaults; the command chain and
+// the hooks stay as they are.
 void ProcReset();
+// Empties the command chain (commands give 148) and the hooks.
+void ProcUnbind();
 
 }  // namespace orv
 

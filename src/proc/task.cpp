@@ -32,14 +32,30 @@ Status ProcTask(Val params) {
     st = ProcLoad(file(k), &number);
   }
   if (st < kSerious) st = ProcRun(ListField(params, ',', 2), file(1), kRunLocal | kRunTask);
-  while (g_proc.table.size() > before) ProcUnload(uint16_t(g_proc.table.size() - 1));
-  if (g_proc.hooks.poll) g_proc.hooks.poll();
+  // Unloading what this task loaded, by valid numbers.
+  while (g_proc.table.size() > before) (void)ProcUnload(uint16_t(g_proc.table.size() - 1));
+  // The run is over: a cancel asked now has nothing left to stop.
+  if (g_proc.hooks.poll) (void)g_proc.hooks.poll();
   return st;
 }
 
+namespace {
+
+// EXEC$: a run without local variables that gives back its result.
+Status RunForResult(Val entry, Val file, std::string* result) {
+  return ProcRun(entry, file, 0, result);
+}
+
+}  // namespace
+
 void ProcInstall() {
-  ProcRunnerInstall(ProcRun);
+  g_expr.hooks.run_procedure = RunForResult;
   ProcCommandsInstall();
+}
+
+void ProcUninstall() {
+  g_expr.hooks.run_procedure = nullptr;
+  ProcCommandsUninstall();
 }
 
 }  // namespace orv

@@ -14,9 +14,11 @@ namespace orv {
 // loaded is unloaded again.
 Status ProcTask(Val params);
 
-// Installs the procedure runner in the expression language's hook slot and the command
-// handlers of slots 0 to 5. The expression state must exist (ExprInit).
+// Binds the procedure runner to the expression language (EXEC$) and installs the command
+// handlers of slots 0 to 5.
 void ProcInstall();
+// Undoes ProcInstall: EXEC$ has no runner and slots 0 to 5 are empty.
+void ProcUninstall();
 
 }  // namespace orv
 

@@ -40,7 +40,7 @@ Status DiagnosticStart(Status status) {
   if (!(trace & kTraceDiagnostic)) return status;
   ScratchScope scope;
   if (!(trace & kTraceProgress)) {
-    AboutBox(ValFormat(8, "%d", SystemInt(kVarPrecis)));
+    AboutBox(ValFormat(8, "%d", SystemInt(kSysPrecis)));
     return status;
   }
   TraceLogStart("log.txt"_v);

@@ -42,7 +42,7 @@ Status DictionaryCheck() {
   Val dict = ValConcat(ValHead(OptionValue(kOptApName), 2), "DICC.DAT"_v);
   Val folders = Setting(kSettingDefaultFolder);
   if (FindInFolders(folders, dict).len) return kOk;
-  ErrRecord(1, kAreaDataFile, kFileNotFound, 0);
+  ErrRecord(ErrMode::kFirst, kAreaDataFile, kFileNotFound, 0);
   return ErrReport(kFileNotFound,
                    MessageFormat("%s was not found.\r\n Please create this file structure in the "
                                  "folder %s"_v,
@@ -133,7 +133,7 @@ Status PrepareApplicationFolder(Val name) {
   }
   if (Status st = SettingSet(kSettingDefaultFolder, PathResolve(FolderCurrent(), "..\\data"_v)))
     return st;
-  return SystemBitsSet(kVarAuxStat, kAuxFolderPrepared, true);
+  return SystemBitsSet(kSysAuxStat, kAuxFolderPrepared, true);
 }
 
 }  // namespace orv

@@ -47,8 +47,11 @@ Status VariablesInit() {
   return kOk;
 }
 
+// Undoes VariablesInit.
 void VariablesRelease() {
   ProcReset();
+  ProcUninstall();
+  DataUnbindExpression();
   ExprShutdown();
 }
 

@@ -52,13 +52,14 @@ Status EngineInit(int argc, const char* const* argv, Val class_name, Val title, 
 
 int EngineExit(AppCallback callback, Status run_status) {
   Status result = callback ? callback(3) : kOk;
-  if (g_shell.hooks.close_data) g_shell.hooks.close_data();
+  // At exit: an index that cannot be written is rebuilt at the next open.
+  if (g_shell.hooks.close_data) (void)g_shell.hooks.close_data();
   if (g_shell.hooks.vars_release) g_shell.hooks.vars_release();
   FilesReset();
   Status shutdown = RuntimeShutdown();
   RuntimeFreeAll();  // releases what a leak left behind
   Status st = run_status ? run_status : (callback ? result : shutdown);
-  return st >= kSerious ? st : 0;
+  return st >= kSerious ? st : kOk;
 }
 
 int ProcessMain(int argc, const char* const* argv) {

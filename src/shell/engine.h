@@ -13,8 +13,6 @@ namespace orv {
 // Start parameters of the engine's own application layer.
 inline constexpr uint16_t kStartScratchKib = 512;
 inline constexpr uint16_t kStartColumns = 80, kStartRows = 24;
-inline constexpr Val kStartFont = "Lucida Console"_v;
-inline constexpr uint16_t kStartFontHeight = 24, kStartFontWidth = 12, kStartFontWeight = 400;
 inline constexpr Val kMainClassName = "ORV13:Orvale"_v;
 inline constexpr Val kMainTitle = "Orvale Business Runtime"_v;
 // Open flags: 2 opens the application (loads its dictionary).

@@ -20,7 +20,8 @@ Val GeneratedFileCreate(Val ext) {
   if (Status st = CreateUniqueHost("", kGeneratedPrefix.sv(), "." + ext.str(), &host, &file))
     return ValError(st);
   if (Status st = file.Close()) {
-    g_files.fs->Remove(host);
+    // A leftover is deleted at the next start.
+    (void)g_files.fs->Remove(host);
     return ValError(st);
   }
   g_shell.generated.push_back(host);
@@ -28,7 +29,8 @@ Val GeneratedFileCreate(Val ext) {
 }
 
 void GeneratedFilesDelete() {
-  for (const std::string& name : g_shell.generated) g_files.fs->Remove(name);
+  // A leftover is deleted at the next start.
+  for (const std::string& name : g_shell.generated) (void)g_files.fs->Remove(name);
   g_shell.generated.clear();
 }
 
@@ -36,7 +38,8 @@ void GeneratedLeftoversDelete(Val ext) {
   ScratchScope scope;
   Val pattern = ValConcat(ValConcat(kGeneratedPrefix, "*."_v), ext);
   ValArray names = ListSplit(FileList(pattern), '\0');
-  for (uint16_t i = 0; i < names.count && !names.status; ++i) FileDelete(names.items[i]);
+  // A leftover is deleted at the next start.
+  for (uint16_t i = 0; i < names.count && !names.status; ++i) (void)FileDelete(names.items[i]);
 }
 
 }  // namespace orv

@@ -37,7 +37,8 @@ Val LanguageFilePath() {
   // The file's code becomes the language in force, so that names and texts agree.
   Val found_code = TextCase(ValSub(first, 8, uint16_t(first.len > 12 ? first.len - 12 : 0)), 1);
   if (ListWordIndex(kLanguages, found_code, ','))
-    SlotSet(kSlotGroupSettings, kSettingLanguage, found_code);
+    // A two-letter code always fits its slot.
+    (void)SlotSet(kSlotGroupSettings, kSettingLanguage, found_code);
   return scope.Return(PathJoin(folder, first));
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/slotmap.h"
 #include "core/val.h"
 
 namespace orv {
@@ -13,8 +14,6 @@ namespace orv {
 inline constexpr Val kLanguages = "EN,ES,FR,DE,IT"_v;
 inline constexpr Val kLanguageSuffixes = "_en,_es,_fr,_de,_it"_v;
 inline constexpr uint16_t kLanguageSpanish = 2;
-// The settings item holding the language code.
-inline constexpr uint16_t kSettingLanguage = 4;
 // At most this many lines of a language file are taken; a longer file is ignored.
 inline constexpr uint16_t kLanguageMaxLines = 255;
 

@@ -16,29 +16,27 @@
 
 namespace orv {
 
-namespace {
-
-constexpr uint16_t kTraceLogGroup = 9, kTraceLogItem = 10;
-
-}  // namespace
+namespace {}  // namespace
 
 uint16_t TraceWord() {
-  return uint16_t(SystemInt(kVarTrace));
+  return uint16_t(SystemInt(kSysTrace));
 }
 
 Status TraceWordSet(int64_t value) {
-  return SystemIntSet(kVarTrace, int16_t(value) | 1);
+  return SystemIntSet(kSysTrace, int16_t(value) | 1);
 }
 
 Val TraceLogName() {
-  Val set = SlotGet(kTraceLogGroup, kTraceLogItem);
+  Val set = SlotGet(kSlotTraceLog.group, kSlotTraceLog.item);
   if (set.len) return set;
   return ValConcat(ApplicationPrefix(), "log.txt"_v);
 }
 
 void TraceLogStart(Val name) {
-  SlotSet(kTraceLogGroup, kTraceLogItem, name);
-  FileDelete(name);
+  // Without room the log keeps its default name.
+  (void)SlotSet(kSlotTraceLog.group, kSlotTraceLog.item, name);
+  // A log that is not there yet is fine.
+  (void)FileDelete(name);
 }
 
 int TraceLineTo(Val file, Val text) {
@@ -72,7 +70,8 @@ Status ErrorLogAppend(Val text, Val file) {
 void Assert(bool condition, Val routine) {
   if (condition) return;
   Ui().MessageBox("Assertion Fail", routine.sv(), kUiIconError | kUiButtonsOk);
-  ErrorLogAppend(routine, "assertions.log"_v);
+  // About to abort: there is nothing else to tell.
+  (void)ErrorLogAppend(routine, "assertions.log"_v);
   std::abort();
 }
 

@@ -53,7 +53,7 @@ Status MenuLine(MenuWalk& walk, Val line) {
     return walk.sink->Popup(text);
   }
   if (walk.next_id > kMenuLastId) {
-    ErrRecord(1, kAreaStreams, kDataOutBound, 0);
+    ErrRecord(ErrMode::kFirst, kAreaStreams, kDataOutBound, 0);
     return ErrReport(kDataOutBound, text, false);
   }
   uint16_t id = walk.next_id++;
@@ -72,7 +72,8 @@ Status MenuWalkLines(uint16_t group, uint16_t first, uint16_t count, MenuSink* s
     st = MenuLine(walk, ValCopy(SlotGet(group, uint16_t(first + i))));
   }
   if (!st) st = CloseTo(walk, 0);
-  while (SlotCount(group) > first) SlotDelete(group, uint16_t(SlotCount(group) - 1));
+  // Removing items of an engine group cannot fail.
+  while (SlotCount(group) > first) (void)SlotDelete(group, uint16_t(SlotCount(group) - 1));
   return st;
 }
 
@@ -194,7 +195,7 @@ int CloseConfirm() {
     MessageBoxShow(MessageFormat(MessageText("0032"_v), {screens, windows}), Val(), kBoxInfo);
     return 0;
   }
-  if (SystemBits(kVarAuxStat, kAuxCloseWithoutAsking)) return 1;
+  if (SystemBits(kSysAuxStat, kAuxCloseWithoutAsking)) return 1;
   return MessageAsk(MessageFormat(MessageText("0033"_v), {screens, windows}));
 }
 

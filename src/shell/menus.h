@@ -10,14 +10,12 @@
 
 #include <cstdint>
 
+#include "core/slotmap.h"
 #include "core/val.h"
 
 namespace orv {
 
 inline constexpr uint16_t kMenuFirstId = 1500, kMenuLastId = 1699;
-inline constexpr uint16_t kMenuCommandGroup = 5;
-// The menu-line queue that PPN menus are generated into.
-inline constexpr uint16_t kMenuLineQueue = 38;
 
 // Default-menu flags, written in this order.
 enum : uint16_t {

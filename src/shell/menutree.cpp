@@ -43,7 +43,7 @@ std::string WalkKey(Val file) {
 // 129 with the file as detail: a module that would open itself again, or a tree too deep or
 // too large.
 Status Looping(Val file) {
-  ErrRecord(1, kAreaStreams, kLoopFailure, 0);
+  ErrRecord(ErrMode::kFirst, kAreaStreams, kLoopFailure, 0);
   return ErrReport(kLoopFailure, file, false);
 }
 
@@ -101,7 +101,7 @@ Status Module(TreeWalk& walk, Val file, int32_t record, Val command, Val title, 
     if (number == record && NameEqualNoCase(key, name)) return Looping(file);
   if (walk.open.size() >= kMaxModuleDepth || ++walk.reads > kMaxModuleReads) return Looping(file);
   if (ParamRecordOpen(MenuFile(file), 1, record) != kOk) {
-    ErrRecord(1, kAreaStreams, kFileNotFound, 0);
+    ErrRecord(ErrMode::kFirst, kAreaStreams, kFileNotFound, 0);
     return ErrReport(kFileNotFound, file, false);
   }
   walk.open.emplace_back(key, record);
@@ -122,7 +122,8 @@ Status Module(TreeWalk& walk, Val file, int32_t record, Val command, Val title, 
     }
   }
   walk.open.pop_back();
-  ParamRecordClose();
+  // Removing items of an engine group cannot fail.
+  (void)ParamRecordClose();
   return st;
 }
 
@@ -133,19 +134,23 @@ uint16_t MenuTreeBuild(Val menu) {
   Val file = TextTrim(ListField(menu, ',', 1), kTrimBoth);
   if (!file.ok() || file.empty()) return kNone;
   uint16_t before = SlotCount(kMenuLineQueue);
-  int16_t compat = SystemInt(kVarCompat);
-  SystemBitsSet(kVarCompat, kCompatMenuBuild, true);
+  int16_t compat = SystemInt(kSysCompat);
+  // A 16-bit value is always taken.
+  (void)SystemBitsSet(kSysCompat, kCompatMenuBuild, true);
   Status st = ParamRecordOpen(MenuFile(file), 1, 1);
   if (st == kOk) {
     TreeWalk walk;
     walk.open.emplace_back(WalkKey(file), 1);
     st = Modules(walk, file, ParameterValue(kParamCaller, 0), Val(), 0);
-    ParamRecordClose();
+    // Removing items of an engine group cannot fail.
+    (void)ParamRecordClose();
   }
-  SystemIntSet(kVarCompat, compat);
+  // A 16-bit value is always taken.
+  (void)SystemIntSet(kSysCompat, compat);
   if (st) {
     while (SlotCount(kMenuLineQueue) > before)
-      SlotDelete(kMenuLineQueue, uint16_t(SlotCount(kMenuLineQueue) - 1));
+      // Removing items of an engine group cannot fail.
+      (void)SlotDelete(kMenuLineQueue, uint16_t(SlotCount(kMenuLineQueue) - 1));
     return kNone;
   }
   return uint16_t(SlotCount(kMenuLineQueue) - before);

@@ -57,7 +57,7 @@ void MessageError(Status code) {
   bool serious = code >= kSerious;
   MessageBoxShow(ErrorText(code), MessageText(serious ? "0013"_v : "0012"_v),
                  serious ? kBoxFatal : kBoxInfo);
-  ErrReport(code, Val(), false);
+  ErrDetailSet(Val(), false);
 }
 
 }  // namespace orv

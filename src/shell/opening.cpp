@@ -24,7 +24,7 @@ namespace {
 
 Status MainWindow(Val menu) {
   if (g_shell.hooks.main_window) return g_shell.hooks.main_window(menu);
-  ErrRecord(1, kAreaScreens, kFeatureRemoved, 0);
+  ErrRecord(ErrMode::kFirst, kAreaScreens, kFeatureRemoved, 0);
   return ErrReport(kFeatureRemoved, "main window not available"_v, false);
 }
 
@@ -32,8 +32,8 @@ Status MainWindow(Val menu) {
 // "..\\APPS" without one), with its help folder. With open flag 4 a missing dictionary (164,
 // 156) is no failure.
 Status DictionaryOpen(Val name, uint16_t open_flags) {
-  ErrRecord(2, 0, 0, 0);
-  ErrReport(kOk, Val(), false);
+  ErrRecord(ErrMode::kAlways, 0, 0, 0);
+  ErrDetailSet(Val(), false);
   if (name.len < 2 || !g_shell.hooks.load_dictionary) return kOk;
   ScratchScope scope;
   Val prefix = ValHead(name, 2);
@@ -55,8 +55,10 @@ Status ApplicationOpen(Val class_name, Val title, uint16_t open_flags, AppCallba
   if (callback)
     if (Status st = callback(16 * open_flags + 1)) return st;
   ScratchScope scope;
-  if (Setting(kSettingLanguage).empty()) LanguageSetDefault();
-  TraceWordSet(TextToInt(OptionValue(kOptTrace)));
+  // A two-letter code always fits its slot.
+  if (Setting(kSettingLanguage).empty()) (void)LanguageSetDefault();
+  // A 16-bit value is always taken.
+  (void)TraceWordSet(TextToInt(OptionValue(kOptTrace)));
   Val name = ValOr(OptionValue(kOptApName), class_name);
   Val second = ListField(Setting(kSettingAppName), ':', 2);
   Val identity = second.len ? ValConcat(ValConcat(name, ":"_v), second) : name;
@@ -71,8 +73,8 @@ Status ApplicationOpen(Val class_name, Val title, uint16_t open_flags, AppCallba
   // 156 (a string that could not be loaded) still lets the application open.
   if ((st == kOk || st == kLoadStrError) && callback) st = callback(16 * open_flags + 2);
   if (st == kOk) {
-    ErrRecord(2, 0, 0, 0);
-    ErrReport(kOk, Val(), false);
+    ErrRecord(ErrMode::kAlways, 0, 0, 0);
+    ErrDetailSet(Val(), false);
   }
   return st;
 }
@@ -91,15 +93,17 @@ Val StartMenuName(Val menu) {
 
 Status RunBatchInput() {
   ScratchScope scope;
-  if (OptionValue(kOptOutput).len) SystemIntSet(kVarOutHnd, 1);
+  // A 16-bit value is always taken.
+  if (OptionValue(kOptOutput).len) (void)SystemIntSet(kSysOutHnd, 1);
   Val input = OptionValue(kOptInput);
   if (input.empty()) return kOk;
   uint16_t file = FileOpen(input, kOpenReadOnly | kOpenQuiet);
   if (file >= kOpenFiles) {
-    ErrRecord(1, kAreaStreams, file, 0);
+    ErrRecord(ErrMode::kFirst, kAreaStreams, file, 0);
     return ErrReport(file, input, false);
   }
-  SystemIntSet(kVarInHnd, file);
+  // A 16-bit value is always taken.
+  (void)SystemIntSet(kSysInHnd, file);
   Status last = kOk;
   Status st = FileEachLine(file, [&last](Val line) -> Status {
     if (TextTrim(line, kTrimBoth).empty()) return kOk;
@@ -107,8 +111,10 @@ Status RunBatchInput() {
     return last >= kCancelled ? last : kOk;
   });
   if (!st) st = last;
-  FileClose(file);
-  SystemIntSet(kVarInHnd, 0);
+  // Closing only releases the file: nothing is left to write.
+  (void)FileClose(file);
+  // A 16-bit value is always taken.
+  (void)SystemIntSet(kSysInHnd, 0);
   return st;
 }
 

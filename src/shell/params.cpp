@@ -70,9 +70,10 @@ Val MenuCompatValue(uint16_t number) {
 Val ParameterName(uint16_t number) {
   ScratchScope scope;
   Val name = BaseName(number);
-  int16_t aux = SystemInt(kVarAux);
+  int16_t aux = SystemInt(kSysAux);
   if (aux > 0 && name.len) {
-    Val object = ListField(SlotGet(kParamObjectGroup, kParamObjectItem), ',', uint16_t(aux));
+    Val object =
+        ListField(SlotGet(kSlotParamObjects.group, kSlotParamObjects.item), ',', uint16_t(aux));
     name = ValConcat(ValConcat(object, "."_v), name);
   }
   return scope.Return(name);
@@ -89,7 +90,8 @@ Status ParamRecordOpen(Val file, int kind, int32_t record) {
     text = ScratchReturn(scope.mark(), text);
   }
   while (SlotCount(kSlotGroupQueueLines) > before)
-    SlotDelete(kSlotGroupQueueLines, uint16_t(SlotCount(kSlotGroupQueueLines) - 1));
+    // Removing items of an engine group cannot fail.
+    (void)SlotDelete(kSlotGroupQueueLines, uint16_t(SlotCount(kSlotGroupQueueLines) - 1));
   if (Status st = ValCheck(text)) return st;
   return SlotPush(kParamRecordGroup, text);
 }
@@ -112,13 +114,13 @@ Val ParameterValue(uint16_t number, uint16_t field) {
   Val name = ParameterName(number);
   Val value;
   bool found = FromRecord(name, &value);
-  if (!found && SystemInt(kVarAux)) {
+  if (!found && SystemInt(kSysAux)) {
     uint16_t dot = TextFindChar(name, '.', kPlain);
     if (dot != kNone) found = FromRecord(ValTail(name, dot + 1u), &value);
   }
   if (!found && TextFindChar(name, '(', kPlain) == kNone)
     value = VariableText(TextReplace(name, "%"_v, Val(), kPlain));
-  if (value.ok() && value.empty() && SystemBits(kVarCompat, kCompatMenuBuild) &&
+  if (value.ok() && value.empty() && SystemBits(kSysCompat, kCompatMenuBuild) &&
       (number == kParamMenu || number == kParamCaller))
     value = MenuCompatValue(number);
   if (value.ok() && field != 0 && field != kNone) value = ListField(value, ',', field);

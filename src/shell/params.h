@@ -10,13 +10,11 @@
 
 #include <cstdint>
 
+#include "core/slotmap.h"
 #include "core/val.h"
 
 namespace orv {
 
-inline constexpr uint16_t kParamRecordGroup = 31;
-// The group whose item 8 holds the object names selected by _AUX.
-inline constexpr uint16_t kParamObjectGroup = 9, kParamObjectItem = 8;
 // The bit of _COMPAT that is set while a menu is built from a parameter file.
 inline constexpr int16_t kCompatMenuBuild = 16;
 

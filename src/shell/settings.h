@@ -4,15 +4,10 @@
 
 #include <cstdint>
 
+#include "core/slotmap.h"
 #include "core/val.h"
 
 namespace orv {
-
-// Settings items the shell fills (the file layer's own are in core/appfolders.h).
-enum : uint16_t {
-  kSettingConventions = 0,  // "0019", NUL, "0117", NUL, blank
-  kSettingTitle = 3,
-};
 
 // The settings keys; key n reads item n, except APNAME (the application prefix). The
 // DATABASE_ keys read fields 1 to 4 of item 11.

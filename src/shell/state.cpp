@@ -1,6 +1,10 @@
 // The shell's state and the defaults of its hooks.
 #include "shell/state.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "core/list.h"
 #include "core/scratch.h"
 #include "core/status.h"
@@ -11,37 +15,39 @@ ShellState g_shell;
 
 namespace {
 
-// The system integers whose default is not 0, as the variable store defines them.
-constexpr struct {
-  uint16_t number;
-  int16_t value;
-} kSysDefaults[] = {
-    {4, 24}, {5, 80}, {11, 4}, {13, 1}, {27, 128}, {31, 1}, {32, 2}, {33, 2000}, {34, 80},
-};
-
 Status Missing(Status code, uint16_t area, Val what) {
-  ErrRecord(1, area, code, 0);
+  ErrRecord(ErrMode::kFirst, area, code, 0);
   return ErrReport(code, what, false);
 }
 
 }  // namespace
 
 ShellState::ShellState() : clock_mark(std::chrono::steady_clock::now()) {
-  for (const auto& d : kSysDefaults) sys[d.number] = d.value;
+  std::copy(kSysIntDefaults.begin(), kSysIntDefaults.end(), sys);
 }
 
 void ShellReset() {
-  g_shell = ShellState();
+  ShellState fresh;
+  fresh.hooks = g_shell.hooks;
+  fresh.dict = g_shell.dict;
+  std::copy(std::begin(g_shell.engine_tasks), std::end(g_shell.engine_tasks), fresh.engine_tasks);
+  g_shell = std::move(fresh);
+}
+
+void ShellUnbind() {
+  g_shell.hooks = ShellHooks{};
+  g_shell.dict = nullptr;
+  std::fill(std::begin(g_shell.engine_tasks), std::end(g_shell.engine_tasks), nullptr);
 }
 
 int16_t SystemInt(uint16_t number) {
   if (g_shell.hooks.sys_get) return g_shell.hooks.sys_get(number);
-  return number < kVarCount ? g_shell.sys[number] : 0;
+  return number < kSysIntCount ? g_shell.sys[number] : 0;
 }
 
 Status SystemIntSet(uint16_t number, int64_t value) {
   if (g_shell.hooks.sys_set) return g_shell.hooks.sys_set(number, value);
-  if (number >= kVarCount) return kDataOutBound;
+  if (number >= kSysIntCount) return kDataOutBound;
   if (value < INT16_MIN || value > INT16_MAX) return kExpCalcError;
   g_shell.sys[number] = int16_t(value);
   return kOk;

@@ -1,8 +1,9 @@
 // The shell's process-wide state: the bindings to the other subsystems, the task tables, the
 // loaded language, the stand-in system integers, the clock mark and the start parameters.
 //
-// Everything lives in the one ShellState below; ShellReset puts every default back, so tests
-// start each case from a fresh shell.
+// Everything lives in the one ShellState below; ShellReset puts the shell's own defaults back
+// and ShellUnbind removes what the other subsystems bound, so tests start each case from a
+// fresh shell.
 //
 // Subsystems that are not part of the shell reach it, and are reached by it, through the
 // hooks of ShellHooks. An empty hook has a default that says plainly what is missing: the
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "core/val.h"
+#include "expr/sysvars.h"
 #include "platform/uihost.h"
 
 namespace orv {
@@ -51,19 +53,6 @@ inline constexpr uint16_t kTaskCount = 19;
 using TaskHandler = Status (*)(uint32_t code, Val params);
 // The application callback: the event (16 * open flags + 1 or 2 at opening, 3 at exit).
 using AppCallback = Status (*)(int event);
-
-// The system integers the shell reads and writes, by their number in the variable store.
-enum : uint16_t {
-  kVarAuxStat = 0,
-  kVarCompat = 20,
-  kVarScrStat = 21,
-  kVarAux = 28,
-  kVarTrace = 31,
-  kVarPrecis = 32,
-  kVarInHnd = 36,
-  kVarOutHnd = 37,
-  kVarCount = 44,
-};
 
 struct ShellHooks {
   // The variable store: created with its system variables at engine start and released at
@@ -123,7 +112,7 @@ struct ShellState {
   TaskHandler callback = nullptr;                 // the first stage of every TaskRun
 
   LanguageTable language;
-  int16_t sys[kVarCount] = {};  // the system integers while no variable store is bound
+  int16_t sys[kSysIntCount] = {};  // the system integers while no variable store is bound
 
   std::chrono::steady_clock::time_point clock_mark;
   uint16_t screen_cols = 80, screen_rows = 24;
@@ -132,8 +121,11 @@ struct ShellState {
 
 extern ShellState g_shell;
 
-// Puts every default back (hooks, handlers, language, system integers, answers).
+// Puts the shell's own defaults back (application handlers, language, system integers,
+// answers); the bindings of other subsystems (hooks, dictionary, engine task handlers) stay.
 void ShellReset();
+// Removes the bindings of the other subsystems.
+void ShellUnbind();
 
 // The user-interface host in use.
 inline UiHost& Ui() {

@@ -41,7 +41,7 @@ Status ProcedureChoice(TaskHandler run, uint32_t code, Val params) {
   Val folder = PathHasFolder(pattern) ? Val() : FolderOfKind(kFolderDefault);
   ValArray found = ListSplit(FileList(PathJoin(folder, pattern)), '\0');
   if (found.status || found.count == 0) {
-    ErrRecord(1, kAreaExecRunTime, kFileNotFound, 0);
+    ErrRecord(ErrMode::kFirst, kAreaExecRunTime, kFileNotFound, 0);
     return ErrReport(kFileNotFound, MessageText("0031"_v), false);
   }
   std::vector<std::string> names;
@@ -79,7 +79,7 @@ void TaskCallbackSet(TaskHandler fn) {
 }
 
 Status TaskNotProvided() {
-  ErrRecord(1, kAreaExecRunTime, kDataError, 0);
+  ErrRecord(ErrMode::kFirst, kAreaExecRunTime, kDataError, 0);
   return ErrReport(kDataError, MessageText("0031"_v), false);
 }
 
@@ -111,7 +111,8 @@ Status TaskDispatch(uint32_t code, Val params) {
   switch (index) {
     case kTaskHelp:
     case kTaskFontSet:
-      fn(code, params);
+      // Help and FontSet end with 0 whatever their handler says.
+      (void)fn(code, params);
       return kOk;
     default:
       return fn(code, params);

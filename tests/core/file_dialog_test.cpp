@@ -60,7 +60,7 @@ TEST_F(FileDialogTest, TypeDialogsBuildFiltersAndNames) {
       {false, 10, "Ficheros de Estructura (*.DAT)", "*.DAT", "*.DAT", ""},
       {false, 7, "Ficheros PDF (*.PDF)", "*.PDF", "*.PDF", ""},
   };
-  SlotSet(kSlotGroupSettings, kSettingAppName, "GESTION"_v);
+  EXPECT_EQ(SlotSet(kSlotGroupSettings, kSettingAppName, "GESTION"_v), 0);
   for (const Case& c : cases) {
     FileTypeDialog(c.save, c.kind_flags);
     const FileDialogRequest& r = host_.requests().back();
@@ -81,7 +81,7 @@ TEST_F(FileDialogTest, TypeDialogsBuildFiltersAndNames) {
 class WanderingHost : public FileDialogHost {
  public:
   Status Ask(const FileDialogRequest&, std::string* path) override {
-    FolderChange("elsewhere"_v);
+    EXPECT_EQ(FolderChange("elsewhere"_v), 0);
     *path = "chosen.prx";
     return 0;
   }

@@ -80,7 +80,7 @@ TEST_F(FileTableTest, LineReaderGivesTheLinesOfEveryEnding) {
     auto [lines, end] = ReadLines(n, c.buf);
     EXPECT_EQ(lines, c.lines) << c.what;
     EXPECT_EQ(end, c.end) << c.what;
-    FileClose(n);
+    EXPECT_EQ(FileClose(n), 0);
   }
 }
 
@@ -192,7 +192,7 @@ TEST_F(FileTableTest, OpenFlags) {
       size_t put;
       EXPECT_EQ(FileWriteAt(n, 0, c.write, strlen(c.write), &put), 0) << c.what;
     }
-    FileClose(n);
+    EXPECT_EQ(FileClose(n), 0);
     EXPECT_EQ(Get("f.txt"), c.after) << c.what;
   }
 }
@@ -255,7 +255,7 @@ TEST_F(FileTableTest, BlockReadsWritesAndPositions) {
   EXPECT_EQ(FileRead(n, 0, 20, buf, sizeof buf), kNone);  // does not fit the buffer
   EXPECT_EQ(FileWriteValue(n, kFileEnd, "!"_v), 0);
   EXPECT_EQ(FileSize(n), 11);
-  FileClose(n);
+  EXPECT_EQ(FileClose(n), 0);
   EXPECT_EQ(Get("b.dat"), "01ab456789!");
 }
 
@@ -289,7 +289,7 @@ TEST_F(FileTableTest, SizesBeyondSixteenBitsFailClearly) {
   EXPECT_EQ(c, 'Z');
 
   // A size of exactly 0xFFFF is real, so the 16-bit interface cannot give it.
-  ErrRecord(2, 0, 0, 0);
+  ErrRecord(ErrMode::kAlways, 0, 0, 0);
   ASSERT_EQ(FileSeek(n, 0), 0);
   uint16_t m = FileOpen("edge.dat"_v, kOpenCreate);
   std::string bytes(0xFFFE, 'e');

@@ -146,14 +146,14 @@ TEST_F(FoldersTest, FoldersByKindFollowTheSettings) {
       {"unknown kind", "", "", "", "", 8, ""},
   };
   for (const Case& c : cases) {
-    SlotSet(kSlotGroupSettings, kSettingDefaultFolder, ValFromCStr(c.item5));
-    SlotSet(kSlotGroupSettings, kSettingDocsFolder, ValFromCStr(c.item6));
-    SlotSet(kSlotGroupSettings, kSettingHelpFolder, ValFromCStr(c.item7));
-    SlotSet(kSlotGroupSettings, kSettingDatabase, ValFromCStr(c.item11));
+    EXPECT_EQ(SlotSet(kSlotGroupSettings, kSettingDefaultFolder, ValFromCStr(c.item5)), 0);
+    EXPECT_EQ(SlotSet(kSlotGroupSettings, kSettingDocsFolder, ValFromCStr(c.item6)), 0);
+    EXPECT_EQ(SlotSet(kSlotGroupSettings, kSettingHelpFolder, ValFromCStr(c.item7)), 0);
+    EXPECT_EQ(SlotSet(kSlotGroupSettings, kSettingDatabase, ValFromCStr(c.item11)), 0);
     ScratchScope scope;
     EXPECT_EQ(S(FolderOfKind(c.kind)), c.want) << c.what;
   }
-  SlotSet(kSlotGroupSettings, kSettingDefaultFolder, "\\apps\\GE\\data"_v);
+  EXPECT_EQ(SlotSet(kSlotGroupSettings, kSettingDefaultFolder, "\\apps\\GE\\data"_v), 0);
   EXPECT_EQ(S(FolderFile("x.hlp"_v, kFolderHelp)), "\\apps\\GE\\data\\Help\\x.hlp");
   // A drive letter from "F" on puts the data folder beside the default folder.
   g_files.exe_path = "F:/net/orvale";
@@ -187,9 +187,9 @@ TEST_F(FoldersTest, ListExceptAndApplicationPrefix) {
   EXPECT_EQ(S(ListExcept(Val("a\0.\0..\0b", 8), "..,."_v)), "a,b");
   EXPECT_EQ(S(ListExcept(Val("x", 1), ""_v)), "x");
   EXPECT_EQ(S(ApplicationPrefix()), "");
-  SlotSet(kSlotGroupSettings, kSettingAppName, "GESTION:extra"_v);
+  EXPECT_EQ(SlotSet(kSlotGroupSettings, kSettingAppName, "GESTION:extra"_v), 0);
   EXPECT_EQ(S(ApplicationPrefix()), "GE");
-  SlotSet(kSlotGroupSettings, kSettingAppName, "G"_v);
+  EXPECT_EQ(SlotSet(kSlotGroupSettings, kSettingAppName, "G"_v), 0);
   EXPECT_EQ(S(ApplicationPrefix()), "");
 }
 

@@ -56,7 +56,7 @@ TEST_F(FsTest, FaultsHitTheCallTheyArePlannedFor) {
   EXPECT_EQ(faults.WriteAt(f.fd(), 9, "m", 1, &done), kDiskIo);
   EXPECT_EQ(done, 0u);
   EXPECT_EQ(faults.Calls(FsOp::kWriteAt), 5u);
-  f.Close();
+  EXPECT_EQ(f.Close(), 0);
   EXPECT_EQ(Get("f.dat"), "abcdefijk");
 }
 

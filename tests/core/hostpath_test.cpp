@@ -64,10 +64,10 @@ TEST_F(HostPathTest, FilesOpenInAnyCaseAndNewFilesKeepTheirName) {
   uint16_t n = FileOpen("DATA\\CLIENTES.fd"_v, kOpenReadOnly);
   ASSERT_LT(n, kOpenFiles);
   EXPECT_EQ(S(FileReadValue(n, 0, kFileLine)), "record");
-  FileClose(n);
+  EXPECT_EQ(FileClose(n), 0);
   n = FileOpen("data\\Nuevo.FD"_v, kOpenUpdate);
   ASSERT_LT(n, kOpenFiles);
-  FileClose(n);
+  EXPECT_EQ(FileClose(n), 0);
   EXPECT_EQ(Names("Data"), (std::vector<std::string>{"Clientes.FD", "Nuevo.FD"}));
 }
 

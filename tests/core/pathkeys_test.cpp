@@ -69,7 +69,7 @@ TEST_F(PathKeysTest, WindowsNamesStandForTheirLinuxEquivalents) {
 
 TEST_F(PathKeysTest, ExpandsFolderEnvironmentAndSettingsKeys) {
   env_.Set("TMPDIR", "/tmp");
-  SlotSet(kSlotGroupSettings, kSettingDefaultFolder, "\\apps\\GE\\data"_v);
+  EXPECT_EQ(SlotSet(kSlotGroupSettings, kSettingDefaultFolder, "\\apps\\GE\\data"_v), 0);
   struct Case {
     const char* text;
     const char* want;

@@ -153,7 +153,7 @@ TEST_F(ScratchTest, FormatMatchesTheCLibraryAndNeverOverflows) {
     } else {
       EXPECT_EQ(ValCheck(v), kStringTooLong) << c.arg;
       EXPECT_EQ(ErrRecorded(), (uint32_t(kAreaFormatStrings) << 16) | kStringTooLong);
-      ErrRecord(2, 0, 0, 0);
+      ErrRecord(ErrMode::kAlways, 0, 0, 0);
     }
   }
   EXPECT_EQ(S(ValFormat(5, "%s", "ABCD")), "ABCD");

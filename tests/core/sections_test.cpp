@@ -26,7 +26,7 @@ class SectionsTest : public FilesTest {
     std::vector<std::string> out;
     while (SlotCount(kQueue)) {
       out.push_back(SlotLast(kQueue).str());
-      SlotPop(kQueue);
+      EXPECT_EQ(SlotPop(kQueue), 0);
     }
     return out;
   }

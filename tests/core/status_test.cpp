@@ -28,19 +28,19 @@ TEST_F(StatusTest, Names) {
 }
 
 TEST_F(StatusTest, RecordKeepsTheFirstSeriousError) {
-  EXPECT_EQ(ErrRecord(0, 3, 130, 7), 0u);
+  EXPECT_EQ(ErrRecord(ErrMode::kOff, 3, 130, 7), 0u);
   EXPECT_EQ(ErrRecorded(), 0u);
-  EXPECT_EQ(ErrRecord(1, 3, 100, 7), 7u);  // below 128: never recorded
+  EXPECT_EQ(ErrRecord(ErrMode::kFirst, 3, 100, 7), 7u);  // below 128: never recorded
   EXPECT_EQ(ErrRecorded(), 0u);
-  ErrRecord(1, 9, 145, 0);
-  ErrRecord(1, 3, 130, 0);  // something is recorded already
+  ErrRecord(ErrMode::kFirst, 9, 145, 0);
+  ErrRecord(ErrMode::kFirst, 3, 130, 0);  // something is recorded already
   EXPECT_EQ(ErrRecorded(), (9u << 16) | 145);
-  ErrRecord(2, 4, 10, 0);  // flag 2 overwrites
+  ErrRecord(ErrMode::kAlways, 4, 10, 0);  // kAlways overwrites
   EXPECT_EQ(ErrRecorded(), (4u << 16) | 10);
-  ErrRecord(2, 0, 0, 0);
+  ErrRecord(ErrMode::kAlways, 0, 0, 0);
   EXPECT_EQ(ErrRecorded(), 0u);
-  EXPECT_EQ(ValCheck(ErrValue(1, 17, 164, "x"_v)), 164);
-  EXPECT_EQ(S(ErrValue(0, 17, 164, "x"_v)), "x");
+  EXPECT_EQ(ValCheck(ErrValue(ErrMode::kFirst, 17, 164, "x"_v)), 164);
+  EXPECT_EQ(S(ErrValue(ErrMode::kOff, 17, 164, "x"_v)), "x");
 }
 
 TEST_F(StatusTest, ErrorTextComposition) {
@@ -65,27 +65,27 @@ TEST_F(StatusTest, ErrorTextComposition) {
       {18, 166, "", 0xFFFF, "Apertura de Ficheros"},  // 0xFFFF: the recorded code's text
   };
   for (const Case& c : cases) {
-    ErrRecord(2, c.area, c.recorded, 0);
-    ErrReport(0, ValFromCStr(c.detail), false);
+    ErrRecord(ErrMode::kAlways, c.area, c.recorded, 0);
+    ErrDetailSet(ValFromCStr(c.detail), false);
     EXPECT_EQ(S(ErrorText(c.code)), c.text) << c.code << " " << c.detail;
   }
 }
 
 TEST_F(StatusTest, DetailAppendCutsOldLinesBack) {
   EXPECT_EQ(ErrReport(131, "first"_v, false), 131);
-  ErrReport(0, "second"_v, true);
+  ErrDetailSet("second"_v, true);
   EXPECT_EQ(S(ErrDetail()), "first\r\nsecond");
 
   // An old text over 1024 characters loses whole last lines until it fits.
   std::string line(600, 'a');
   std::string old = line + "\r\n" + std::string(600, 'b');
-  ErrReport(0, ValOf(old), false);
-  ErrReport(0, "new"_v, true);
+  ErrDetailSet(ValOf(old), false);
+  ErrDetailSet("new"_v, true);
   EXPECT_EQ(S(ErrDetail()), line + "\r\nnew");
 
   // Without a line break the old text is cut to its first 1024 characters.
-  ErrReport(0, ValOf(std::string(2000, 'c')), false);
-  ErrReport(0, "x"_v, true);
+  ErrDetailSet(ValOf(std::string(2000, 'c')), false);
+  ErrDetailSet("x"_v, true);
   EXPECT_EQ(S(ErrDetail()), std::string(1024, 'c') + "\r\nx");
 }
 

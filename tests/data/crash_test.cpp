@@ -34,7 +34,7 @@ class CrashTest : public DataTest {
       if (Insert(Code(i) + "name" + std::to_string(rng() % 10))) _exit(3);
       if (write(ack, &i, sizeof i) != sizeof i) _exit(4);
       if (i % 7 == 0) {
-        DataFileWriteField(1, 2, "renamed"_v);
+        EXPECT_EQ(DataFileWriteField(1, 2, "renamed"_v), 0);
         if (DataFileUpdate(1)) _exit(5);
       }
       if (i % 50 == 0 && DataFileRefresh(1)) _exit(6);

@@ -36,9 +36,11 @@ class DataTest : public FilesTest {
   void SetUp() override {
     FilesTest::SetUp();
     DataReset();
+    DataUnbind();
   }
   void TearDown() override {
     DataReset();
+    DataUnbind();
     FilesTest::TearDown();
   }
 

@@ -177,7 +177,7 @@ TEST_F(DataFileTest, UpdatesWriteOnlyChangesAndNeedACurrentRecord) {
   ASSERT_EQ(DataFileDelete(1, 0), 0);
   EXPECT_EQ(DataFileDelete(1, 0), kDataError);
   EXPECT_EQ(DataFileUpdate(1), kDataError);
-  DataFileKeep(1, 1);
+  ASSERT_EQ(DataFileKeep(1, KeepDirection::kSave), 0);
   EXPECT_EQ(Scan().size(), 2u);
   ASSERT_EQ(DataFileClose(1), 0);
   EXPECT_EQ(Get("people.FD").substr(0, 4), "C000");

@@ -49,6 +49,7 @@ class DemoTest : public DataTest {
   }
   void TearDown() override {
     DataReset();
+    DataUnbindExpression();
     ExprShutdown();
     DataTest::TearDown();
   }

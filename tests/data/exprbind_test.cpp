@@ -15,7 +15,7 @@ class ExprBindTest : public DemoTest {};
 
 TEST_F(ExprBindTest, FieldReferencesReadAndAssignFields) {
   ASSERT_EQ(DataFileMove(kCustomers, kMoveBlank), kBlankRecord);
-  DataSysSet(sysvar::kCurFil, kItems);
+  EXPECT_EQ(DataSysSet(sysvar::kCurFil, kItems), 0);
   struct Case {
     const char* expr;
     const char* line;
@@ -38,7 +38,8 @@ TEST_F(ExprBindTest, FieldReferencesReadAndAssignFields) {
   };
   for (const Case& c : cases) {
     std::string line;
-    ConsoleEval(c.expr, &line);
+    // The console line carries the outcome.
+    (void)ConsoleEval(c.expr, &line);
     EXPECT_EQ(line, c.line) << c.expr;
   }
   // What the expressions assigned is in the record buffers.
@@ -50,14 +51,17 @@ TEST_F(ExprBindTest, FieldReferencesReadAndAssignFields) {
 
 TEST_F(ExprBindTest, SystemVariablesAreSharedBothWays) {
   std::string line;
-  DataSysSet(sysvar::kRelRes, 12);
-  ConsoleEval("_RELRES", &line);
+  EXPECT_EQ(DataSysSet(sysvar::kRelRes, 12), 0);
+  // The console line carries the outcome.
+  (void)ConsoleEval("_RELRES", &line);
   EXPECT_EQ(line, "N 12");
-  ConsoleEval("_UPSTAT=3", &line);
+  // The console line carries the outcome.
+  (void)ConsoleEval("_UPSTAT=3", &line);
   EXPECT_EQ(DataSys(sysvar::kUpStat), 3);
   EXPECT_TRUE(DataSysBits(sysvar::kUpStat, 2));
   // _COMPAT bit 4 read by the data layer: compact dates in "F" fields.
-  ConsoleEval("_COMPAT=4", &line);
+  // The console line carries the outcome.
+  (void)ConsoleEval("_COMPAT=4", &line);
   EXPECT_TRUE(DataSysBits(sysvar::kCompat, 4));
 }
 
@@ -77,11 +81,11 @@ TEST_F(ExprBindTest, ConditionsExpansionsAndStructuresEvaluate) {
                                          {0, "[10/4]", "3"},
                                          {2, "[0]", "0"},
                                          {2, "[DESCRIPTION{2}]", "Nuts"}}) {
-    SysSet(kSysPrecis, c.precis);
+    EXPECT_EQ(SysSet(kSysPrecis, c.precis), 0);
     ScratchScope scope;
     EXPECT_EQ(S(TextExpand(ValOf(c.text), 0, Val())), c.out) << c.text << " at " << c.precis;
   }
-  SysSet(kSysPrecis, 2);
+  EXPECT_EQ(SysSet(kSysPrecis, 2), 0);
   // A structure's field lengths are expressions.
   ASSERT_EQ(DictStructDefine("tmp"_v, "CODE;2*3;A,QTY;10/4;N"_v, "<0001006"_v), 0);
   EXPECT_EQ(DictRecordLength(DictFileCount()), 8u);  // 6 and the integer part of 2.5
@@ -119,7 +123,8 @@ TEST_F(ExprBindTest, DataFileFunctions) {
   };
   for (const Case& c : cases) {
     std::string line;
-    ConsoleEval(c.expr, &line);
+    // The console line carries the outcome.
+    (void)ConsoleEval(c.expr, &line);
     EXPECT_EQ(line, c.line) << c.expr;
   }
 }

@@ -85,7 +85,8 @@ class ModelTest : public DataTest {
     ASSERT_EQ(DataFileOpen(1, 0), 0);
     for (int k = 0; k < 2; ++k) {
       ScratchScope scope;
-      DataFileFind(1, k + 1, ""_v, 0);
+      // Positioning only: a find answers 1 or 2 when it does not land on the key.
+      (void)DataFileFind(1, k + 1, ""_v, 0);
       std::vector<std::string> got;
       for (Status st = DataFileMove(1, kMoveFirst); st == kFound; st = DataFileMove(1, kMoveNext))
         got.push_back(DataFileRecord(1, kCurrent).str());
@@ -94,7 +95,8 @@ class ModelTest : public DataTest {
       ASSERT_EQ(got, want) << "key " << k + 1;
     }
     // A reopened file is at its first record in key 1.
-    DataFileFind(1, 1, ""_v, 0);
+    // Positioning only: a find answers 1 or 2 when it does not land on the key.
+    (void)DataFileFind(1, 1, ""_v, 0);
     m.key = 0;
     m.cur = -1;
     m.pos = 0;
@@ -180,7 +182,7 @@ class ModelTest : public DataTest {
       Status st = DataFileUpdate(1);
       if (!r) {
         ASSERT_EQ(st, changed ? kDataError : kOk);
-        DataFileKeep(1, 2);
+        ASSERT_EQ(DataFileKeep(1, KeepDirection::kRestore), 0);
         return;
       }
       ASSERT_EQ(st, kOk);

@@ -43,14 +43,15 @@ class RelationsTest : public DemoTest {
   // Every item in code order: "CODE STOCK DESCRIPTION|...".
   std::string Items() {
     DataFileSnapshot keep;
-    DataFileSaveState(kItems, &keep);
-    DataFileFind(kItems, 1, " "_v, 0);
+    EXPECT_EQ(DataFileSaveState(kItems, &keep), 0);
+    // Positioning only: a find answers 1 or 2 when it does not land on the key.
+    (void)DataFileFind(kItems, 1, " "_v, 0);
     std::string out;
     for (Status st = DataFileMove(kItems, kMoveFirst); st == kFound;
          st = DataFileMove(kItems, kMoveNext))
       out += (out.empty() ? "" : "|") + Field(kItems, "CODE") + " " + Field(kItems, "STOCK") + " " +
              Field(kItems, "DESCRIPTION");
-    DataFileRestoreState(kItems, keep);
+    EXPECT_EQ(DataFileRestoreState(kItems, keep), 0);
     return out;
   }
 };
@@ -73,7 +74,7 @@ TEST_F(RelationsTest, LookupFindsTheEntryAndItsKey) {
       {2, 6, kDataError, 0, ""},   {3, 1, kDataError, 0, ""},
   };
   // The entries belong to invoices: NAME{} means its fields whatever the current file.
-  DataSysSet(sysvar::kCurFil, kItems);
+  EXPECT_EQ(DataSysSet(sysvar::kCurFil, kItems), 0);
   for (const Case& c : cases) {
     ScratchScope scope;
     int key = -1;
@@ -123,9 +124,9 @@ TEST_F(RelationsTest, ApplyActsOnThePartnerAsTheFlagsSay) {
   for (const Case& c : cases) {
     ResetItems();
     ASSERT_EQ(Line(1, 1, 1, c.item, "5", "2"), 0);
-    DataSysSet(sysvar::kScrStat, c.browsing ? 64 : 0);
-    DataSysSet(sysvar::kLastKey, c.last_key);
-    DataSysSet(sysvar::kRelRes, 99);
+    EXPECT_EQ(DataSysSet(sysvar::kScrStat, c.browsing ? 64 : 0), 0);
+    EXPECT_EQ(DataSysSet(sysvar::kLastKey, c.last_key), 0);
+    EXPECT_EQ(DataSysSet(sysvar::kRelRes, 99), 0);
     ScratchScope scope;
     std::string what = std::to_string(c.flags) + " " + c.item + " " + c.assignments;
     EXPECT_EQ(RelationApply(kInvoices, kItems, 1, c.flags, ValOf(c.assignments)), c.status) << what;
@@ -145,7 +146,7 @@ TEST_F(RelationsTest, EmptyKeysUndefinedRelationsAndEveryPartner) {
   // While _UPSTAT has bit 32 every partner with the key value is updated.
   ASSERT_EQ(Exec("CODE{2}='C3';DESCRIPTION{2}='Bolts';STOCK{2}=1"), 0);
   ASSERT_EQ(DataFileInsert(kItems), 0);
-  DataSysSet(sysvar::kUpStat, 1 | 32);
+  EXPECT_EQ(DataSysSet(sysvar::kUpStat, 1 | 32), 0);
   EXPECT_EQ(RelationApply(kInvoices, kItems, 5, 0x01, "STOCK{2}=STOCK{2}+10"_v), 0);
   EXPECT_EQ(Items(), "A1 110 Bolts|B2 50 Nuts|C3 11 Bolts");
 }

@@ -139,9 +139,9 @@ TEST_F(RelupTest, SavesApplyAndTakeBackWithTheirSign) {
       {"insert with option NONE", [] { return SaveCustomer(kCodeInsert, 10, "NONE"); }, "1 8"},
       {"insert while _UPSTAT has no bit 1",
        [] {
-         SysSet(kSysUpStat, 0);
+         EXPECT_EQ(SysSet(kSysUpStat, 0), 0);
          Status st = SaveCustomer(kCodeInsert, 11, "");
-         SysSet(kSysUpStat, 1);
+         EXPECT_EQ(SysSet(kSysUpStat, 1), 0);
          return st;
        },
        "1 8"},
@@ -160,13 +160,13 @@ TEST_F(RelupTest, SqlDefinitionsAndBadLines) {
   // With _AUXSTAT bit 2048 the SQL definitions are loaded, and _UPSTAT bit 32 is set while
   // they are evaluated.
   Put("data/DERELUPSQL.DAT", "0100_USER03=_UPSTAT\r\n");
-  SysSet(kSysAuxStat, 2048);
+  EXPECT_EQ(SysSet(kSysAuxStat, 2048), 0);
   ASSERT_EQ(RelationsLoad(kCustomers, Val()), 0);
   ASSERT_EQ(SaveCustomer(kCodeInsert, 3, ""), 0);
   EXPECT_EQ(SysGet(kSysUser03), 1 | 32);
   EXPECT_EQ(SysGet(kSysUpStat), 1);
   RelationsUnload(kCustomers, 0);
-  SysSet(kSysAuxStat, 0);
+  EXPECT_EQ(SysSet(kSysAuxStat, 0), 0);
   // A line whose first four columns are not digits or blanks.
   Put("data/DERELUP.DAT", "0100_USER01=1\r\n01x0_USER01=2\r\n");
   EXPECT_EQ(RelationsLoad(kCustomers, Val()), kSyntaxError);

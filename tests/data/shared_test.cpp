@@ -86,14 +86,15 @@ class SharedTest : public DemoTest {
       Status st = r % 4 < 2 ? MaintenanceSave(kCodeInsert, kInvoices, Val(), Val(), Val())
                             : DataFileSave(kCodeInsert, kInvoices, Val(), Val());
       if (st) {
-        std::fprintf(stderr, "insert %d: %u %s\n", first + r, st, S(ErrDetail()).c_str());
+        std::fprintf(stderr, "insert %d: %u %s\n", first + r, unsigned(st), S(ErrDetail()).c_str());
         return 12;
       }
       if (r % 3 == 2) {
         if (Find(kInvoices, LineKey(first + r - 1, 1)) ||
             Exec("QUANTITY{3}=QUANTITY{3}+1;AMOUNT{3}=QUANTITY{3}*PRICE{3}") ||
             (st = MaintenanceSave(kCodeSave, kInvoices, Val(), Val(), Val()))) {
-          std::fprintf(stderr, "update %d: %u %s\n", first + r - 1, st, S(ErrDetail()).c_str());
+          std::fprintf(stderr, "update %d: %u %s\n", first + r - 1, unsigned(st),
+                       S(ErrDetail()).c_str());
           return 13;
         }
       }
@@ -221,7 +222,7 @@ TEST_F(SharedTest, ExclusiveUseIsExclusiveBothWays) {
       EXPECT_EQ(DataFileReorg(kItems, nullptr), kPermissionDenied) << c.theirs;
     }
     EXPECT_EQ(Finish(other), 0) << c.theirs;
-    FileSetTrim(0);
+    EXPECT_EQ(FileSetTrim(0), 0);
   }
   // Once the other program has ended, exclusive use is granted.
   ASSERT_EQ(FileSetApply("items;2"_v), 0);

@@ -103,8 +103,9 @@ class DataFunctions : public ExprTest {
  protected:
   void SetUp() override {
     ExprTest::SetUp();
-    DataLinkInstall(DataLink{FileNumber, Count, Find, StoreKey, Insert, Move, Scan, Command,
-                             Relation, FileSet, ReadField, KeyValue, LastStatus, Expand});
+    g_expr.hooks.data =
+        DataLink{FileNumber, Count,    Find,    StoreKey,  Insert,   Move,       Scan,
+                 Command,    Relation, FileSet, ReadField, KeyValue, LastStatus, Expand};
     g_calls.clear();
     g_find_result = 0;
   }

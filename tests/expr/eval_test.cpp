@@ -274,8 +274,8 @@ TEST_F(ExprTest, SeriousStatusIsRecordedWithTheFailingText) {
   EXPECT_EQ(Eval("A=1;B='x'*2;C=3"), "E 128 Tipos Incompatibles");
   EXPECT_EQ(Eval("A"), "N 1");
   EXPECT_EQ(Eval("C"), "N 0");
-  ErrRecord(2, 0, 0, 0);
-  ErrReport(0, Val(), false);
+  ErrRecord(ErrMode::kAlways, 0, 0, 0);
+  ErrDetailSet(Val(), false);
   {
     ScratchScope scope;
     EXPECT_EQ(Evaluate("1;2*9223372036854775807"_v), kExpCalcError);
@@ -288,7 +288,8 @@ TEST_F(ExprTest, EvaluateLeavesExactlyOneValue) {
   const char* texts[] = {"1+2", "'a'+'b'", "A=(1;2)*3", "'x'*2", "(((", "X 1", "", "A(1;2)"};
   for (const char* t : texts) {
     uint16_t mark = ScratchMark();
-    Evaluate(ValFromCStr(t));
+    // The test reads what the evaluation left on the scratch stack.
+    (void)Evaluate(ValFromCStr(t));
     EXPECT_EQ(ScratchMark(), mark + 1) << t;
     ScratchRelease(mark);
   }

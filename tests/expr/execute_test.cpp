@@ -41,7 +41,7 @@ TEST_F(ExprTest, NumbersIntegersAndTexts) {
   EXPECT_EQ(EvalInteger("2.5"_v), 3);
   EXPECT_EQ(EvalInteger("-2.5"_v), -3);
   EXPECT_EQ(EvalInteger("'7'"_v), 0);
-  ErrRecord(2, 0, 0, 0);
+  ErrRecord(ErrMode::kAlways, 0, 0, 0);
   EXPECT_EQ(EvalInteger("40000"_v), 0);
   EXPECT_EQ(ErrRecorded() & 0xFFFF, kExpCalcError);
   ScratchScope scope;
@@ -86,7 +86,7 @@ TEST_F(ExprTest, FieldReferences) {
   EXPECT_EQ(Eval("CLI{1}=='x'"), "N 1");
   EXPECT_EQ(Eval("CLI{1}=1"), "E 148 FEATUREREMOVED");
 
-  FieldHooksInstall(FieldHooks{Resolve, ReadFieldText, WriteFieldText});
+  g_expr.hooks.fields = FieldHooks{Resolve, ReadFieldText, WriteFieldText};
   g_fields = {{"CLI{1}", "ACME"}, {"PRICE{1}", "  12.50"}, {"ON{1}", "1"}};
   const struct {
     const char* expr;
@@ -125,11 +125,13 @@ Status ZeroCall(const ExprCursor&) {
   return PushNumber(0);
 }
 Status AtypicalCall(const ExprCursor&) {
-  ScratchPushCopy("oops"_v);
+  // A stand-in function that pushes its value and fails.
+  (void)ScratchPushCopy("oops"_v);
   return kAtypicalType;
 }
 Status CancelCall(const ExprCursor&) {
-  PushNumber(0);
+  // A stand-in function that pushes its value and fails.
+  (void)PushNumber(0);
   return kCancelled;
 }
 std::string g_stored;
@@ -139,7 +141,7 @@ Status AccumStore(const ExprCursor& target, Val value, bool) {
 }
 
 TEST_F(ExprTest, BuiltinCalls) {
-  ErrReport(0, Val(), false);
+  ErrDetailSet(Val(), false);
   ASSERT_TRUE(BuiltinInstall(19, BuiltinEntry{}));
   EXPECT_EQ(Eval("FN$TRIM(' a ')"), "E 148 FEATUREREMOVED");
   EXPECT_EQ(S(ErrDetail()).substr(0, 9), "FN$TRIM()");

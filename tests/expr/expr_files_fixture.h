@@ -20,12 +20,14 @@ class ExprFilesTest : public FilesTest {
   }
   void TearDown() override {
     ExprShutdown();
+    ExprUnbind();
     FilesTest::TearDown();
   }
   // The console's line for an expression.
   static std::string Eval(const std::string& text) {
     std::string line;
-    ConsoleEval(text, &line);
+    // The console line carries the outcome.
+    (void)ConsoleEval(text, &line);
     return line;
   }
 };

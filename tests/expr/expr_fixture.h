@@ -22,13 +22,15 @@ class ExprTest : public RuntimeTest {
   }
   void TearDown() override {
     ExprShutdown();
+    ExprUnbind();
     RuntimeTest::TearDown();
   }
 
   // The console's line for an expression: "N 12.5", "T abc" or "E 147 SINTAXERROR".
   static std::string Eval(const std::string& text) {
     std::string line;
-    ConsoleEval(text, &line);
+    // The console line carries the outcome.
+    (void)ConsoleEval(text, &line);
     return line;
   }
 };

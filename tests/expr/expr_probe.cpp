@@ -33,7 +33,7 @@ int main() {
     std::string text = Unhex(hex);
     ExprShutdown();
     if (ExprInit()) return 2;
-    SysSet(kSysPrecis, precis);
+    if (SysSet(kSysPrecis, precis)) return 2;
     UseLanguage(lang.c_str());
     ScratchScope scope;
     Status st = Evaluate(ValOf(text));

@@ -32,7 +32,7 @@ TEST_F(ExprFileTest, LinesAreJoinedAndExecuted) {
 TEST_F(ExprFileTest, MissingOrEmptyFiles) {
   Put("DEFS/empty.dat", "");
   for (Val name : {"NONE.DAT"_v, "EMPTY.DAT"_v}) {
-    ErrReport(0, Val(), false);
+    ErrDetailSet(Val(), false);
     EXPECT_EQ(ExecuteFile(name, false), 0) << S(name);
     EXPECT_EQ(ExecuteFile(name, true), kFileNotFound) << S(name);
     EXPECT_EQ(S(ErrDetail()), S(name));

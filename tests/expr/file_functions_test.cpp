@@ -91,12 +91,11 @@ TEST_F(FileFunctions, AssignmentFiles) {
 
 // A procedure runner that leaves its entry's name (and the file) on stack group 30, except
 // for the entry "QUIET", which leaves nothing.
-Status FakeRunner(Val entry, Val file, int flags) {
+Status FakeRunner(Val entry, Val file, std::string* result) {
   if (entry.sv() == "FAIL") return kProcedureExec;
   if (entry.sv() == "QUIET") return kOk;
-  ScratchScope scope;
-  return SlotPush(30,
-                  ValConcat(ValConcat(entry, "@"_v), ValConcat(file, ValFormat(8, "/%d", flags))));
+  *result = entry.str() + "@" + file.str();
+  return kOk;
 }
 
 TEST_F(FileFunctions, ExecRunsFilesAndProcedures) {
@@ -106,9 +105,9 @@ TEST_F(FileFunctions, ExecRunsFilesAndProcedures) {
   EXPECT_EQ(Eval("EXEC$('none.dat')"), "E 164 Fichero no encontrado");
   EXPECT_EQ(Eval("EXEC$('ENTRY')"), "E 148 FEATUREREMOVED");
   EXPECT_EQ(S(ErrDetail()).substr(0, 7), "EXEC$()");
-  ProcRunnerInstall(FakeRunner);
-  EXPECT_EQ(Eval("EXEC$('ENTRY')"), "T ENTRY@/2");
-  EXPECT_EQ(Eval("EXEC$('set.dat';'PROCS')"), "T set.dat@PROCS/2");
+  g_expr.hooks.run_procedure = FakeRunner;
+  EXPECT_EQ(Eval("EXEC$('ENTRY')"), "T ENTRY@");
+  EXPECT_EQ(Eval("EXEC$('set.dat';'PROCS')"), "T set.dat@PROCS");
   EXPECT_EQ(Eval("_$(30;0;'mine');EXEC$('QUIET')+'|'+_$(30)"), "T |mine");
   EXPECT_EQ(Eval("EXEC$('FAIL')"), "E 132 Ejecuci\xC3\xB3n de Procedimiento");
 }

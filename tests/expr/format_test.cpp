@@ -39,8 +39,9 @@ class FormatTable : public ExprTest {
       size_t bar = entry.find('|');
       std::string head = entry.substr(0, bar), text = entry.substr(bar + 1);
       size_t s1 = head.find(' '), s2 = head.find(' ', s1 + 1);
-      ConsoleFormat(head.substr(0, s1), head[s1 + 1], uint16_t(std::stoi(head.substr(s2 + 1))),
-                    text, &line);
+      // The console line carries the outcome.
+      (void)ConsoleFormat(head.substr(0, s1), head[s1 + 1],
+                          uint16_t(std::stoi(head.substr(s2 + 1))), text, &line);
       EXPECT_EQ(line, cases[i].want) << cases[i].lang << " " << entry;
     }
   }
@@ -140,7 +141,8 @@ TEST_F(FormatTable, DefaultAndExpandedMasks) {
   // The count after ",." names an entry of the mask parameters when they are set.
   ASSERT_EQ(SlotSet(kSlotGroupSettings, 10, "0,3"_v), 0);
   std::string line;
-  ConsoleFormat("expand-mask", ' ', 0, "########,.1", &line);
+  // The console line carries the outcome.
+  (void)ConsoleFormat("expand-mask", ' ', 0, "########,.1", &line);
   EXPECT_EQ(line, "T ###,###.###");
 }
 

@@ -23,7 +23,7 @@ class FunctionTable : public ExprTest {
     for (size_t i = 0; i < n; ++i) {
       ExprShutdown();
       ASSERT_EQ(ExprInit(), 0);
-      for (uint16_t g : {5, 9, 30, 37}) SlotClear(g);
+      for (uint16_t g : {5, 9, 30, 37}) EXPECT_EQ(SlotClear(g), 0);
       EXPECT_EQ(Eval(cases[i].expr), cases[i].want) << cases[i].expr;
     }
   }
@@ -300,8 +300,9 @@ TEST_F(FunctionTable, RawValues) {
   };
   Check(cases, std::size(cases));
   // A name the variables do not know is asked of the name hook.
-  NameHookInstall(
-      [](Val name, int) { return name.sv() == "_SCREEN$" ? "shown"_v : ValError(163); });
+  g_expr.hooks.name = [](Val name, int) {
+    return name.sv() == "_SCREEN$" ? "shown"_v : ValError(163);
+  };
   EXPECT_EQ(Eval("FN$FLDS(_SCREEN$)"), "T shown");
   EXPECT_EQ(Eval("FN$FLDS(_OTHER$)"), "E 147 SINTAXERROR");
 }

@@ -4,6 +4,7 @@
 #ifndef ORVALE_TESTS_EXPR_LANGUAGE_H
 #define ORVALE_TESTS_EXPR_LANGUAGE_H
 
+#include <cstdlib>
 #include <string_view>
 
 #include "core/runtime.h"
@@ -24,8 +25,9 @@ inline Val SpanishMessages(Val number) {
 // built-in ones.
 inline void UseLanguage(const char* code) {
   g_rt.message = std::string_view(code) == "ES" ? SpanishMessages : nullptr;
-  SlotSet(kSlotGroupSettings, kSettingLanguageCode, ValFromCStr(code));
-  DescriptorStore();
+  // Both fail only when the slot store is full, which would make every later check moot.
+  if (SlotSet(kSlotGroupSettings, kSettingLanguage, ValFromCStr(code)) || DescriptorStore())
+    std::abort();
 }
 
 }  // namespace orv

@@ -119,12 +119,12 @@ TEST_F(ExprTest, BuiltinNamesAreFoundAsWrittenOrInUpperCase) {
   EXPECT_EQ(BuiltinNumber("SQLCHILD"_v), 33);
   EXPECT_EQ(BuiltinNumber("fn$trim"_v), 19);
   EXPECT_EQ(BuiltinNumber("FN$TRIMX"_v), 0);
-  EXPECT_EQ(SlotGet(0, kFnSettingsItem).len, kBuiltinNames.len);
+  EXPECT_EQ(SlotGet(0, kSettingFunctions).len, kBuiltinNames.len);
   // A list replaced in slot (0, 8) is what names are looked up in; a name found beyond the
   // built-in ones is a call that is refused.
   ScratchScope scope;
-  Val list = ValConcat(SlotGet(0, kFnSettingsItem), Val("\0MYFUNC", 7));
-  ASSERT_EQ(SlotSet(0, kFnSettingsItem, list), 0);
+  Val list = ValConcat(SlotGet(0, kSettingFunctions), Val("\0MYFUNC", 7));
+  ASSERT_EQ(SlotSet(0, kSettingFunctions, list), 0);
   EXPECT_EQ(BuiltinNumber("MYFUNC"_v), 34);
   EXPECT_EQ(Eval("MYFUNC(1)"), "E 147 SINTAXERROR");
 }
@@ -155,7 +155,7 @@ TEST_F(ExprTest, PreparationChecksBracketsAndBlanks) {
       {"'unclosed ( ", 0, "'unclosed ( "},
   };
   for (const PrepCase& c : cases) {
-    ErrReport(0, Val(), false);
+    ErrDetailSet(Val(), false);
     ScratchScope scope;
     Val out;
     Status st = ExprPrepare(ValFromCStr(c.text), &out);

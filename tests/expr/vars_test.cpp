@@ -110,13 +110,17 @@ TEST_F(ExprTest, VPairLookupReadsTheVariableOfAVField) {
   EXPECT_EQ(width, 30);
 }
 
-TEST_F(ExprTest, HookSlots) {
-  HookFn any = reinterpret_cast<HookFn>(+[] {});
-  EXPECT_EQ(HookInstall(24, any), 24);
-  EXPECT_EQ(HookInstall(25, any), kHookRefused);
-  EXPECT_EQ(HookGet(24), any);
-  EXPECT_EQ(HookGet(25), nullptr);
-  EXPECT_EQ(ProcRunner(), nullptr);
+// A hook stays bound while the language is shut down and started again; only ExprUnbind
+// removes it.
+TEST_F(ExprTest, HooksOutliveARestartUntilUnbound) {
+  g_expr.hooks.name = [](Val name, int) { return name.sv() == "_X" ? "7"_v : ValError(163); };
+  ExprShutdown();
+  ASSERT_EQ(ExprInit(), 0);
+  EXPECT_EQ(Eval("_X"), "N 7");
+  ExprUnbind();
+  EXPECT_EQ(g_expr.hooks.name, nullptr);
+  EXPECT_EQ(g_expr.hooks.run_procedure, nullptr);
+  EXPECT_EQ(Eval("_X"), "N 0");
 }
 
 // A screen layer's name hook: serves _SCR$, _SCRN and _SCRN# and refuses other names.
@@ -133,7 +137,7 @@ Val ScreenHook(Val name, int mode) {
 }
 
 TEST_F(ExprTest, NameHookServesSystemNamesFirst) {
-  NameHookInstall(ScreenHook);
+  g_expr.hooks.name = ScreenHook;
   EXPECT_EQ(Eval("_SCR$+'!'"), "T abc!");
   EXPECT_EQ(Eval("_SCRN*2"), "N 24");
   EXPECT_EQ(Eval("_SCRN#"), "N 1.5");
@@ -239,7 +243,7 @@ Val LinesHook(Val name, int16_t first, int mode) {
 }
 
 TEST_F(ExprTest, IndexedHookServesSubscriptedSystemNames) {
-  IndexedHookInstall(LinesHook);
+  g_expr.hooks.indexed_name = LinesHook;
   EXPECT_EQ(Eval("_LN(3)+1"), "N 8");
   EXPECT_EQ(Eval("_LN(2)=5"), "N 5");
   EXPECT_EQ(g_indexed, "_LN(2)=500");

@@ -18,8 +18,9 @@ static intptr_t DemoProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, i
   switch (LoWord(wp)) {
     case kDemoAbout: {
       int answer;
-      MessageBox(ws, h, "Orvale demo\r\nA miniature window system", "About",
-                 MB_OK | MB_ICONASTERISK, &answer);
+      // The demo only shows the box.
+      (void)MessageBox(ws, h, "Orvale demo\r\nA miniature window system", "About",
+                       MB_OK | MB_ICONASTERISK, &answer);
       return 0;
     }
     case kDemoExit:
@@ -30,7 +31,9 @@ static intptr_t DemoProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, i
       return 0;
     case kDemoAsk: {
       int answer;
-      MessageBox(ws, h, "Keep these values?", "Question", MB_YESNO | MB_ICONQUESTION, &answer);
+      // The demo only shows the box.
+      (void)MessageBox(ws, h, "Keep these values?", "Question", MB_YESNO | MB_ICONQUESTION,
+                       &answer);
       SetWindowText(ws, status, answer == IDYES ? "Answer: yes" : "Answer: no");
       return 0;
     }
@@ -45,7 +48,8 @@ static intptr_t DemoProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, i
 }
 
 Hwnd BuildDemoScene(WindowSystem& ws) {
-  if (!FindClass(ws, "DemoMain")) RegisterClass(ws, "DemoMain", DemoProc, kClassDialog);
+  // Registered once: the class is looked up first.
+  if (!FindClass(ws, "DemoMain")) (void)RegisterClass(ws, "DemoMain", DemoProc, kClassDialog);
   const Metrics& m = ws.metrics;
   auto cell = [&](int c, int r, int w, int h) {
     return Rect{c * m.cell_w, r * m.cell_h, w * m.cell_w, h * m.cell_h};

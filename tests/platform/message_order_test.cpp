@@ -278,14 +278,16 @@ const OrderCase kCases[] = {
          return intptr_t(0);
        };
        t.backend.Add(Script().Type("k").Wait(10));
-       t.Run();
+       // The script decides the outcome, checked below.
+       (void)t.Run();
        EnableWindow(t.ws, a, true);
        t.backend.Add(Script().Click(3100).Type("j"));
        t.rec.on["a KEYUP"] = [&t](Hwnd) {
          PostQuit(t.ws, 0);
          return intptr_t(0);
        };
-       t.Run();
+       // The script decides the outcome, checked below.
+       (void)t.Run();
        for (const std::string& line : t.ws.transcript) t.Note(line);
      },
      {"f KILLFOCUS", "a ENABLE", "focus refused", "a TIMER 1", "a ENABLE", "a KEYDOWN J",
@@ -301,7 +303,8 @@ const OrderCase kCases[] = {
          return intptr_t(0);
        };
        t.rec.log.clear();
-       t.Run();
+       // The script decides the outcome, checked below.
+       (void)t.Run();
        t.Note("at " + std::to_string(t.backend.Now()));
      },
      {"a TIMER 9", "a TIMER 9", "a KEYDOWN Q", "a CHAR 113", "at 800"}},
@@ -342,7 +345,8 @@ const OrderCase kCases[] = {
          return intptr_t(0);
        };
        t.rec.log.clear();
-       t.Run();
+       // The script decides the outcome, checked below.
+       (void)t.Run();
        t.Note("text " + GetWindowText(t.ws, e));
      },
      {"a COMMAND 2000,768", "a COMMAND 2000,768", "a 0x0403", "text ab"}},

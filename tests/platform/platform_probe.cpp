@@ -70,7 +70,8 @@ int Headless(const char* path) {
   WindowSystem ws;
   SystemInit(ws, &backend);
   BuildDemoScene(ws);
-  RunLoop(ws, {});
+  // The probe reports the screen whatever the loop ends with.
+  (void)RunLoop(ws, {});
   // Every frame kept was presented at a wait step, except the last (the script ran out).
   for (size_t i = 0; i + 1 < backend.frames().size(); ++i) {
     CellGrid g = backend.frames()[i];
@@ -119,7 +120,7 @@ int Terminal(const char* mode, const char* log_path) {
   if (std::strcmp(mode, "terminal") == 0) {
     BuildDemoScene(ws);
   } else {
-    RegisterClass(ws, "KeyLog", KeyLogProc, 0);
+    if (RegisterClass(ws, "KeyLog", KeyLogProc, 0)) return 2;
     CreateParams p;
     p.class_name = "KeyLog";
     p.title = "Keys";

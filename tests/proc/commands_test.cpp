@@ -58,7 +58,7 @@ TEST_F(CommandsTest, StatusesAndStat) {
       {"SYSTEM 1,'x.txt'", kDataError, "0", "SYSTEM: not available yet"},
   };
   for (const Case& c : cases) {
-    ErrReport(0, Val(), false);
+    ErrDetailSet(Val(), false);
     ASSERT_EQ(Execute("_STAT=0"_v), 0);
     EXPECT_EQ(Run(c.text), c.status) << c.text << "\n" << Detail();
     EXPECT_EQ(Value("_STAT+0"), c.stat == std::string("0") ? "" : c.stat) << c.text;
@@ -73,9 +73,9 @@ TEST_F(CommandsTest, FileSelectDialogReplacesTheResult) {
   ScriptedFileDialogs dialogs;
   g_files.dialogs = &dialogs;
   dialogs.Answer("\\data\\CHOSEN.PRX");
-  ASSERT_EQ(SlotPush(kResultGroup, "old"_v), 0);
+  ASSERT_EQ(SlotPush(kFileSelectGroup, "old"_v), 0);
   EXPECT_EQ(Run("FILESELECT 0,4"), 0) << Detail();
-  EXPECT_EQ(SlotLast(kResultGroup).str(), "\\data\\CHOSEN.PRX");
+  EXPECT_EQ(SlotLast(kFileSelectGroup).str(), "\\data\\CHOSEN.PRX");
   ASSERT_EQ(dialogs.requests().size(), 1u);
   EXPECT_FALSE(dialogs.requests()[0].save);
 }

@@ -94,8 +94,8 @@ TEST_F(CompileTest, FailuresNameTheStatement) {
        kOutOfMemory, "More than 128 labels: 'L128'"},
   };
   for (const Case& c : cases) {
-    ErrReport(0, Val(), false);
-    ErrRecord(2, 0, 0, 0);
+    ErrDetailSet(Val(), false);
+    ErrRecord(ErrMode::kAlways, 0, 0, 0);
     Procedure p;
     EXPECT_EQ(ProcCompileText(ValOf(c.text), &p), c.status) << c.text;
     EXPECT_NE(Detail().find(c.detail), std::string::npos) << c.text << "\n" << Detail();
@@ -150,7 +150,7 @@ TEST_F(CompileTest, MissingEmptyOrBadFilesAddNothing) {
       {"WIDE.PRX", kStringTooLong, "line 2 of the file is too long"},
   };
   for (const Case& c : cases) {
-    ErrReport(0, Val(), false);
+    ErrDetailSet(Val(), false);
     uint16_t number;
     EXPECT_EQ(ProcLoad(ValOf(c.file), &number), c.status) << c.file;
     EXPECT_NE(Detail().find(c.detail), std::string::npos) << c.file << "\n" << Detail();

@@ -71,10 +71,13 @@ class ProcTest : public FilesTest {
   // A fresh expression, data and procedure state, commands going to the recorder.
   void Fresh() {
     ExprShutdown();
+    ExprUnbind();
     ASSERT_EQ(ExprInit(), 0);
     DataReset();
+    DataUnbind();
     g_data.hooks.evaluate = EvaluateForExpansion;
     ProcReset();
+    ProcUnbind();
     ProcInstall();
     for (uint16_t s = 0; s < kCommandSlots; ++s) CommandHandlerInstall(s, nullptr);
     CommandHandlerInstall(0, RecordCommand);
@@ -82,8 +85,11 @@ class ProcTest : public FilesTest {
   void TearDown() override {
     g_command_log = nullptr;
     ProcReset();
+    ProcUnbind();
     DataReset();
+    DataUnbind();
     ExprShutdown();
+    ExprUnbind();
     FilesTest::TearDown();
   }
 

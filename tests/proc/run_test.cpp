@@ -122,10 +122,10 @@ TEST_F(RunTest, EntryLabelsLocalRunsAndResults) {
   EXPECT_EQ(ProcRun("NONE"_v, Val(), 0), kSyntaxError);
   EXPECT_EQ(Detail(), "NONE");
 
-  // Keeping the result: the last expression statement's value goes on stack group 30.
-  EXPECT_EQ(ProcRun("F"_v, Val(), kRunKeepResult), 0);
-  ASSERT_EQ(SlotCount(kResultGroup), 1);
-  EXPECT_EQ(SlotLast(kResultGroup).str(), "5");
+  // Asking for the result: the last expression statement's value before END.
+  std::string result = "old";
+  EXPECT_EQ(ProcRun("F"_v, Val(), 0, &result), 0);
+  EXPECT_EQ(result, "5");
   // A local run removes the variables it created; existing ones keep their new values.
   EXPECT_EQ(ProcRun("F"_v, Val(), kRunLocal), 0);
   EXPECT_EQ(Value("V#"), "2.5");
@@ -203,7 +203,7 @@ TEST_F(RunTest, CommandStatusesStopTheProcedure) {
   EXPECT_NE(Detail().find("Line: 2 (+ remmarks):\r\nRC_INSERT 'f'"), std::string::npos) << Detail();
 
   // No handler at all, and a command that no handler serves.
-  ProcReset();
+  ProcUnbind();
   EXPECT_EQ(Run("PRINT 1"), kFeatureRemoved);
   CommandHandlerInstall(
       3, [](uint16_t slot, uint16_t op, const CommandArgs& a) { return CommandPass(slot, op, a); });

@@ -190,7 +190,7 @@ void WriteLanguage(const std::string& name, const std::string& bytes) {
 }
 
 TEST_F(CatalogTest, LookupWithLanguageFile) {
-  SlotSet(0, kSettingLanguage, "EN"_v);
+  EXPECT_EQ(SlotSet(0, kSettingLanguage, "EN"_v), 0);
   WriteLanguage("QX_LANG_EN.MSJ",
                 "0003 Three\r\n"
                 "0005 Done\\nOK\r\n"
@@ -218,8 +218,8 @@ TEST_F(CatalogTest, LookupWithLanguageFile) {
 
 TEST_F(CatalogTest, LanguageFileIsLoadedOnceAndFoundInTheDefaultFolder) {
   Put("defs/QX_LANG_DE.MSJ", "0031 Vorgang nicht definiert\r\n");
-  SlotSet(0, kSettingLanguage, "DE"_v);
-  SlotSet(0, 5, ValOf(EnginePathOf("defs") + ",elsewhere"));
+  EXPECT_EQ(SlotSet(0, kSettingLanguage, "DE"_v), 0);
+  EXPECT_EQ(SlotSet(0, 5, ValOf(EnginePathOf("defs") + ",elsewhere")), 0);
   EXPECT_EQ(S(MessageText("0031"_v)), "Vorgang nicht definiert");
   Put("defs/QX_LANG_DE.MSJ", "0031 Changed later\r\n");
   EXPECT_EQ(S(MessageText("0031"_v)), "Vorgang nicht definiert");
@@ -251,7 +251,7 @@ TEST_F(CatalogTest, FilesThatCannotServeLeaveTheBuiltInCatalog) {
   };
   for (const Case& c : cases) {
     ShellReset();
-    SlotSet(0, kSettingLanguage, "EN"_v);
+    EXPECT_EQ(SlotSet(0, kSettingLanguage, "EN"_v), 0);
     std::remove("QX_LANG_EN.MSJ");
     if (std::string(c.name) != "missing") WriteLanguage("QX_LANG_EN.MSJ", c.bytes);
     EXPECT_EQ(S(MessageText("0001"_v)), c.m1) << c.name;
@@ -261,7 +261,7 @@ TEST_F(CatalogTest, FilesThatCannotServeLeaveTheBuiltInCatalog) {
 }
 
 TEST_F(CatalogTest, LocalisedFileNames) {
-  SlotSet(0, kSettingLanguage, "EN"_v);
+  EXPECT_EQ(SlotSet(0, kSettingLanguage, "EN"_v), 0);
   struct Case {
     const char* name;
     uint16_t index;
@@ -304,8 +304,8 @@ TEST_F(CatalogTest, ShippedLanguageFilesTranslateEveryMessageKeepingItsShape) {
   for (const char* code : {"EN", "FR", "DE", "IT"}) {
     std::string path = std::string(ORVALE_LANG_DIR) + "/QX_LANG_" + code + ".MSJ";
     ShellReset();
-    SlotSet(0, kSettingLanguage, ValFromCStr(code));
-    SlotSet(0, 5, ValOf(std::string(ORVALE_LANG_DIR)));
+    EXPECT_EQ(SlotSet(0, kSettingLanguage, ValFromCStr(code)), 0);
+    EXPECT_EQ(SlotSet(0, 5, ValOf(std::string(ORVALE_LANG_DIR))), 0);
     ASSERT_TRUE(std::ifstream(path).good()) << path;
     for (const CatalogEntry& e : BuiltinCatalog()) {
       std::string number = std::to_string(10000 + e.number).substr(1);

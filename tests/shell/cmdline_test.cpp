@@ -61,7 +61,8 @@ TEST_F(CommandLineTest, NormalisedText) {
       {"-A:1", "-A:1"},
   };
   for (const Case& c : cases) {
-    CommandLineParse(ValFromCStr(c.in));
+    // The cases check what the parse left.
+    (void)CommandLineParse(ValFromCStr(c.in));
     EXPECT_EQ(S(Setting(1)), c.stored) << c.in;
   }
 }
@@ -90,14 +91,16 @@ TEST_F(CommandLineTest, JoinedArguments) {
 
 TEST_F(CommandLineTest, JoinedPathsSurviveAsOptionValues) {
   const char* args[] = {"/DPATH:/srv/Datos Empresa", "/INPUT:/tmp/lote.txt", "/APNAME:ge"};
-  CommandLineParse(CommandLineJoin("\\opt\\orvale"_v, 3, args));
+  // The cases check what the parse left.
+  (void)CommandLineParse(CommandLineJoin("\\opt\\orvale"_v, 3, args));
   EXPECT_EQ(S(OptionValue(kOptDPath)), "/srv/Datos Empresa");
   EXPECT_EQ(S(OptionValue(kOptInput)), "/tmp/lote.txt");
   EXPECT_EQ(S(OptionValue(kOptApName)), "GE");
 }
 
 TEST_F(CommandLineTest, ModeWords) {
-  CommandLineParse("\"p\" /MODE:alfa,beta,GAMMA"_v);
+  // The cases check what the parse left.
+  (void)CommandLineParse("\"p\" /MODE:alfa,beta,GAMMA"_v);
   EXPECT_EQ(OptionHasWord(kOptMode, "BETA"_v), 2);
   EXPECT_EQ(OptionHasWord(kOptMode, "GAMMA"_v), 3);
   EXPECT_EQ(OptionHasWord(kOptMode, "beta"_v), 0);
@@ -105,12 +108,13 @@ TEST_F(CommandLineTest, ModeWords) {
 }
 
 TEST_F(CommandLineTest, SettingsKeys) {
-  CommandLineParse("\"p\" /X:1"_v);
-  SlotSet(0, 2, "GESTION:web"_v);
-  SlotSet(0, 3, "Mi Empresa"_v);
-  SlotSet(0, 4, "ES"_v);
-  SlotSet(0, 5, "\\defs"_v);
-  SlotSet(0, 11, " host1 ,'Base',user,\"Pw\""_v);
+  // The cases check what the parse left.
+  (void)CommandLineParse("\"p\" /X:1"_v);
+  EXPECT_EQ(SlotSet(0, 2, "GESTION:web"_v), 0);
+  EXPECT_EQ(SlotSet(0, 3, "Mi Empresa"_v), 0);
+  EXPECT_EQ(SlotSet(0, 4, "ES"_v), 0);
+  EXPECT_EQ(SlotSet(0, 5, "\\defs"_v), 0);
+  EXPECT_EQ(SlotSet(0, 11, " host1 ,'Base',user,\"Pw\""_v), 0);
   struct Case {
     const char* in;
     const char* out;

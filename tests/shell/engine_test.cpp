@@ -33,7 +33,7 @@ std::string g_events;
 Status g_event_result;
 Status Callback(int event) {
   g_events += std::to_string(event) + ";";
-  return (event & 0xF) == 3 ? g_event_result : 0;
+  return (event & 0xF) == 3 ? g_event_result : kOk;
 }
 
 TEST_F(EngineTest, ExitCodeRule) {
@@ -90,9 +90,10 @@ TEST_F(EngineTest, InitialisationStoresConventionsAndTheCommandLine) {
 }
 
 TEST_F(EngineTest, IdentityKeepsItsSecondFieldAndDefaultsToTheClassName) {
-  CommandLineParse("\"p\""_v);
-  SlotSet(0, 2, "OLD:ayuda-web"_v);
-  SlotSet(0, 4, "EN"_v);
+  // The cases check what the parse left.
+  (void)CommandLineParse("\"p\""_v);
+  EXPECT_EQ(SlotSet(0, 2, "OLD:ayuda-web"_v), 0);
+  EXPECT_EQ(SlotSet(0, 4, "EN"_v), 0);
   ASSERT_EQ(ApplicationOpen("ORV13:Orvale"_v, Val(), 2, nullptr), kOk);
   EXPECT_EQ(S(Setting(2)), "ORV13:Orvale:ayuda-web");
   EXPECT_EQ(S(Setting(4)), "EN");  // a language set earlier stays
@@ -100,7 +101,8 @@ TEST_F(EngineTest, IdentityKeepsItsSecondFieldAndDefaultsToTheClassName) {
 }
 
 TEST_F(EngineTest, OpeningStopsAtAFailingCallback) {
-  CommandLineParse("\"p\""_v);
+  // The cases check what the parse left.
+  (void)CommandLineParse("\"p\""_v);
   EXPECT_EQ(ApplicationOpen("C"_v, Val(), 2, AppCallbackEvent), kCancelled);  // no choice
   EXPECT_EQ(S(Setting(2)), "");
   EXPECT_EQ(Shown().size(), 1u);  // the chooser was offered
@@ -108,18 +110,19 @@ TEST_F(EngineTest, OpeningStopsAtAFailingCallback) {
 
 TEST_F(EngineTest, ChosenApplicationGetsItsFolders) {
   Put("GE/data/GEDICC.DAT", "");
-  CommandLineParse("\"p\""_v);
+  // The cases check what the parse left.
+  (void)CommandLineParse("\"p\""_v);
   Answers("=ge");
   ASSERT_EQ(AppCallbackEvent(33), kOk);
   EXPECT_EQ(S(Setting(1)), "\"p\" /APNAME:GE");  // the folder's own name
   EXPECT_EQ(S(FolderCurrent()), EnginePathOf("GE\\datas"));
   EXPECT_EQ(S(Setting(5)), EnginePathOf("GE\\data"));
-  EXPECT_TRUE(SystemBits(kVarAuxStat, kAuxFolderPrepared));
+  EXPECT_TRUE(SystemBits(kSysAuxStat, kAuxFolderPrepared));
 }
 
 TEST_F(EngineTest, StartMenuName) {
-  SlotSet(0, 2, "GE"_v);
-  SlotSet(0, 5, ValOf(EnginePathOf("defs")));
+  EXPECT_EQ(SlotSet(0, 2, "GE"_v), 0);
+  EXPECT_EQ(SlotSet(0, 5, ValOf(EnginePathOf("defs"))), 0);
   struct Case {
     const char* line;
     const char* file;  // created in the definition folder; empty: none
@@ -134,7 +137,8 @@ TEST_F(EngineTest, StartMenuName) {
   for (const Case& c : cases) {
     std::filesystem::remove_all(root_ / "defs");
     if (*c.file) Put(std::string("defs/") + c.file, "A,Reorg\r\n");
-    CommandLineParse(ValFromCStr(c.line));
+    // The cases check what the parse left.
+    (void)CommandLineParse(ValFromCStr(c.line));
     EXPECT_EQ(S(StartMenuName(Val())), c.menu) << c.line << " " << c.file;
   }
 }
@@ -143,8 +147,8 @@ std::string g_ran;
 int16_t g_inhnd;
 Status Record(uint32_t code, Val params) {
   g_ran += std::to_string(TaskIndexOf(code)) + ":" + params.str() + ";";
-  g_inhnd = SystemInt(kVarInHnd);
-  return params.sv() == "fail" ? kStringTooLong : params.sv() == "5" ? 5 : kOk;
+  g_inhnd = SystemInt(kSysInHnd);
+  return params.sv() == "fail" ? kStringTooLong : params.sv() == "5" ? Status(5) : kOk;
 }
 
 TEST_F(EngineTest, BatchInputThenRun) {
@@ -167,16 +171,19 @@ TEST_F(EngineTest, BatchInputThenRun) {
   for (const Case& c : cases) {
     g_ran.clear();
     g_shell.headless.Clear();
-    CommandLineParse(ValFromCStr(c.line));
+    // The cases check what the parse left.
+    (void)CommandLineParse(ValFromCStr(c.line));
     EXPECT_EQ(ApplicationRun(ValFromCStr(c.menu)), c.status) << c.line;
     EXPECT_EQ(g_ran, c.ran) << c.line;
     EXPECT_EQ(Shown().size(), c.status >= kCancelled ? 1u : 0u) << c.line;
-    EXPECT_EQ(SystemInt(kVarInHnd), 0);
+    EXPECT_EQ(SystemInt(kSysInHnd), 0);
   }
-  CommandLineParse("\"p\" /INPUT:lote.txt /OUTPUT:1 /RUN:'Reorg 9'"_v);
-  ApplicationRun(Val());
+  // The cases check what the parse left.
+  (void)CommandLineParse("\"p\" /INPUT:lote.txt /OUTPUT:1 /RUN:'Reorg 9'"_v);
+  // The run is judged by what it left below.
+  (void)ApplicationRun(Val());
   EXPECT_GE(g_inhnd, 0);
-  EXPECT_EQ(SystemInt(kVarOutHnd), 1);
+  EXPECT_EQ(SystemInt(kSysOutHnd), 1);
 }
 
 std::string g_statements;
@@ -186,8 +193,8 @@ Status Execute(Val statements) {
 }
 
 TEST_F(EngineTest, LanguageVariables) {
-  SlotSet(0, 2, "GE"_v);
-  SlotSet(0, 5, ValOf(EnginePathOf("defs")));
+  EXPECT_EQ(SlotSet(0, 2, "GE"_v), 0);
+  EXPECT_EQ(SlotSet(0, 5, ValOf(EnginePathOf("defs"))), 0);
   EXPECT_EQ(LanguageVariablesLoad(), kOk);  // no file: nothing to do
   Put("defs/GELANGVARS.DAT", "TITULO$=0031\r\n\r\nCITA$=0025\r\nBAD$=0005\r\nOTRA$=0006\r\n");
   EXPECT_EQ(LanguageVariablesLoad(), kFeatureRemoved);  // no evaluator bound
@@ -204,7 +211,7 @@ TEST_F(EngineTest, LanguageVariables) {
 TEST_F(EngineTest, BoundToTheExpressionLanguage) {
   BindExpressions();
   ASSERT_EQ(g_shell.hooks.vars_init(), kOk);
-  SlotSet(0, 2, "GE"_v);
+  EXPECT_EQ(SlotSet(0, 2, "GE"_v), 0);
   Put("GELANGVARS.DAT", "TITULO$=0031\r\nCITA$=0025\r\n");
   EXPECT_EQ(LanguageVariablesLoad(), kOk);
   EXPECT_EQ(S(EvalText("TITULO$"_v)), "Proceso no definido");
@@ -213,7 +220,7 @@ TEST_F(EngineTest, BoundToTheExpressionLanguage) {
             "Anular Registro(s)?");
   EXPECT_EQ(TaskRun("ExpEval COND$='X>1',_TRACE=272"_v), kOk);
   EXPECT_EQ(TraceWord(), 272);  // the system integers are the variable store's
-  SlotPush(kParamRecordGroup, "FD$=A$"_v);
+  EXPECT_EQ(SlotPush(kParamRecordGroup, "FD$=A$"_v), 0);
   EXPECT_EQ(S(ParameterValue(74, 0)), "X>1");
   EXPECT_EQ(S(ParameterValue(22, 0)), "");  // RELOPT% reads RELOPT: 0 has no digits
   EXPECT_GE(TaskRun("ExpEval A=(1"_v), kSerious);
@@ -239,7 +246,7 @@ TEST_F(EngineTest, BoundToTheDataLayer) {
   TaskRegister(kTaskReorg,
                [](uint32_t, Val params) -> Status { return params.sv() == "3" ? kOk : kBadData; });
   EXPECT_EQ(TaskRun("Reorg [1+2]"_v), kOk);
-  g_shell.hooks.close_data();
+  EXPECT_EQ(g_shell.hooks.close_data(), 0);
   EXPECT_EQ(DictFileCount(), 0);
   g_shell.hooks.vars_release();
 }

@@ -18,8 +18,8 @@ namespace {
 using LogsTest = ShellTest;
 
 TEST_F(LogsTest, TraceLinesAreWrittenOnlyWhenTheTraceWordAsksForThem) {
-  SlotSet(0, 2, "GE"_v);
-  TraceWordSet(0x10);
+  EXPECT_EQ(SlotSet(0, 2, "GE"_v), 0);
+  EXPECT_EQ(TraceWordSet(0x10), 0);
   EXPECT_EQ(TraceWord(), 0x11);  // bit 0 always on
   TraceLine("progress"_v, 0x10);
   TraceLine("dropped"_v, 0x100);  // only the low byte counts
@@ -38,7 +38,7 @@ TEST_F(LogsTest, UnaskedTraceLinesDoNotTouchTheFile) {
 }
 
 TEST_F(LogsTest, ErrorLogBlocksAreAppendedWithTheirBanner) {
-  SlotSet(0, kSettingLanguage, "ES"_v);
+  EXPECT_EQ(SlotSet(0, kSettingLanguage, "ES"_v), 0);
   ASSERT_EQ(ErrorLogAppend("primero"_v, "audit.log"_v), kOk);
   ASSERT_EQ(ErrorLogAppend("segundo"_v, "audit.log"_v), kOk);
   std::regex block(
@@ -81,8 +81,8 @@ TEST_F(LogsTest, DiagnosticStart) {
     ShellReset();
     g_rt.message = MessageText;
     std::remove("log.txt");
-    SlotSet(0, kSettingLanguage, "ES"_v);
-    TraceWordSet(c.trace);
+    EXPECT_EQ(SlotSet(0, kSettingLanguage, "ES"_v), 0);
+    EXPECT_EQ(TraceWordSet(c.trace), 0);
     EXPECT_EQ(DiagnosticStart(c.in), c.out);
     EXPECT_EQ(Get("log.txt"), c.log);
     EXPECT_EQ(Shown().size(), c.boxes);
@@ -90,8 +90,8 @@ TEST_F(LogsTest, DiagnosticStart) {
 }
 
 TEST_F(LogsTest, AboutBoxNamesTheEngine) {
-  SlotSet(0, 3, "Mi Empresa"_v);
-  SlotSet(0, kSettingLanguage, "ES"_v);
+  EXPECT_EQ(SlotSet(0, 3, "Mi Empresa"_v), 0);
+  EXPECT_EQ(SlotSet(0, kSettingLanguage, "ES"_v), 0);
   AboutBox("2"_v);
   ASSERT_EQ(Shown().size(), 1u);
   const std::string& box = Shown()[0];

@@ -80,7 +80,7 @@ TEST_F(MenusTest, PlainMenuFile) {
 
 TEST_F(MenusTest, MenuFilesAreFoundInTheDefinitionFolders) {
   Put("defs/OTRO.PPN", "01 CALLER$=2\r\n02 MENU$=Solo,Uno\r\n02 EXEC$=\"'Reorg'\"\r\n");
-  SlotSet(0, 5, ValOf(EnginePathOf("none") + "," + EnginePathOf("defs")));
+  EXPECT_EQ(SlotSet(0, 5, ValOf(EnginePathOf("none") + "," + EnginePathOf("defs"))), 0);
   MenuRecorder menu;
   ASSERT_EQ(MenuBuild("OTRO"_v, &menu), kOk);
   EXPECT_EQ(menu.lines, (std::vector<std::string>{"Solo", "\tUno=1500"}));
@@ -110,7 +110,7 @@ TEST_F(MenusTest, ModuleTreeBecomesMenuLines) {
                                     "Utilidades", "\tReorganizar,Reorg"};
   EXPECT_EQ(QueueLines(), expected);
   EXPECT_EQ(SlotCount(31), 0);
-  EXPECT_EQ(SystemInt(kVarCompat), 0);  // restored
+  EXPECT_EQ(SystemInt(kSysCompat), 0);  // restored
 }
 
 TEST_F(MenusTest, ModuleTreeVariants) {
@@ -161,7 +161,7 @@ TEST_F(MenusTest, ModuleTreeVariants) {
   };
   for (const Case& c : cases) {
     Put("GEMENU.PPN", c.file);
-    ErrRecord(2, 0, 0, 0);
+    ErrRecord(ErrMode::kAlways, 0, 0, 0);
     uint16_t n = MenuTreeBuild("GEMENU"_v);
     if (c.lines.empty()) {
       EXPECT_EQ(n, kNone) << c.name;
@@ -173,7 +173,7 @@ TEST_F(MenusTest, ModuleTreeVariants) {
     }
     EXPECT_EQ(QueueLines(), c.lines) << c.name;
     EXPECT_EQ(SlotCount(31), 0) << c.name;
-    SlotClear(kMenuLineQueue);
+    EXPECT_EQ(SlotClear(kMenuLineQueue), 0);
   }
 }
 
@@ -270,7 +270,7 @@ TEST_F(MenusTest, ClosingTheApplication) {
     g_shell.headless.Clear();
     Answers(c.answer);
     g_screens = c.screens, g_windows = c.windows, g_closed = false;
-    SystemIntSet(kVarAuxStat, c.auxstat);
+    EXPECT_EQ(SystemIntSet(kSysAuxStat, c.auxstat), 0);
     EXPECT_EQ(MenuCommand(17), c.close) << c.screens << c.windows << c.answer;
     EXPECT_EQ(g_closed, c.close == 1);
     if (c.shown && *c.shown) {
@@ -292,8 +292,8 @@ TEST_F(MenusTest, MenuCommandsRunTheirTasks) {
   g_ran.clear();
   TaskRegister(kTaskReorg, Record);
   TaskRegister(kTaskHelp, Record);
-  SlotSet(kMenuCommandGroup, 3, "Reorg 5"_v);
-  SlotSet(kMenuCommandGroup, 4, "REORG"_v);
+  EXPECT_EQ(SlotSet(kMenuCommandGroup, 3, "Reorg 5"_v), 0);
+  EXPECT_EQ(SlotSet(kMenuCommandGroup, 4, "REORG"_v), 0);
   EXPECT_EQ(MenuCommand(0x0310), kOk);
   EXPECT_EQ(MenuCommand(19), kOk);
   EXPECT_EQ(g_ran, "12:5;15:;");

@@ -50,7 +50,7 @@ TEST_F(MessageBoxTest, AnswersByKindAndButton) {
 
 TEST_F(MessageBoxTest, CaptionAndAnswerLettersFollowTheLanguage) {
   Put("QX_LANG_EN.MSJ", "0011 Yy,Nn\r\n0014 Question\r\n");
-  SlotSet(0, kSettingLanguage, "EN"_v);
+  EXPECT_EQ(SlotSet(0, kSettingLanguage, "EN"_v), 0);
   Answers("yes;no");
   EXPECT_EQ(MessageBoxShow("q"_v, "Own caption"_v, kBoxYesNo), 'Y');
   EXPECT_EQ(MessageBoxShow("q"_v, Val(), kBoxYesNo), 'N');
@@ -66,8 +66,8 @@ TEST_F(MessageBoxTest, AskIsYesOnlyForYes) {
 }
 
 TEST_F(MessageBoxTest, ErrorBoxShowsTheErrorTextAndClearsTheDetail) {
-  ErrRecord(1, kAreaStreams, kFileNotFound, 0);
-  ErrReport(kFileNotFound, "GEDICC.DAT"_v, false);
+  ErrRecord(ErrMode::kFirst, kAreaStreams, kFileNotFound, 0);
+  ErrDetailSet("GEDICC.DAT"_v, false);
   MessageError(kFileNotFound);
   MessageError(kCancelled);
   ASSERT_EQ(Shown().size(), 2u);

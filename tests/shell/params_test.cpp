@@ -22,8 +22,8 @@ TEST_F(ParamsTest, ParameterNames) {
       {116, "STRUCT$"},  {117, ""},      {0, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(S(ParameterName(c.number)), c.name) << c.number;
-  SlotSet(kParamObjectGroup, kParamObjectItem, "CLI,FAC"_v);
-  SystemIntSet(kVarAux, 2);
+  EXPECT_EQ(SlotSet(kSlotParamObjects.group, kSlotParamObjects.item, "CLI,FAC"_v), 0);
+  EXPECT_EQ(SystemIntSet(kSysAux, 2), 0);
   EXPECT_EQ(S(ParameterName(51)), "FAC.FD$");
 }
 
@@ -41,13 +41,13 @@ TEST_F(ParamsTest, RecordsAreReadJoinedAndStacked) {
   EXPECT_EQ(SlotCount(kParamRecordGroup), 1);
   ASSERT_EQ(ParamRecordOpenOrEmpty("PANT.PPN"_v, 1, 7), kOk);
   EXPECT_EQ(S(ParamRecord()), "");
-  ParamRecordClose();
+  EXPECT_EQ(ParamRecordClose(), 0);
   EXPECT_EQ(S(ParameterValue(51, 0)), "NOMBRE$,CIF$");
   EXPECT_EQ(S(ParameterValue(51, 2)), "CIF$");
   EXPECT_EQ(S(ParameterValue(52, kNone)), "A$<>'':B$");
   EXPECT_EQ(S(ParameterValue(22, 0)), "3");  // RELOPT%
   EXPECT_EQ(S(RecordValue("FD$"_v)), "NOMBRE$,CIF$");
-  ParamRecordClose();
+  EXPECT_EQ(ParamRecordClose(), 0);
   EXPECT_EQ(SlotCount(kParamRecordGroup), 0);
 }
 
@@ -62,7 +62,7 @@ Val FakeVariable(Val name) {
 TEST_F(ParamsTest, AbsentParametersAreReadFromVariables) {
   g_shell.hooks.variable_text = FakeVariable;
   g_asked.clear();
-  SlotPush(kParamRecordGroup, "FD$=A$"_v);
+  EXPECT_EQ(SlotPush(kParamRecordGroup, "FD$=A$"_v), 0);
   EXPECT_EQ(S(ParameterValue(74, 0)), "X>1");  // COND$
   EXPECT_EQ(S(ParameterValue(22, 0)), "");     // RELOPT% reads RELOPT
   EXPECT_EQ(S(ParameterValue(65, 0)), "");     // IK$(1): the record only
@@ -70,21 +70,22 @@ TEST_F(ParamsTest, AbsentParametersAreReadFromVariables) {
 }
 
 TEST_F(ParamsTest, ObjectPrefixFallsBackToThePlainName) {
-  SlotSet(kParamObjectGroup, kParamObjectItem, "CLI"_v);
-  SystemIntSet(kVarAux, 1);
-  SlotPush(kParamRecordGroup, "CLI.FD$=A$:WRITE$=B"_v);
+  EXPECT_EQ(SlotSet(kSlotParamObjects.group, kSlotParamObjects.item, "CLI"_v), 0);
+  EXPECT_EQ(SystemIntSet(kSysAux, 1), 0);
+  EXPECT_EQ(SlotPush(kParamRecordGroup, "CLI.FD$=A$:WRITE$=B"_v), 0);
   EXPECT_EQ(S(ParameterValue(51, 0)), "A$");
   EXPECT_EQ(S(ParameterValue(16, 0)), "B");
 }
 
 TEST_F(ParamsTest, MenuKeysStandInOnlyWhileAMenuIsBuilt) {
-  SlotPush(kParamRecordGroup, "MODULO$=Ventas:OPTIONS$=Facturas,Clientes:MODULOS$=2,3"_v);
+  EXPECT_EQ(SlotPush(kParamRecordGroup, "MODULO$=Ventas:OPTIONS$=Facturas,Clientes:MODULOS$=2,3"_v),
+            0);
   EXPECT_EQ(S(ParameterValue(kParamMenu, 0)), "");
   EXPECT_EQ(S(ParameterValue(kParamCaller, 0)), "");
-  SystemBitsSet(kVarCompat, kCompatMenuBuild, true);
+  EXPECT_EQ(SystemBitsSet(kSysCompat, kCompatMenuBuild, true), 0);
   EXPECT_EQ(S(ParameterValue(kParamMenu, 0)), "Ventas,Facturas,Clientes");
   EXPECT_EQ(S(ParameterValue(kParamCaller, 0)), "2,3");
-  SlotPush(kParamRecordGroup, "SUBMENU$=Sub,A:MODULO$=Ventas"_v);
+  EXPECT_EQ(SlotPush(kParamRecordGroup, "SUBMENU$=Sub,A:MODULO$=Ventas"_v), 0);
   EXPECT_EQ(S(ParameterValue(kParamMenu, 0)), "Sub,A");
 }
 

@@ -11,6 +11,7 @@
 #include "core/runtime.h"
 #include "data/state.h"
 #include "expr/state.h"
+#include "proc/state.h"
 #include "shell/catalog.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -23,13 +24,20 @@ class ShellTest : public FilesTest {
   void SetUp() override {
     FilesTest::SetUp();
     ShellReset();
+    ShellUnbind();
     g_rt.message = MessageText;
     g_files.expand_settings = ExpandSettingsKeys;
   }
   void TearDown() override {
-    ExprShutdown();  // the subsystems a test may have bound
+    // The subsystems a test may have bound.
+    ProcReset();
+    ProcUnbind();
+    ExprShutdown();
+    ExprUnbind();
     DataReset();
+    DataUnbind();
     ShellReset();
+    ShellUnbind();
     FilesTest::TearDown();
   }
 

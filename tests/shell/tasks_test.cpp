@@ -121,7 +121,7 @@ TEST_F(TasksTest, EachTaskReachesItsStage) {
   g_result = 5;
   for (const Case& c : cases) {
     g_log.clear();
-    ErrReport(0, Val(), false);
+    ErrDetailSet(Val(), false);
     EXPECT_EQ(TaskRun(ValFromCStr(c.command)), c.status) << c.command;
     EXPECT_EQ(g_log.substr(0, std::string(c.log).size()), c.log) << c.command;
     if (!*c.log) {
@@ -132,7 +132,8 @@ TEST_F(TasksTest, EachTaskReachesItsStage) {
     }
   }
   g_log.clear();
-  TaskRun("MantAuto 1"_v);
+  // The task is judged by the calls it logged.
+  (void)TaskRun("MantAuto 1"_v);
   EXPECT_NE(g_log.find(",1,"), std::string::npos) << g_log;  // name,1,width,rows,1
 }
 
@@ -140,7 +141,7 @@ TEST_F(TasksTest, WithoutHandlersEveryTaskEndsNotDefined) {
   TaskCallbackSet(AppTaskCallback);
   for (uint16_t i = 1; i <= kTaskCount; ++i) {
     std::string name = S(ListField(kTaskNames, ',', i));
-    ErrReport(0, Val(), false);
+    ErrDetailSet(Val(), false);
     EXPECT_EQ(TaskRun(ValOf(name + " p")), kDataError) << name;
     EXPECT_EQ(S(ErrDetail()), "Proceso no definido") << name;
   }
@@ -150,7 +151,7 @@ TEST_F(TasksTest, ProcedureChoice) {
   Put("defs/B.PRX", "");
   Put("defs/a.prx", "");
   Put("defs/C.TXT", "");
-  SlotSet(0, 5, ValOf(EnginePathOf("defs")));
+  EXPECT_EQ(SlotSet(0, 5, ValOf(EnginePathOf("defs"))), 0);
   TaskRegister(kTaskPrcExec, Engine);
   g_result = 0;
   struct Case {
