@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint16_t slot = 0; slot < 6; ++slot) CommandHandlerInstall(slot, FakeCommand);
   g_proc.bounded = true;
   g_proc.budget = kBudget;
-  g_answer = (data[0] & 0x40) ? kSyntaxError : 0;
+  g_answer = (data[0] & 0x40) ? kSyntaxError : kOk;
   g_commands = 0;
   CHECK(SysSet(kSysPrecis, data[0] % 5) == 0);
   Val text(reinterpret_cast<const char*>(data + 1), static_cast<uint16_t>(size - 1));
