@@ -79,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   {
     ScratchScope scope;
-    int16_t compat = SystemInt(kVarCompat);
+    int16_t compat = SystemInt(kSysCompat);
     Val menu = parts[3].empty() ? "TREE"_v : ValOf(parts[3]);
     if (menu.ok()) MenuTreeBuild(menu);
-    CHECK(SystemInt(kVarCompat) == compat);
+    CHECK(SystemInt(kSysCompat) == compat);
     CHECK(SlotCount(kParamRecordGroup) == 0);
     SlotClear(kMenuLineQueue);
     CheckingSink sink;
