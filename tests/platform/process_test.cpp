@@ -100,8 +100,8 @@ TEST(ProgramRunPiped, ASinkThatStopsEndsTheChild) {
 
 TEST(ProgramStart, StartsWithoutWaitingAndReapsLater) {
   ProgramTable table;
-  std::string mark = std::filesystem::temp_directory_path() / ("orvale-start-" +
-                                                               std::to_string(getpid()));
+  std::string mark =
+      std::filesystem::temp_directory_path() / ("orvale-start-" + std::to_string(getpid()));
   std::filesystem::remove(mark);
   ASSERT_EQ(ProgramStart(table, "touch " + mark), kOk);
   ASSERT_EQ(table.started.size(), 1u);
