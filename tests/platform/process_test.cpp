@@ -35,7 +35,9 @@ TEST(CommandSplit, QuotesGroupAndAreRemoved) {
   for (const Case& c : cases) {
     std::vector<std::string> args;
     EXPECT_EQ(CommandSplit(c.text, &args), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(args, c.args) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(args, c.args) << c.text;
+    }
   }
 }
 
