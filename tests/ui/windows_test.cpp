@@ -1,0 +1,207 @@
+// The engine's windows on a headless window system: kinds, sizes cut to the desktop, the
+// window table as windows open and close, and the modal loop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/status.h"
+#include "platform/focus.h"
+#include "platform/headless.h"
+#include "platform/messages.h"
+#include "platform/queue.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "support/runtime_fixture.h"
+#include "ui/keys.h"
+#include "ui/state.h"
+#include "ui/windows.h"
+
+namespace orv {
+namespace {
+
+using namespace platform;
+
+std::vector<std::string> g_actions;
+int g_close_answer = 1;
+
+int RecordKey(Hwnd, uint16_t action) {
+  g_actions.push_back(std::to_string(action & 0xFF) + ":" + std::to_string(action >> 8));
+  return (action & 0xFF) == kActMainClose || (action & 0xFF) == kActScreenClose ? g_close_answer
+                                                                                : 0;
+}
+
+class WindowsTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    SystemInit(ws, &backend);
+    UiReset();
+    UiBind(&ws);
+    g_ui.app_name = "DEMO:help";
+    g_ui.screen_key = RecordKey;
+    g_actions.clear();
+    g_close_answer = 1;
+  }
+  void TearDown() override {
+    SystemShutdown(ws);
+    UiReset();
+    RuntimeTest::TearDown();
+  }
+  Hwnd Screen(uint16_t kind, int cols, int rows, Status* st = nullptr) {
+    Status local = 0;
+    return WinCreateScreenWindow(kind, 0, "T", {}, cols, rows, WinScreenProc, st ? st : &local);
+  }
+
+  HeadlessBackend backend;
+  WindowSystem ws;
+};
+
+TEST_F(WindowsTest, KindsNameTheirClasses) {
+  struct Case {
+    uint16_t kind;
+    const char* cls;
+    uint32_t style;
+  } cases[] = {
+      {kWinMain, "DEMO", kStyleOverlapped}, {kWinLnMant, "LnMant", kStyleOverlapped},
+      {kWinMant, "Mant", kStyleOverlapped}, {kWinMantDlg, "MantDlg", kStylePopup},
+      {kWinGrid, "Grid", kStylePopup},      {kWinDialog, "Dialogx", kStylePopup},
+      {kWinDevSel, "DevSel", kStylePopup},  {kWinProgress, "Progress", kStylePopup},
+      {8, "DEMO", kStyleOverlapped},        {10, "DEMO", kStylePopup},
+      {kWinMaximised, "DEMO", 0},           {12, "", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WinKindClass(c.kind), c.cls) << c.kind;
+    if (c.kind < kWinKinds) {
+      EXPECT_EQ(WinKindStyle(c.kind), c.style) << c.kind;
+    }
+  }
+  Status st = 0;
+  EXPECT_FALSE(Screen(12, 10, 5, &st));
+  EXPECT_EQ(st, kDataError);
+  // Without an application name the title names the class; without either there is none.
+  g_ui.app_name.clear();
+  EXPECT_TRUE(WinCreateScreenWindow(kWinMain, 0, "Title", {}, 10, 5, WinMainProc, &st));
+  EXPECT_FALSE(WinCreateScreenWindow(kWinMain, 0, "", {}, 10, 5, WinMainProc, &st));
+  EXPECT_EQ(st, kDataError);
+}
+
+TEST_F(WindowsTest, ScreensTooLargeForTheDesktopGetScrollBars) {
+  // The desktop is 80 by 24 cells of 8 by 16 pixels.
+  struct Case {
+    int cols, rows;
+    bool hbar, vbar;
+  } cases[] = {
+      {40, 10, false, false}, {100, 10, true, false}, {40, 30, false, true},
+      {100, 30, true, true},  {79, 21, false, false},
+  };
+  for (const Case& c : cases) {
+    Hwnd h = Screen(kWinMant, c.cols, c.rows);
+    ASSERT_TRUE(h) << c.cols << "x" << c.rows;
+    Rect r = GetWindowRect(ws, h);
+    uint32_t style = GetStyle(ws, h);
+    EXPECT_EQ((style & WS_HSCROLL) != 0, c.hbar) << c.cols << "x" << c.rows;
+    EXPECT_EQ((style & WS_VSCROLL) != 0, c.vbar) << c.cols << "x" << c.rows;
+    // Always on the desktop.
+    EXPECT_GE(r.x, 0);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.right(), ws.metrics.work_area.w);
+    EXPECT_LE(r.bottom(), ws.metrics.work_area.h);
+    DestroyWindow(ws, h);
+  }
+  // The first window is centred; the next cascades from it.
+  Hwnd a = Screen(kWinMant, 20, 5);
+  Hwnd b = Screen(kWinMant, 20, 5);
+  Rect ra = GetWindowRect(ws, a), rb = GetWindowRect(ws, b);
+  EXPECT_EQ(ra.x, (ws.metrics.work_area.w - ra.w) / 2);
+  EXPECT_EQ(rb.x, ra.x + 100);
+  EXPECT_EQ(rb.y, ra.y + 60);
+}
+
+TEST_F(WindowsTest, TheTableFollowsWindowsAndModalWindowsDisableTheOneBeneath) {
+  Hwnd main = WinCreateScreenWindow(kWinMain, 0, "Main", {}, 40, 10, WinMainProc, nullptr);
+  ASSERT_TRUE(main);
+  Hwnd dlg = Screen(kWinDialog, 20, 5);
+  ASSERT_TRUE(dlg);
+  EXPECT_EQ(WinTop(), dlg);
+  EXPECT_FALSE(IsWindowEnabled(ws, main));
+  Hwnd mant = Screen(kWinMant, 20, 5);
+  EXPECT_EQ(WinTop(), mant);
+  EXPECT_EQ(g_ui.table.depth, 3);
+
+  // The dialog closes: the window it owns goes first, each taking out its own entry, and
+  // the main window takes input again.
+  DestroyWindow(ws, dlg);
+  EXPECT_FALSE(IsWindow(ws, mant));
+  EXPECT_EQ(g_ui.table.depth, 1);
+  EXPECT_EQ(WinTop(), main);
+  EXPECT_TRUE(IsWindowEnabled(ws, main));
+  mant = Screen(kWinMant, 20, 5);
+
+  // A maximised kind is recorded so.
+  Hwnd big = Screen(kWinMaximised, 20, 5);
+  EXPECT_EQ(g_ui.table.show[WinTableSlot(g_ui.table, big)], kShowMaximised);
+  EXPECT_EQ(g_ui.table.show[WinTableSlot(g_ui.table, mant)], kShowNormal);
+
+  // More windows than slots: the rest are created but stay out of the table.
+  std::vector<Hwnd> many;
+  for (int i = 0; i < 40; ++i) many.push_back(Screen(kWinMant, 10, 2));
+  EXPECT_EQ(g_ui.table.depth, kWinSlots);
+  EXPECT_TRUE(IsWindow(ws, many.back()));
+  EXPECT_EQ(WinTableSlot(g_ui.table, many.back()), -1);
+}
+
+TEST_F(WindowsTest, ClosingAsksTheScreenAndTheLastWindowEndsTheLoop) {
+  Hwnd main = WinCreateScreenWindow(kWinMain, 0, "Main", {}, 40, 10, WinMainProc, nullptr);
+  ASSERT_TRUE(main);
+  g_actions.clear();
+  // Esc asks to close; refused the first time, granted the second.
+  g_close_answer = 0;
+  backend.Add(Script().Key("Esc"));
+  backend.Add(Script().Wait(1));
+  ASSERT_EQ(WinRunModal(main), kLoopFailure);  // the script ran out with the window open
+  EXPECT_TRUE(IsWindow(ws, main));
+  EXPECT_EQ(g_actions, (std::vector<std::string>{"17:0"})) << ws.failure_report;
+
+  SystemShutdown(ws);
+  ws = WindowSystem();
+  backend = HeadlessBackend();
+  SystemInit(ws, &backend);
+  UiReset();
+  UiBind(&ws);
+  g_ui.app_name = "DEMO";
+  g_ui.screen_key = RecordKey;
+  main = WinCreateScreenWindow(kWinMain, 0, "Main", {}, 40, 10, WinMainProc, nullptr);
+  g_close_answer = 1;
+  backend.Add(Script().Key("Esc"));
+  EXPECT_EQ(WinRunModal({}), kOk);
+  EXPECT_FALSE(IsWindow(ws, main));
+  EXPECT_EQ(g_ui.table.depth, 0);
+}
+
+TEST_F(WindowsTest, MenuItemsAndCommandsBecomeActions) {
+  Hwnd main = WinCreateScreenWindow(kWinMain, 0, "Main", {}, 40, 10, WinMainProc, nullptr);
+  Hwnd scr = Screen(kWinMant, 20, 5);
+  g_actions.clear();
+  SendMessage(ws, main, WM_COMMAND, kIdMenuFirst + 7);
+  SendMessage(ws, scr, WM_COMMAND, kIdNavFirst + 8);
+  SendMessage(ws, scr, WM_COMMAND, kIdOk);
+  SendMessage(ws, scr, WM_COMMAND, 999);                         // no action
+  SendMessage(ws, scr, WM_COMMAND, (1u << 16) | kIdFieldFirst);  // a notification
+  SendMessage(ws, scr, 0x88E0, 3);
+  EXPECT_EQ(g_actions, (std::vector<std::string>{"16:7", "25:8", "25:100", "23:3"}));
+}
+
+TEST(Commands, ToActions) {
+  struct Case {
+    uint16_t id, action;
+  } cases[] = {
+      {1500, 0x0010}, {1699, 0xC710}, {1700, 0x000F}, {1949, 0xF90F}, {3000, 0x0019},
+      {3020, 0x1419}, {3021, kNone},  {3100, 0x6419}, {3101, 0x6519}, {3600, 0x002B},
+      {3649, 0x312B}, {3650, 0x002C}, {3906, 0x002C}, {1499, kNone},  {2000, kNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CommandToAction(c.id), c.action) << c.id;
+}
+
+}  // namespace
+}  // namespace orv
