@@ -204,8 +204,8 @@ Status Run(WindowSystem& ws, Hwnd owner, std::string_view title, std::string_vie
     if (opt.name.find_first_of("*?") != std::string::npos) st->pattern = opt.name;
     else SetWindowText(ws, GetDlgItem(ws, h, kChooserName), opt.name);
   }
-  CreateControl(ws, h, "BUTTON", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, cell(cols - 24, rows - 1, 10, 1), IDOK);
-  CreateControl(ws, h, "BUTTON", "Cancel", WS_TABSTOP, cell(cols - 12, rows - 1, 10, 1), IDCANCEL);
+  CreateControl(ws, h, "BUTTON", ButtonCaption(ws, IDOK), WS_TABSTOP | BS_DEFPUSHBUTTON, cell(cols - 24, rows - 1, 10, 1), IDOK);
+  CreateControl(ws, h, "BUTTON", ButtonCaption(ws, IDCANCEL), WS_TABSTOP, cell(cols - 12, rows - 1, 10, 1), IDCANCEL);
   std::error_code ec;
   Enter(ws, h, st, start.empty() ? fs::current_path(ec) : fs::path(start));
   SendMessage(ws, list, LB_SETCURSEL, 0);

@@ -75,6 +75,35 @@ INSTANTIATE_TEST_SUITE_P(Platform, MessageBoxTest, ::testing::ValuesIn(kBoxes),
 
 using DialogsTest = PlatformTest;
 
+TEST_F(DialogsTest, ButtonsInTheLanguageInUseAndTheirLetters) {
+  const char* es[] = {"", "Aceptar", "Cancelar", "Anular", "Reintentar", "Omitir", "S\xed", "No"};
+  for (int id = 1; id <= 7; ++id) ws.button_captions[id] = es[id];
+  ws.button_letters = {{'S', IDYES}, {'s', IDYES}, {'N', IDNO}, {'n', IDNO}};
+  struct Case {
+    uint32_t style;
+    const char* key;
+    int answer;
+  } cases[] = {
+      {MB_YESNOCANCEL, "N", IDNO},  {MB_YESNOCANCEL, "S", IDYES},
+      {MB_YESNOCANCEL, "C", IDCANCEL},  // the first letter of "Cancelar"
+      {MB_OKCANCEL, "A", IDOK},         // "Aceptar"
+      {MB_RETRYCANCEL, "R", IDRETRY},
+      {MB_RETRYCANCEL, "F1", 0},  // a function key presses nothing
+  };
+  for (const Case& c : cases) {
+    ws.transcript.clear();
+    backend.Add(Script().Key(c.key));
+    int answer = -1;
+    Status st = MessageBox(ws, {}, "Text", "Caption", c.style, &answer);
+    EXPECT_EQ(answer, c.answer) << c.key;
+    EXPECT_EQ(st, c.answer ? kOk : kLoopFailure) << c.key;
+    if (!c.answer) break;  // the input failure stays for the rest of the run
+  }
+  // The box shows the captions; the transcript keeps the fixed names.
+  EXPECT_NE(ws.failure_report.find("Reintentar"), std::string::npos);
+  EXPECT_EQ(ws.transcript.back(), "message box \"Caption\": \"Text\" [Retry/Cancel] -> none");
+}
+
 TEST_F(DialogsTest, TextViewerScrollsAndReportsTheButton) {
   std::string text;
   for (int i = 1; i <= 60; ++i) text += "Report line " + std::to_string(i) + "\r\n";
