@@ -11,10 +11,12 @@
 #include "core/files.h"
 #include "core/hostpath.h"
 #include "core/scratch.h"
+#include "platform/ask.h"
 #include "platform/chooser.h"
 #include "platform/file_dialog_host.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/uihost_window.h"
 #include "platform_fixture.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +76,58 @@ INSTANTIATE_TEST_SUITE_P(Platform, MessageBoxTest, ::testing::ValuesIn(kBoxes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using DialogsTest = PlatformTest;
+
+TEST_F(DialogsTest, ChoicesAndLinesAsked) {
+  std::vector<std::string> apps = {"Nuevo", "DEMO", "SHOP"};
+  struct Case {
+    std::function<void(Script&)> script;
+    Status status;
+    size_t chosen;
+  } choices[] = {
+      {[](Script& s) { s.Key("Down").Key("Enter"); }, kOk, 1},
+      {[](Script& s) { s.DoubleClick(kAskList, 2); }, kOk, 2},
+      {[](Script& s) { s.Key("Esc"); }, kCancelled, 99},
+  };
+  for (const Case& c : choices) {
+    Script s;
+    c.script(s);
+    backend.Add(std::move(s));
+    size_t chosen = 99;
+    EXPECT_EQ(AskChoice(ws, {}, "Aplicaciones", apps, &chosen), c.status);
+    EXPECT_EQ(chosen, c.chosen);
+  }
+  size_t none = 7;
+  EXPECT_EQ(AskChoice(ws, {}, "Empty", {}, &none), kCancelled);
+  EXPECT_EQ(none, 7u);
+
+  // The line keeps at most `width` characters; a cancel leaves the text alone.
+  std::string name = "old";
+  backend.Add(Script().Key("End").Type("ABCDEFGH").Key("Enter"));
+  EXPECT_EQ(AskLine(ws, {}, "Nueva", "Nombre:", 5, &name), kOk);
+  EXPECT_EQ(name, "oldAB");
+  backend.Add(Script().Type("X").Key("Esc"));
+  EXPECT_EQ(AskLine(ws, {}, "Nueva", "Nombre:", 5, &name), kCancelled);
+  EXPECT_EQ(name, "oldAB");
+  EXPECT_EQ(ws.transcript, (std::vector<std::string>{
+                               "choice \"Aplicaciones\" (3 items) -> DEMO",
+                               "choice \"Aplicaciones\" (3 items) -> SHOP",
+                               "choice \"Aplicaciones\" (3 items) -> cancelled",
+                               "choice \"Empty\" (0 items) -> cancelled",
+                               "line \"Nueva\" -> \"oldAB\"",
+                               "line \"Nueva\" -> cancelled",
+                           }));
+
+  // The same questions through the engine's host interface.
+  WindowUiHost host(ws);
+  backend.Add(Script().Key("N"));
+  EXPECT_EQ(host.MessageBox("Cierre", "Salir?", MB_YESNO), IDNO);
+  backend.Add(Script().Key("Enter"));
+  size_t chosen = 9;
+  EXPECT_EQ(host.Choose("Apps", apps, &chosen), kOk);
+  EXPECT_EQ(chosen, 0u);
+  std::string text;
+  EXPECT_EQ(host.AskText("T", "L", 10, &text), kCancelled);  // the script ran out
+}
 
 TEST_F(DialogsTest, ButtonsInTheLanguageInUseAndTheirLetters) {
   const char* es[] = {"", "Aceptar", "Cancelar", "Anular", "Reintentar", "Omitir", "S\xed", "No"};
