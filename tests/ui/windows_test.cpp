@@ -14,6 +14,8 @@
 #include "platform/window.h"
 #include "support/runtime_fixture.h"
 #include "ui/keys.h"
+#include "ui/mainwin.h"
+#include "ui/menubar.h"
 #include "ui/state.h"
 #include "ui/windows.h"
 
@@ -190,6 +192,26 @@ TEST_F(WindowsTest, MenuItemsAndCommandsBecomeActions) {
   SendMessage(ws, scr, WM_COMMAND, (1u << 16) | kIdFieldFirst);  // a notification
   SendMessage(ws, scr, 0x88E0, 3);
   EXPECT_EQ(g_actions, (std::vector<std::string>{"16:7", "25:8", "25:100", "23:3"}));
+}
+
+TEST_F(WindowsTest, TheMainWindowRunsItsMenuUntilItCloses) {
+  MenuBarBuilder b;
+  ASSERT_TRUE(b.Start());
+  ASSERT_EQ(b.Popup("Procesos,ignored"_v), kOk);
+  ASSERT_EQ(b.Item(1500, "Semilla,PrcExec SEED.PRX"_v), kOk);
+  ASSERT_EQ(b.Popup("Listados"_v), kOk);
+  ASSERT_EQ(b.Item(1501, "Saldos,PrcExec BALANCES.PRX"_v), kOk);
+  ASSERT_EQ(b.Close(), kOk);
+  ASSERT_EQ(b.Item(1502, "Fin,Menu"_v), kOk);
+  ASSERT_EQ(b.Close(), kOk);
+  ASSERT_EQ(b.Popup("Ayuda"_v), kOk);  // left open: Finish closes it
+  ASSERT_EQ(b.Item(1503, "Acerca de,Help About"_v), kOk);
+  Hmenu bar = b.Finish();
+  ASSERT_TRUE(bar);
+  backend.Add(Script().Menu(1501).Menu(1503).Key("Esc"));
+  EXPECT_EQ(UiMainWindowRun(" Demo  |  20261213", bar), kOk);
+  EXPECT_EQ(g_actions, (std::vector<std::string>{"95:0", "16:1", "16:3", "17:0"}));
+  EXPECT_EQ(g_ui.table.depth, 0);
 }
 
 TEST(Commands, ToActions) {
