@@ -17,7 +17,7 @@ cmake --build "$build" --target orvale orvale-db
 bin=$(pwd)/$build
 app=$(pwd)/apps/demo
 
-find "$app/datas" -mindepth 1 ! -name .gitkeep -delete
+find "$app/datas" -mindepth 1 ! -name .gitkeep ! -name "QX_LANG_*.MSJ" -delete
 cd "$app/datas"
 for procedure in SEED.PRX BALANCES.PRX; do
   echo "== orvale: PrcExec $procedure"

@@ -4,6 +4,8 @@
 #include "core/list.h"
 #include "core/scratch.h"
 #include "core/status.h"
+#include "shell/windows.h"
+#include "ui/session.h"
 
 namespace orv {
 
@@ -30,7 +32,12 @@ ShellState::ShellState() : clock_mark(std::chrono::steady_clock::now()) {
   for (const auto& d : kSysDefaults) sys[d.number] = d.value;
 }
 
+ShellState::~ShellState() = default;
+ShellState::ShellState(ShellState&&) = default;
+ShellState& ShellState::operator=(ShellState&&) = default;
+
 void ShellReset() {
+  WindowsEnd();
   g_shell = ShellState();
 }
 

@@ -9,15 +9,18 @@
 #include "platform/window.h"
 #include "ui/state.h"
 #include "ui/windows.h"
+#include "ui/wintable.h"
 
 namespace orv {
 
 Status UiMainWindowRun(std::string_view title, platform::Hmenu bar) {
-  if (!g_ui.ws) {
-    return kFeatureRemoved;
-  }
-  platform::Hwnd main =
-      WinCreateScreenWindow(kWinMain, 0, title, bar, -1, -1, WinMainProc, nullptr);
+  if (!g_ui.ws) return kFeatureRemoved;
+  // The main window is the run's backdrop: it fills the desktop.
+  std::string cls = WinKindClass(kWinMain);
+  if (cls.empty()) cls = title;
+  platform::Hwnd main = WinRegisterCreate(cls, title, WinKindStyle(kWinMain),
+                                          g_ui.ws->metrics.work_area, bar, WinMainProc);
+  if (int slot = WinTableSlot(g_ui.table, main); slot >= 0) g_ui.table.show[slot] = kShowMaximised;
   if (!main) {
     if (bar) platform::DestroyMenu(*g_ui.ws, bar);
     return kScreenEnvError;

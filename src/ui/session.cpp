@@ -3,8 +3,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
+#include "core/cp1252.h"
 #include "core/fs.h"
 #include "core/status.h"
 #include "ui/state.h"
@@ -58,6 +61,14 @@ Status UiSessionStart(UiSession& s, std::string* error) {
     backend = s.headless.get();
   }
   platform::SystemInit(s.ws, backend);
+  if (s.terminal) {
+    // The desktop is the terminal, and never smaller than the screens are written for.
+    int cols = 0, rows = 0;
+    s.terminal->Size(&cols, &rows);
+    platform::Metrics& m = s.ws.metrics;
+    m.work_area =
+        platform::Rect{0, 0, std::max(cols, 80) * m.cell_w, std::max(rows, 24) * m.cell_h};
+  }
   s.host = std::make_unique<platform::WindowUiHost>(s.ws);
   UiBind(&s.ws);
   return kOk;
@@ -65,6 +76,10 @@ Status UiSessionStart(UiSession& s, std::string* error) {
 
 void UiSessionEnd(UiSession& s) {
   if (g_ui.ws == &s.ws) UiBind(nullptr);
+  // A headless run tells what its boxes and choosers asked and what they were answered.
+  if (s.headless)
+    for (const std::string& line : s.ws.transcript)
+      std::fprintf(stderr, "%s\n", Cp1252ToUtf8(line).c_str());
   platform::SystemShutdown(s.ws);
   s.host.reset();
   if (s.terminal) s.terminal->Close();

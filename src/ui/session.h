@@ -29,7 +29,8 @@ struct UiSession {
 // ORVALE_SCRIPT is set, also in a terminal. 0; 164 when the script cannot be read, 163 when a
 // line of it is wrong (`*error` says which); 143 when the terminal cannot be taken over.
 Status UiSessionStart(UiSession& s, std::string* error);
-// Closes every window, gives the terminal back and unbinds the window layer.
+// Closes every window, gives the terminal back and unbinds the window layer. A headless run
+// writes its transcript (each box and chooser with its answer) to standard error.
 void UiSessionEnd(UiSession& s);
 
 }  // namespace orv
