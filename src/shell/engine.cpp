@@ -14,6 +14,7 @@
 #include "shell/bindings.h"
 #include "shell/catalog.h"
 #include "shell/cmdline.h"
+#include "shell/fonts.h"
 #include "shell/generated.h"
 #include "shell/menus.h"
 #include "shell/msgbox.h"
@@ -71,6 +72,7 @@ int ProcessMain(int argc, const char* const* argv) {
   RuntimeSizes(kStartScratchKib, 0, kNone);
   BindSubsystems();
   TaskCallbackSet(AppTaskCallback);
+  FontStart();
   g_shell.screen_cols = kStartColumns;
   g_shell.screen_rows = kStartRows;
   g_shell.headless.SetSink(stderr);

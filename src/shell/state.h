@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/val.h"
+#include "platform/process.h"
 #include "platform/uihost.h"
 
 namespace orv {
@@ -122,6 +123,7 @@ struct ShellState {
   UiHost* ui = nullptr;  // null: `headless`
   HeadlessUi headless;
   std::unique_ptr<UiSession> windows;  // the window system, once a window is needed
+  ProgramTable programs;               // viewers and programs started without waiting
   const DictionaryView* dict = nullptr;  // null: no dictionary is loaded
 
   TaskHandler engine_tasks[kTaskCount + 1] = {};  // the engine dispatcher's handlers

@@ -17,12 +17,16 @@
 #include "core/text.h"
 #include "expr/dates.h"
 #include "platform/messages.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 #include "shell/catalog.h"
+#include "shell/fonts.h"
+#include "shell/help.h"
 #include "shell/language.h"
 #include "shell/menus.h"
 #include "shell/settings.h"
 #include "shell/state.h"
+#include "shell/tasks.h"
 #include "ui/keys.h"
 #include "ui/mainwin.h"
 #include "ui/menubar.h"
@@ -139,6 +143,8 @@ constexpr ButtonTexts kButtonTexts[] = {
 }  // namespace
 
 void BindWindows() {
+  TaskRegister(kTaskHelp, HelpTask);
+  TaskRegister(kTaskFontSet, FontSetTask);
   g_shell.hooks.main_window = MainWindow;
   g_shell.hooks.window_depth = WindowDepth;
   g_shell.hooks.close_windows = CloseWindows;
@@ -148,6 +154,15 @@ Status WindowsStartIfInteractive() {
   bool scripted = std::getenv(kUiScriptEnv) != nullptr;
   if (!scripted && !(isatty(0) && isatty(1))) return kOk;
   return Start();
+}
+
+Status WindowsShowText(std::string_view title, std::string_view text) {
+  if (!g_shell.windows) {
+    Ui().MessageBox(title, text, kUiButtonsOk);
+    return kOk;
+  }
+  int pressed = -1;
+  return platform::ShowTextViewer(g_shell.windows->ws, {}, title, text, {}, &pressed);
 }
 
 void WindowsApplyLanguage() {
