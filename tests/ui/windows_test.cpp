@@ -13,6 +13,7 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "support/runtime_fixture.h"
+#include "ui/controls.h"
 #include "ui/keys.h"
 #include "ui/mainwin.h"
 #include "ui/menubar.h"
@@ -212,6 +213,62 @@ TEST_F(WindowsTest, TheMainWindowRunsItsMenuUntilItCloses) {
   EXPECT_EQ(UiMainWindowRun(" Demo  |  20261213", bar), kOk);
   EXPECT_EQ(g_actions, (std::vector<std::string>{"95:0", "16:1", "16:3", "17:0"}));
   EXPECT_EQ(g_ui.table.depth, 0);
+}
+
+TEST_F(WindowsTest, ControlsInTheCellsOfTheScreen) {
+  GeometrySetSize(g_ui.geometry, 60, 10, true);
+  Hwnd w = Screen(kWinMant, -1, -1);
+  ASSERT_TRUE(w);
+  // Labels: id 4000 + row * columns + column; a second label there replaces the first.
+  Hwnd l1 = WinCreateLabel(w, 2, 3, "Code:");
+  Hwnd l2 = WinCreateLabel(w, 2, 3, "Name:");
+  EXPECT_FALSE(IsWindow(ws, l1));
+  EXPECT_EQ(GetId(ws, l2), 4000u + 2 * 60 + 3);
+  EXPECT_EQ(GetWindowRect(ws, l2), (Rect{17, 17, 40, 16}));
+
+  struct Case {
+    EditSpec spec;
+    uint32_t style;  // the style bits that tell the kind
+    const char* cls;
+  } cases[] = {
+      {{'A', false, false, false, false, 10, 40}, 0, "EDIT"},
+      {{'N', false, false, false, false, 8, 0}, ES_RIGHT, "EDIT"},
+      {{'P', false, false, false, false, 8, 0}, ES_PASSWORD, "EDIT"},
+      {{'P', true, false, false, false, 8, 0}, ES_READONLY, "EDIT"},
+      {{'2', true, false, false, false, 8, 0}, ES_READONLY, "EDIT"},
+      {{'L', false, false, true, false, 1, 0}, BS_CHECKBOX, "BUTTON"},
+  };
+  uint16_t n = 1;
+  for (const Case& c : cases) {
+    Hwnd e = WinCreateEdit(w, n, 81, 33, c.spec);
+    ASSERT_TRUE(e) << n;
+    EXPECT_EQ(GetId(ws, e), 1999u + n);
+    EXPECT_EQ(Lookup(ws, e)->cls->name, c.cls) << n;
+    uint32_t kinds = ES_RIGHT | ES_PASSWORD | ES_READONLY | BS_CHECKBOX;
+    EXPECT_EQ(GetStyle(ws, e) & kinds, c.style) << n;
+    ++n;
+  }
+  // Text fields start a quarter cell to the left and hold what the field holds.
+  Hwnd first = GetDlgItem(ws, w, kIdFieldFirst);
+  EXPECT_EQ(GetWindowRect(ws, first), (Rect{79, 33, 80, 16}));
+  SetWindowText(ws, first, std::string(50, 'x'));
+  EXPECT_EQ(GetWindowText(ws, first).size(), 50u);  // WM_SETTEXT is not a typed limit
+  EditSpec hidden;
+  hidden.hidden = true;
+  EXPECT_FALSE(WinCreateEdit(w, 9, 1, 1, hidden));
+
+  Hwnd ok = WinCreateOkButton(w);
+  EXPECT_EQ(WinCreateOkButton(w), ok);
+  EXPECT_EQ(GetWindowRect(ws, ok), (Rect{361, 137, 96, 16}));
+  WinStatusBar(w, 0x70);
+  EXPECT_TRUE(GetDlgItem(ws, w, kIdStatusButton));
+  EXPECT_FALSE(IsWindowEnabled(ws, GetDlgItem(ws, w, kIdStatusField1)));
+  EXPECT_EQ(GetWindowRect(ws, GetDlgItem(ws, w, kIdStatusField2)), (Rect{57, 145, 423, 16}));
+  EXPECT_EQ(WinSetItemText(w, kIdStatusField2, "3 of 7"), kOk);
+  EXPECT_EQ(GetWindowText(ws, GetDlgItem(ws, w, kIdStatusField2)), "3 of 7");
+  EXPECT_EQ(WinSetItemText(w, 1234, "x"), kWindowsControlError);
+  Hwnd img = WinCreateButton(w, Rect{0, 0, 80, 16}, "C:\\img\\save.bmp", 3007, true);
+  EXPECT_EQ(GetWindowText(ws, img), "save");
 }
 
 TEST(Commands, ToActions) {
