@@ -102,7 +102,7 @@ Status MainWindow(Val menu) {
   WindowsApplyLanguage();
   ScratchScope scope;
   g_ui.app_name = ListField(Setting(kSettingAppName), ':', 1).str();
-  g_ui.screen_key = WindowAction;
+  g_ui.hooks.screen_key = WindowAction;
   (void)SystemBitsSet(kVarScrStat, 2, true);
   MenuBarBuilder bar;
   if (!bar.Start()) return kScreenEnvError;

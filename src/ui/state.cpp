@@ -6,8 +6,12 @@ namespace orv {
 UiState g_ui;
 
 void UiReset() {
+  UiHooks hooks = g_ui.hooks;
   g_ui = UiState();
+  g_ui.hooks = hooks;
 }
+
+void UiUnbind() { g_ui.hooks = UiHooks(); }
 
 namespace {
 

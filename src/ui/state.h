@@ -1,8 +1,8 @@
 // The window layer's state: the window system it draws on, the window table, the screen
-// geometry, the fonts, and the routine that turns a window's events into screen actions.
+// geometry, the fonts, and the hooks through which the layers above serve it.
 //
-// Everything lives in the one UiState below; UiReset puts every default back, so tests start
-// each case from a fresh layer.
+// Everything lives in the one UiState below; UiReset and UiUnbind put the defaults back, so
+// tests start each case from a fresh layer.
 #ifndef ORVALE_UI_STATE_H
 #define ORVALE_UI_STATE_H
 
@@ -16,11 +16,14 @@
 
 namespace orv {
 
-// Receives an action code of a window (low byte the kind, high byte an argument) and answers
-// the screen's result: for a close request (17 from the main window, 28 from a screen
-// window) a non-zero low byte (main window) or a result above 0 (screen windows) lets the
-// window close.
-using ScreenKeyFn = int (*)(platform::Hwnd window, uint16_t action);
+// The routines of the layers above that the window layer calls; the shell binds them.
+struct UiHooks {
+  // Receives an action code of a window (low byte the kind, high byte an argument) and
+  // answers the screen's result: for a close request (17 from the main window, 28 from a
+  // screen window) a non-zero low byte (main window) or a result above 0 (screen windows)
+  // lets the window close. Null: close requests are granted, other actions ignored.
+  int (*screen_key)(platform::Hwnd window, uint16_t action) = nullptr;
+};
 
 struct UiState {
   platform::WindowSystem* ws = nullptr;  // null: no window system, nothing can be shown
@@ -30,14 +33,16 @@ struct UiState {
   FontTable fonts;
   // The application's name, which names the classes of window kinds 0 and 8 to 11.
   std::string app_name;
-  ScreenKeyFn screen_key = nullptr;  // null: close requests are granted, others ignored
-  bool image_shown = false;          // only the first image of a run is shown
+  UiHooks hooks;
+  bool image_shown = false;  // only the first image of a run is shown
 };
 
 extern UiState g_ui;
 
-// Forgets the window system and puts every default back.
+// Forgets the window system and puts the layer's own defaults back; the hooks stay bound.
 void UiReset();
+// Puts the default hooks back.
+void UiUnbind();
 // Draws on `ws` from now on; its cell becomes the system cell and the current font's cell
 // is applied to it.
 void UiBind(platform::WindowSystem* ws);

@@ -22,7 +22,7 @@ constexpr Val kKindClasses = ",LnMant,Mant,MantDlg,Grid,Dialogx,DevSel,Progress"
 constexpr uint32_t kMsgAppAction = 0x88E0;
 
 int ScreenKey(Hwnd h, uint16_t action) {
-  if (g_ui.screen_key) return g_ui.screen_key(h, action);
+  if (g_ui.hooks.screen_key) return g_ui.hooks.screen_key(h, action);
   return action == kActMainClose || action == kActScreenClose ? 1 : 0;
 }
 

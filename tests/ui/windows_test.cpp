@@ -42,13 +42,14 @@ class WindowsTest : public RuntimeTest {
     UiReset();
     UiBind(&ws);
     g_ui.app_name = "DEMO:help";
-    g_ui.screen_key = RecordKey;
+    g_ui.hooks.screen_key = RecordKey;
     g_actions.clear();
     g_close_answer = 1;
   }
   void TearDown() override {
     SystemShutdown(ws);
     UiReset();
+    UiUnbind();
     RuntimeTest::TearDown();
   }
   Hwnd Screen(uint16_t kind, int cols, int rows, Status* st = nullptr) {
@@ -173,7 +174,7 @@ TEST_F(WindowsTest, ClosingAsksTheScreenAndTheLastWindowEndsTheLoop) {
   UiReset();
   UiBind(&ws);
   g_ui.app_name = "DEMO";
-  g_ui.screen_key = RecordKey;
+  g_ui.hooks.screen_key = RecordKey;
   main = WinCreateScreenWindow(kWinMain, 0, "Main", {}, 40, 10, WinMainProc, nullptr);
   g_close_answer = 1;
   backend.Add(Script().Key("Esc"));
