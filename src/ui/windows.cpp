@@ -210,6 +210,19 @@ bool WinPop(Hwnd h) {
   return g_ui.table.depth == 0;
 }
 
+uint16_t WinWaitKey() {
+  if (!g_ui.ws) return kNone;
+  WindowSystem& ws = *g_ui.ws;
+  LoopScope loop(ws);
+  Msg m;
+  while (GetMessage(ws, &m, {}) > 0) {
+    TranslateMessage(ws, m);
+    if (m.message == WM_KEYDOWN) return KeyTranslate(uint16_t(m.wparam));
+    DispatchMessage(ws, m);
+  }
+  return kNone;
+}
+
 Status WinRunModal(Hwnd h) {
   if (!g_ui.ws) return kFeatureRemoved;
   return RunLoop(*g_ui.ws, h);

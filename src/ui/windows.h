@@ -73,6 +73,10 @@ platform::Hwnd WinTop();
 // Takes a destroyed window out of the table; the new top window gets the input. True when
 // the table became empty.
 bool WinPop(platform::Hwnd h);
+// Waits for the next key press, running every other message meanwhile: its key code (4 for
+// a key without one), or 0xFFFF when a quit ends the wait, input failed or there is no
+// window system.
+uint16_t WinWaitKey();
 // Runs the window system's messages until `h` is closed (or, for null, until no window is
 // left or a quit ends the loop). 0, or 129 when scripted input ran out.
 Status WinRunModal(platform::Hwnd h);

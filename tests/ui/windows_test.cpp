@@ -272,6 +272,17 @@ TEST_F(WindowsTest, ControlsInTheCellsOfTheScreen) {
   EXPECT_EQ(GetWindowText(ws, img), "save");
 }
 
+TEST_F(WindowsTest, WaitingForOneKey) {
+  Hwnd main = WinCreateScreenWindow(kWinMain, 0, "Main", {}, 40, 10, WinMainProc, nullptr);
+  ASSERT_TRUE(main);
+  backend.Add(Script().Key("F2").Key("a").Key("Enter").Key("Left"));
+  EXPECT_EQ(WinWaitKey(), 12);  // F2
+  EXPECT_EQ(WinWaitKey(), 4);   // a letter has no key code
+  EXPECT_EQ(WinWaitKey(), 0);
+  EXPECT_EQ(WinWaitKey(), 4);
+  EXPECT_EQ(WinWaitKey(), kNone);  // the script ran out
+}
+
 TEST(Commands, ToActions) {
   struct Case {
     uint16_t id, action;
