@@ -110,7 +110,7 @@ Status MainWindow(Val menu) {
   // Without a menu file the window still opens, without a bar.
   Status st = MenuBuild(menu, &sink);
   if (st && st != kFileNotFound) return st;
-  return UiMainWindowRun(TitleLine().sv(), bar.Finish());
+  return UiMainWindowRun(TitleLine().sv(), bar.Finish(), Setting(kSettingTitle).sv());
 }
 
 uint16_t WindowDepth() {

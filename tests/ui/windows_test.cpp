@@ -211,7 +211,7 @@ TEST_F(WindowsTest, TheMainWindowRunsItsMenuUntilItCloses) {
   Hmenu bar = b.Finish();
   ASSERT_TRUE(bar);
   backend.Add(Script().Menu(1501).Menu(1503).Key("Esc"));
-  EXPECT_EQ(UiMainWindowRun(" Demo  |  20261213", bar), kOk);
+  EXPECT_EQ(UiMainWindowRun(" Demo  |  20261213", bar, "Demo"), kOk);
   EXPECT_EQ(g_actions, (std::vector<std::string>{"95:0", "16:1", "16:3", "17:0"}));
   EXPECT_EQ(g_ui.table.depth, 0);
 }
