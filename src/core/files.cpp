@@ -45,6 +45,7 @@ unsigned ModeOf(uint16_t flags) {
   else if (flags & kOpenAppend) mode = kFsWrite | kFsCreate | kFsAppend;
   else mode = (flags & kOpenReadOnly) ? kFsRead : kFsRead | kFsWrite | kFsCreate;
   if (!(flags & kOpenReadOnly)) mode |= kFsRead | kFsWrite;
+  if (flags & kOpenNoFollow) mode |= kFsNoFollow;
   return mode;
 }
 
@@ -79,39 +80,53 @@ int ByteAt(const OpenFile& f, uint64_t off) {
   return uint8_t(c);
 }
 
+// Bytes read from standard input at a time.
+constexpr size_t kStreamBlock = 64 << 10;
+
+// Reads the next block of a stream when everything read ahead was taken; false at its end
+// or on failure (*st set).
+bool StreamFill(OpenFile& f, Status* st) {
+  StreamInput& in = g_files.input;
+  if (in.pos < in.len) return true;
+  if (in.buf.size() < kStreamBlock) in.buf.resize(kStreamBlock);
+  size_t got = 0;
+  *st = g_files.fs->Read(f.fd, in.buf.data(), kStreamBlock, &got);
+  in.pos = 0;
+  in.len = *st ? 0 : got;
+  return in.len > 0;
+}
+
 // The next byte of a stream, -1 at its end; a failure sets *st.
 int StreamByte(OpenFile& f, Status* st) {
-  if (f.pending >= 0) {
-    int c = f.pending;
-    f.pending = -1;
-    return c;
-  }
-  char c;
-  size_t got = 0;
-  *st = g_files.fs->Read(f.fd, &c, 1, &got);
-  return !*st && got == 1 ? uint8_t(c) : -1;
+  if (!StreamFill(f, st)) return -1;
+  StreamInput& in = g_files.input;
+  return uint8_t(in.buf[in.pos++]);
 }
 
 Status StreamLine(OpenFile& f, char* buf, size_t size, size_t* len) {
+  StreamInput& in = g_files.input;
   size_t n = 0;
   Status st = kOk;
   for (;;) {
-    int c = StreamByte(f, &st);
-    if (st) return st;
-    if (c < 0) {
+    if (!StreamFill(f, &st)) {
+      if (st) return st;
       if (n && buf[n - 1] == kCtrlZ) --n;
       if (!n) return kNone;
       break;
     }
-    if (c == '\n') break;
-    if (c == '\r') {
-      int d = StreamByte(f, &st);
-      if (st) return st;
-      if (d >= 0 && d != '\n') f.pending = d;
-      break;
-    }
-    if (n == size) return kStringTooLong;
-    buf[n++] = char(c);
+    const char* p = in.buf.data() + in.pos;
+    size_t avail = in.len - in.pos, k = 0;
+    while (k < avail && p[k] != '\n' && p[k] != '\r') ++k;
+    if (n + k > size) return kStringTooLong;
+    std::memcpy(buf + n, p, k);
+    n += k;
+    in.pos += k;
+    if (k == avail) continue;
+    char end = in.buf[in.pos++];
+    // A CR LF pair may straddle two blocks.
+    if (end == '\r' && StreamFill(f, &st) && in.buf[in.pos] == '\n') ++in.pos;
+    if (st) return st;
+    break;
   }
   *len = n;
   return kOk;

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/fs.h"
 #include "core/scratch.h"
@@ -34,6 +35,7 @@ enum : uint16_t {
   kOpenCreate = 2,     // create or truncate for reading and writing (wb+)
   kOpenAppend = 4,     // append, creating when missing (ab+)
   kOpenReadOnly = 8,   // without + ; alone: read only, never create (rb)
+  kOpenNoFollow = 0x40,  // refuse a symbolic link (the engine's own files: logs)
   kOpenQuiet = 0x80,   // on failure return the status, without recording it
 };
 
@@ -50,7 +52,14 @@ struct OpenFile {
   bool append = false;  // writes go to the end
   int fd = -1;
   uint64_t pos = 0;
-  int pending = -1;     // a byte read ahead from a stream, or -1
+};
+
+// What was read ahead from standard input: it is read in blocks, and every reader of it
+// (number 0 and each "CON" opened for reading) takes its bytes from here, so none is lost to
+// another reader's read-ahead.
+struct StreamInput {
+  std::vector<char> buf;
+  size_t pos = 0, len = 0;  // the unread bytes are buf[pos, len)
 };
 
 // Replaces every settings key in percent signs of a text (the shell's expansion).
@@ -62,6 +71,7 @@ struct FileState {
 
   Fs* fs = PosixFs();
   OpenFile open[kOpenFiles];
+  StreamInput input;
   FileDialogHost* dialogs = nullptr;             // null: every dialog is cancelled
   SettingsKeyExpander expand_settings = nullptr; // null: unknown keys become empty
   std::string exe_path;                          // host path; empty: /proc/self/exe

@@ -27,6 +27,7 @@ Status FsStatusOfErrno(int err) {
     case EACCES:
     case EPERM:
     case EROFS:
+    case ELOOP:  // a symbolic link where none may be
       return kPermissionDenied;
     case EMFILE:
     case ENFILE:
@@ -63,8 +64,10 @@ class Posix final : public Fs {
     if (mode & kFsExclusive) flags |= O_EXCL;
     if (mode & kFsTruncate) flags |= O_TRUNC;
     if (mode & kFsAppend) flags |= O_APPEND;
+    if (mode & kFsNoFollow) flags |= O_NOFOLLOW;
+    mode_t perm = (mode & kFsPrivate) ? 0600 : 0666;
     int r;
-    do r = ::open(path.c_str(), flags, 0666);
+    do r = ::open(path.c_str(), flags, perm);
     while (r < 0 && errno == EINTR);
     if (r < 0) return Fail();
     // A folder opens for reading on Linux; the engine's files are never folders.

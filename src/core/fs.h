@@ -26,6 +26,8 @@ enum FsMode : unsigned {
   kFsExclusive = 8,  // with kFsCreate: fail with 165 when it exists
   kFsTruncate = 16,
   kFsAppend = 32,    // every write goes to the end of the file
+  kFsNoFollow = 64,  // a symbolic link as the last component is refused (175)
+  kFsPrivate = 128,  // a file it creates is readable and writable by its owner only
 };
 
 enum class FsLock { kShared, kExclusive, kUnlock };

@@ -8,13 +8,24 @@
 
 namespace orv {
 
-FileReplacer::FileReplacer() : fs_(g_files.fs), file_(g_files.fs) {}
+FileReplacer::FileReplacer() : FileReplacer(g_files.fs) {}
+
+FileReplacer::FileReplacer(Fs* fs) : fs_(fs), file_(fs) {}
 
 Status FileReplacer::Begin(Val name) {
+  std::string target;
+  if (Status st = HostPath(name, &target)) {
+    Abandon();
+    return failed_ = st;
+  }
+  return BeginHost(target);
+}
+
+Status FileReplacer::BeginHost(const std::string& target) {
   Abandon();
   failed_ = 0;
   size_ = 0;
-  if (Status st = HostPath(name, &target_)) return failed_ = st;
+  target_ = target;
   size_t slash = target_.find_last_of('/');
   std::string leaf = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   // A hidden name beside the target, so the rename stays within one file system.

@@ -17,13 +17,17 @@ namespace orv {
 
 class FileReplacer {
  public:
+  // Through the engine's file system (g_files.fs), or through `fs`.
   FileReplacer();
+  explicit FileReplacer(Fs* fs);
   ~FileReplacer() { Abandon(); }
   FileReplacer(const FileReplacer&) = delete;
   FileReplacer& operator=(const FileReplacer&) = delete;
 
   // Creates the new file beside `name` (an engine path).
   Status Begin(Val name);
+  // Creates the new file beside the host path `target`.
+  Status BeginHost(const std::string& target);
   // Appends to the new file. After a failure every later call fails with the same status.
   Status Write(const void* data, size_t len);
   Status Write(Val v);

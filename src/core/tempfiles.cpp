@@ -27,11 +27,12 @@ std::string FreshName() {
 Val TempName() { return ValCopy(ValOf(FreshName())); }
 
 Status CreateUniqueHost(const std::string& dir, std::string_view prefix,
-                        std::string_view suffix, std::string* host, FsFile* file) {
+                        std::string_view suffix, std::string* host, FsFile* file,
+                        unsigned mode) {
   std::string base = dir.empty() || dir == "." ? "" : dir.back() == '/' ? dir : dir + "/";
   for (int i = 0; i < kTempTries; ++i) {
     *host = base + std::string(prefix) + FreshName() + std::string(suffix);
-    Status st = file->Open(*host, kFsRead | kFsWrite | kFsCreate | kFsExclusive);
+    Status st = file->Open(*host, kFsRead | kFsWrite | kFsCreate | kFsExclusive | mode);
     if (st != kFileExists) return st;
   }
   return kFileExists;
@@ -47,7 +48,7 @@ Val TempCreate(Val folder, Val ext) {
   std::string suffix = ext.empty() ? "" : "." + ext.str();
   std::string host;
   FsFile file(g_files.fs);
-  if (Status st = CreateUniqueHost(dir, "", suffix, &host, &file))
+  if (Status st = CreateUniqueHost(dir, "", suffix, &host, &file, kFsPrivate))
     return scope.Return(ValError(st));
   if (Status st = file.Close()) return scope.Return(ValError(st));
   std::string leaf = host.substr(host.find_last_of('/') + 1);  // npos + 1 is 0

@@ -22,14 +22,16 @@ Val TempName();
 Val TempFile(Val ext);
 // The same in the folder of the TEMP environment name (EnvValue), returned with its folder.
 Val TempPath(Val ext);
-// Creates a new empty file in `folder` (an engine path; empty: the current folder) and
-// returns its engine path.
+// Creates a new empty file in `folder` (an engine path; empty: the current folder),
+// readable and writable by its owner only, and returns its engine path.
 Val TempCreate(Val folder, Val ext);
 
-// Creates and opens (read and write) a new file in the host folder `dir` named
-// prefix + a fresh name + suffix; *host receives its path.
+// Creates (exclusively, so never through a link) and opens (read and write) a new file in
+// the host folder `dir` named prefix + a fresh name + suffix; *host receives its path.
+// `mode` adds Fs open modes (kFsPrivate).
 Status CreateUniqueHost(const std::string& dir, std::string_view prefix,
-                        std::string_view suffix, std::string* host, FsFile* file);
+                        std::string_view suffix, std::string* host, FsFile* file,
+                        unsigned mode = 0);
 
 }  // namespace orv
 

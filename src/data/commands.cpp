@@ -34,7 +34,14 @@ uint16_t RecordCommandCode(Val name) {
 
 Status RecordCommand(uint16_t file, Val name) {
   uint16_t code = RecordCommandCode(name);
-  if (code == kCodeDelete) return DataFileDelete(file, 0);
+  if (code == kCodeDelete) {
+    // A delete takes its turn with the other programs that change the file, as a save does,
+    // and refuses a record that one of them changed since it was read.
+    DataFileSync sync(file);
+    if (Status st = sync.status()) return st;
+    if (DataFileStale(file)) return kRecordChanged;
+    return DataFileDelete(file, 0);
+  }
   return DataFileMove(file, code);
 }
 

@@ -44,7 +44,9 @@ uint16_t RecordCommandNumber(Val name);
 // The operation code of a command name: an empty name is NXT, an unknown one kCodeNone.
 uint16_t RecordCommandCode(Val name);
 // Runs the command on the file (0: the current file) without the save pipeline: DEL deletes
-// the current record (DataFileDelete without finding its place again), every other command
+// the current record (DataFileDelete without finding its place again) in turn with the other
+// programs that change the file, 7 when one of them changed it since it was read; every other
+// command
 // moves with its code (DataFileMove), so that the codes without direction bits re-read the
 // current record and an unknown name prepares a blank record. The status of the operation.
 Status RecordCommand(uint16_t file, Val name);

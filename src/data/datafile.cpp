@@ -47,7 +47,6 @@ Status DataFilePaths(uint16_t n, StorePaths* paths) {
   Val data = DictFilePath(n, kPathData);
   Val index = DictFilePath(n, kPathIndex);
   if (Status st = ValCheck(index)) return st;
-  paths->index_name = index.str();
   Val base = PathPart(data, kPartDir | kPartName);
   if (Status st = HostOf(data, &paths->data)) return st;
   if (Status st = HostOf(index, &paths->index)) return st;
@@ -70,7 +69,6 @@ Status VirtualPaths(DataFile& f, StorePaths* paths) {
   Val index = TempPath(Val());
   if (Status st = ValCheck(data)) return st;
   if (Status st = ValCheck(index)) return st;
-  paths->index_name = index.str();
   if (Status st = HostOf(data, &paths->data)) return st;
   if (Status st = HostOf(index, &paths->index)) return st;
   paths->marker = paths->data + ".dirty";
@@ -167,18 +165,13 @@ Status DataFileOpen(uint16_t file, uint8_t mode) {
     if (!st) st = f.lock.Acquire(g_files.fs, lock, true);
     if (st == kPermissionDenied) st = DataFileRefused(st, n, "in use by another program (locked)");
   }
+  // The store looks at the lock file after taking its own lock on the data file, so that an
+  // exclusive user (who takes the lock file first and then looks for other users) and this
+  // open never both go ahead, and before it changes anything.
+  if (!st && !(mode & kModeExclusive) && !f.is_virtual) st = DataFileLockPath(n, &paths.lock);
   if (!st) {
     f.store = std::make_unique<FileStore>(g_files.fs, def.record_length, def.keys, paths);
     st = f.store->Open(flags);
-  }
-  if (!st && !(mode & kModeExclusive) && !f.is_virtual) {
-    // Taken after the store's own lock, so that an exclusive user (who takes the lock file
-    // first and then looks for other users) and this open never both go ahead.
-    std::string lock;
-    st = DataFileLockPath(n, &lock);
-    if (!st && ProbeLock(g_files.fs, lock) == LockState::kLive)
-      st = DataFileRefused(kPermissionDenied, n, "in exclusive use by another program (locked)");
-    if (st) f.store->Abandon();
   }
   if (st) {
     Reset(f);

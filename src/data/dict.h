@@ -16,6 +16,12 @@ namespace orv {
 
 inline constexpr uint16_t kMaxFiles = 30;
 inline constexpr uint16_t kMaxKeyParts = 5;
+// Every key costs an order in memory of every open file and a list in its index: bounded,
+// as is the length of a key (the bytes kept per record and key).
+inline constexpr uint16_t kMaxKeys = 64;
+inline constexpr uint16_t kMaxKeyLen = 1024;
+// Field numbers are 16-bit.
+inline constexpr uint16_t kMaxFields = 0xFFFE;
 inline constexpr size_t kMaxDictLine = 512;
 inline constexpr uint16_t kMaxStructLevels = 7;
 
@@ -87,7 +93,9 @@ void DictClear();
 // on a new structure level, so that popping the level ("RESTORE", DictStructTrim) removes its
 // files again; its key and relation lines number its own files from 1. 164 with the name as
 // detail when it is not found, 168 beyond kMaxStructLevels, else the status of a bad line
-// (the level is then popped).
+// (the level is then popped). It only adds files: the files defined before it may be open,
+// so a field line before its first file line (161) or a key line that numbers one of them
+// (163) is refused.
 Status DictLoadMore(Val name);
 
 uint16_t DictFileCount();

@@ -29,6 +29,9 @@ enum class LineKind { kNone, kFileOrField, kKeyOrRelation };
 struct Loader {
   Val folders;
   std::vector<std::string> open_prefixes;  // applications being loaded, outermost first
+  // Files 1 to `kept` were defined before this load began (they may be open, with record
+  // buffers and key orders sized by their definitions): the load only adds files after them.
+  uint16_t kept = 0;
 };
 
 Status LoadApplication(Loader& ld, Val prefix);
@@ -67,13 +70,15 @@ Status FileLine(Loader& ld, Val line, uint16_t* base) {
   return kOk;
 }
 
-Status FieldLine(Val line) {
+Status FieldLine(const Loader& ld, Val line) {
   // Columns 9-11 length, 13 type, 14 on the name.
   if (line.len < 14) return kSyntaxError;
   Val len_text = TextTrim(ValSub(line, 9, 3), kTrimStart);
   if (!AllDigits(len_text)) return kSyntaxError;
-  if (DictFileCount() == 0) return kFileOutBound;
+  // A field line before this load's first file line would grow a file defined before it.
+  if (DictFileCount() <= ld.kept) return kFileOutBound;
   FileDef& f = g_data.dict.files.back();
+  if (f.fields.size() >= kMaxFields) return kDataOutBound;
   FieldDef fd;
   fd.length = uint16_t(TextToInt(len_text));
   fd.type = line.ptr[13];
@@ -85,16 +90,15 @@ Status FieldLine(Val line) {
   return kOk;
 }
 
-Status KeyLine(Val line, uint16_t file) {
-  if (file > DictFileCount()) return kDataError;
+Status KeyLine(const Loader& ld, Val line, uint16_t file) {
+  // Files defined before this load keep their keys (after an include that added no file,
+  // the line numbers one of them).
+  if (file > DictFileCount() || file <= ld.kept) return kDataError;
   for (uint16_t k = 1; k < file; ++k) DictDefaultKey(k);
-  KeyDef key;
   uint16_t lt = TextFindChar(line, '<', kPlain);
-  if (lt != kNone) {
-    if (Status st = ParseKeyGroups(ValTail(TextTrim(line, kTrimEnd), lt + 1u), &key)) return st;
-  }
-  g_data.dict.files[file - 1].keys.push_back(std::move(key));
-  return kOk;
+  // A key line without "<" has no parts, which DictAddKey refuses.
+  Val groups = lt == kNone ? Val() : ValTail(TextTrim(line, kTrimEnd), lt + 1u);
+  return DictAddKey(&g_data.dict.files[file - 1], groups);
 }
 
 Status RelationLine(Val line, uint16_t file) {
@@ -127,10 +131,10 @@ Status LoadFile(Loader& ld, Val path, uint16_t base, LineKind* last) {
     if (n > 90) continue;
     if (n == 0) return BadLine(kSyntaxError, path, number, line);
     if (n <= 30) {
-      st = TextFindChar(line, '*', kPlain) != kNone ? FileLine(ld, line, &base) : FieldLine(line);
+      st = TextFindChar(line, '*', kPlain) != kNone ? FileLine(ld, line, &base) : FieldLine(ld, line);
       *last = LineKind::kFileOrField;
     } else if (n <= 60) {
-      st = KeyLine(line, uint16_t(n - 30 + base));
+      st = KeyLine(ld, line, uint16_t(n - 30 + base));
       *last = LineKind::kKeyOrRelation;
     } else {
       st = RelationLine(line, uint16_t(n - 60 + base));
@@ -192,6 +196,16 @@ void DictDefaultKey(uint16_t file) {
   f.keys.push_back(std::move(key));
 }
 
+Status DictAddKey(FileDef* file, Val groups) {
+  if (file->keys.size() >= kMaxKeys) return kDataOutBound;
+  KeyDef key;
+  if (Status st = ParseKeyGroups(groups, &key)) return st;
+  if (key.parts.empty()) return kSyntaxError;
+  if (key.length > kMaxKeyLen) return kDataOutBound;
+  file->keys.push_back(std::move(key));
+  return kOk;
+}
+
 Status ParseKeyGroups(Val groups, KeyDef* key) {
   key->parts.clear();
   key->length = 0;
@@ -220,7 +234,7 @@ Status DictLoadMore(Val name) {
   if (path.empty()) return ErrReport(kFileNotFound, name, false);
   uint16_t depth = uint16_t(d.levels.size());
   d.levels.push_back(Dictionary::Level{DictFileCount(), DataSys(sysvar::kCurFil)});
-  Loader ld{folders, {d.prefix}};
+  Loader ld{folders, {d.prefix}, DictFileCount()};
   LineKind last = LineKind::kNone;
   ErrReport(0, Val(), false);
   Status st = LoadFile(ld, path, DictFileCount(), &last);

@@ -17,6 +17,10 @@ void DictDefaultKey(uint16_t file);
 // three digits (length), read while a group starts before the text's last character, at
 // most kMaxKeyParts. 147 for a group that is cut short or not digits, or a start of 0.
 Status ParseKeyGroups(Val groups, KeyDef* key);
+// Parses the groups of a key and adds it as the file's next key. 147 for groups that do
+// not parse or give no part (an empty key), 168 for a key longer than kMaxKeyLen or beyond
+// kMaxKeys keys.
+Status DictAddKey(FileDef* file, Val groups);
 
 }  // namespace orv
 

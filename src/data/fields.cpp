@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/block.h"
+#include "core/check.h"
 #include "core/list.h"
 #include "core/scratch.h"
 #include "core/status.h"
@@ -91,6 +92,9 @@ Val DataFileReadField(uint16_t file, int field, int which) {
   if (!f) return ValError(st);
   const FieldDef* fd;
   if ((st = DictField(DataFileNumber(file), field, &fd))) return ValError(st);
+  // The dictionary only adds files while files are open, so a field lies within its
+  // file's record buffer.
+  ORV_CHECK(fd->end() <= f->record_len());
   const char* base = which == kSaved ? f->saved() : f->current();
   return ValMake(base + fd->offset, fd->length);
 }
@@ -117,6 +121,7 @@ Status DataFileWriteField(uint16_t file, int field, Val value) {
   if (!value.ok()) return ValCheck(value);
   const FieldDef* fd;
   if ((st = DictField(DataFileNumber(file), field, &fd))) return st;
+  ORV_CHECK(fd->end() <= f->record_len());
   if (CompactField(*fd)) return CompactDateWrite(value, f->current() + fd->offset);
   ScratchScope scope;
   Val out;
@@ -132,6 +137,7 @@ Val DataFileKeyValue(uint16_t file, int key, int which) {
   if (!f) return ValError(st);
   const KeyDef* kd;
   if ((st = DictKey(DataFileNumber(file), key, &kd))) return ValError(st);
+  for (const KeyPart& p : kd->parts) ORV_CHECK(uint32_t(p.offset) + p.length <= f->record_len());
   if (Status s = ScratchAlloc(kd->length, kNoFill)) return ValError(s);
   Val out = ScratchTop();
   MakeKey(*kd, which == kSaved ? f->saved() : f->current(), const_cast<char*>(out.ptr));

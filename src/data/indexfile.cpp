@@ -97,8 +97,8 @@ Status ReadIndexCounts(Fs* fs, const std::string& path, uint32_t* free_count, ui
   return kOk;
 }
 
-Status ReadIndex(Fs* fs, const std::string& path, size_t key_count, IndexImage* image,
-                 bool* missing, std::vector<std::string>* problems) {
+Status ReadIndex(Fs* fs, const std::string& path, size_t key_count, uint64_t slots,
+                 IndexImage* image, bool* missing, std::vector<std::string>* problems) {
   *image = IndexImage();
   *missing = false;
   FsFile f(fs);
@@ -128,6 +128,11 @@ Status ReadIndex(Fs* fs, const std::string& path, size_t key_count, IndexImage* 
     problems->push_back("index file has " + Num(size) + " bytes but F=" + Num(fcount) +
                         " and N=" + Num(live) + " with " + Num(key_count) + " keys need " +
                         Num(expect) + " (truncated or wrong counts)");
+    return kOk;
+  }
+  if (uint64_t(fcount) + live != slots) {
+    problems->push_back("index counts F=" + Num(fcount) + " N=" + Num(live) + " do not add up to the " +
+                        Num(slots) + " records of the data file");
     return kOk;
   }
   std::vector<char> bytes(size_t(size - 8));
@@ -214,10 +219,10 @@ namespace {
 
 // Writes F, N, the free list, and for each key what each_key(k, put) puts.
 template <class EachKey>
-Status WriteIndexWith(Val path, const std::vector<uint32_t>& free_list, uint32_t live,
-                      size_t key_count, EachKey each_key) {
-  FileReplacer out;
-  if (Status st = out.Begin(path)) return st;
+Status WriteIndexWith(Fs* fs, const std::string& path, const std::vector<uint32_t>& free_list,
+                      uint32_t live, size_t key_count, EachKey each_key) {
+  FileReplacer out(fs);
+  if (Status st = out.BeginHost(path)) return st;
   std::vector<char> buf;
   buf.reserve(kWriteChunk * 4 + 8);
   auto put = [&](uint32_t v) {
@@ -239,16 +244,16 @@ Status WriteIndexWith(Val path, const std::vector<uint32_t>& free_list, uint32_t
 
 }  // namespace
 
-Status WriteIndex(Val path, const std::vector<uint32_t>& free_list,
+Status WriteIndex(Fs* fs, const std::string& path, const std::vector<uint32_t>& free_list,
                   const std::vector<const KeyOrder*>& orders, uint32_t live) {
-  return WriteIndexWith(path, free_list, live, orders.size(), [&](size_t k, auto& put) {
+  return WriteIndexWith(fs, path, free_list, live, orders.size(), [&](size_t k, auto& put) {
     assert(orders[k]->size() == live);
     orders[k]->ForEach(put);
   });
 }
 
-Status WriteIndex(Val path, const IndexImage& image) {
-  return WriteIndexWith(path, image.free, image.live, image.orders.size(), [&](size_t k, auto& put) {
+Status WriteIndex(Fs* fs, const std::string& path, const IndexImage& image) {
+  return WriteIndexWith(fs, path, image.free, image.live, image.orders.size(), [&](size_t k, auto& put) {
     for (uint32_t r : image.orders[k]) put(r);
   });
 }

@@ -49,11 +49,13 @@ struct IndexImage {
   std::vector<uint32_t> free;
   std::vector<std::vector<uint32_t>> orders;
 };
-// Reads the index file at the host path. *missing when it does not exist (the image is then
-// empty); otherwise the problems of its size and counts are added to `problems`, and the
-// image is filled only when there are none. The status of a failing read.
-Status ReadIndex(Fs* fs, const std::string& path, size_t key_count, IndexImage* image,
-                 bool* missing, std::vector<std::string>* problems);
+// Reads the index file at the host path for a data file of `slots` slots. *missing when it
+// does not exist (the image is then empty); otherwise the problems of its size and counts
+// are added to `problems`, and the image is filled only when there are none: counts that do
+// not add up to the slots are found before anything is allocated for them. The status of a
+// failing read.
+Status ReadIndex(Fs* fs, const std::string& path, size_t key_count, uint64_t slots,
+                 IndexImage* image, bool* missing, std::vector<std::string>* problems);
 // F and N from the first 8 bytes of an index file; 130 when it is shorter.
 Status ReadIndexCounts(Fs* fs, const std::string& path, uint32_t* free_count, uint32_t* live);
 // Adds to `problems` every way in which the index fails to describe the data: counts,
@@ -65,11 +67,11 @@ void VerifyIndex(const IndexImage& image, const DataScan& scan, const std::vecto
 // (equal keys keep their physical order), the deleted slots free in ascending order.
 IndexImage RebuildIndex(const DataScan& scan, const std::vector<KeyDef>& keys);
 
-// Writes the index to the engine path atomically: a new file beside it, synced, renamed over
-// it, the folder synced. On failure the old file is untouched.
-Status WriteIndex(Val path, const std::vector<uint32_t>& free_list,
+// Writes the index to the host path through `fs` atomically: a new file beside it, synced,
+// renamed over it, the folder synced. On failure the old file is untouched.
+Status WriteIndex(Fs* fs, const std::string& path, const std::vector<uint32_t>& free_list,
                   const std::vector<const KeyOrder*>& orders, uint32_t live);
-Status WriteIndex(Val path, const IndexImage& image);
+Status WriteIndex(Fs* fs, const std::string& path, const IndexImage& image);
 
 }  // namespace orv
 

@@ -44,7 +44,6 @@ struct KeyOrder::Node {
 };
 
 struct KeyOrder::Leaf : Node {
-  Leaf* prev = nullptr;
   Leaf* next = nullptr;
   char* e;  // room for lcap_ + 1 entries: one more while a full leaf takes an entry
   explicit Leaf(size_t bytes) : Node(true), e(new char[bytes]) {}
@@ -233,8 +232,6 @@ void KeyOrder::SplitLeaf(Leaf* l, Split* split, bool at_end) {
   std::memcpy(r->e, l->e + size_t(keep) * esz_, size_t(r->n) * esz_);
   l->n = keep;
   r->next = l->next;
-  r->prev = l;
-  if (l->next) l->next->prev = r;
   l->next = r;
   split->right = r;
   split->sep.assign(r->e, r->e + ssz_);
@@ -342,7 +339,6 @@ void KeyOrder::Rebalance(Inner* p, int i) {
       std::memcpy(la->e + size_t(la->n) * esz_, lb->e, size_t(lb->n) * esz_);
       la->n = uint16_t(la->n + lb->n);
       la->next = lb->next;
-      if (lb->next) lb->next->prev = la;
       p->count[a] += p->count[b];
       delete lb;
       DropChild(p, b, ssz_);
@@ -424,7 +420,6 @@ void KeyOrder::BuildPush(const char* key, uint64_t seq, uint32_t rec) {
   uint16_t fill = uint16_t(std::max<int>(1, lcap_ * 7 / 8));
   if (!b.cur || b.cur->n >= fill) {
     Leaf* l = NewLeaf();
-    l->prev = b.last;
     if (b.last) b.last->next = l;
     b.last = l;
     b.cur = l;
@@ -489,6 +484,76 @@ const KeyOrder::Leaf* KeyOrder::next_leaf(const Leaf* l) { return l->next; }
 uint16_t KeyOrder::leaf_count(const Leaf* l) { return l->n; }
 uint32_t KeyOrder::leaf_rec(const Leaf* l, uint16_t i) const {
   return LoadRec(l->e + size_t(i) * esz_ + klen_ + 8);
+}
+
+// What the walk of CheckTree carries: the depth of the leaves, the next leaf the chain must
+// reach, the last entry seen, the entries counted and the first problem.
+struct KeyOrder::TreeCheck {
+  int leaf_depth = -1;
+  const Leaf* chain = nullptr;
+  const char* last = nullptr;
+  size_t entries = 0;
+  std::string* problem = nullptr;
+  bool Fail(const std::string& what) {
+    *problem = what;
+    return false;
+  }
+};
+
+bool KeyOrder::CheckNode(const Node* node, int depth, TreeCheck* c) const {
+  if (node->leaf) {
+    const Leaf* l = static_cast<const Leaf*>(node);
+    if (c->leaf_depth < 0) c->leaf_depth = depth;
+    if (depth != c->leaf_depth) return c->Fail("leaves at different depths");
+    if (l != c->chain) return c->Fail("leaf chain out of step with the tree");
+    if (l->n > lcap_ || (l->n == 0 && l != root_)) return c->Fail("leaf count out of range");
+    for (uint16_t i = 0; i < l->n; ++i) {
+      const char* e = l->e + size_t(i) * esz_;
+      if (c->last && Cmp(c->last, e, LoadSeq(e + klen_)) >= 0)
+        return c->Fail("entries out of order at rank " + std::to_string(c->entries));
+      c->last = e;
+      ++c->entries;
+    }
+    c->chain = l->next;
+    return true;
+  }
+  const Inner* in = static_cast<const Inner*>(node);
+  if (in->n < 1 || in->n > kFan) return c->Fail("inner node count out of range");
+  for (int i = 0; i < in->n; ++i) {
+    size_t before = c->entries;
+    const char* last_before = c->last;
+    if (i > 0) {
+      // The separator is above every entry before the child and not above its first one.
+      const char* sep = in->sep + size_t(i) * ssz_;
+      if (last_before && Cmp(last_before, sep, LoadSeq(sep + klen_)) >= 0)
+        return c->Fail("separator not above the entries before it");
+    }
+    if (!CheckNode(in->child[i], depth + 1, c)) return false;
+    if (c->entries - before != in->count[i]) return c->Fail("child count differs from its entries");
+    if (i > 0 && c->entries > before) {
+      const Node* n = in->child[i];
+      while (!n->leaf) n = static_cast<const Inner*>(n)->child[0];
+      const char* first = static_cast<const Leaf*>(n)->e;
+      const char* sep = in->sep + size_t(i) * ssz_;
+      if (Cmp(sep, first, LoadSeq(first + klen_)) > 0)
+        return c->Fail("separator above its child's first entry");
+    }
+  }
+  return true;
+}
+
+bool KeyOrder::CheckTree(std::string* problem) const {
+  if (build_) {
+    *problem = "bulk load not ended";
+    return false;
+  }
+  TreeCheck c;
+  c.problem = problem;
+  c.chain = first_leaf();
+  if (!CheckNode(root_, 0, &c)) return false;
+  if (c.chain) return c.Fail("leaf chain goes on beyond the tree");
+  if (c.entries != size_) return c.Fail("size differs from the entries");
+  return true;
 }
 
 }  // namespace orv

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace orv {
 
@@ -54,6 +55,12 @@ class KeyOrder {
   void BuildPush(const char* key, uint64_t seq, uint32_t rec);
   void EndBuild();
 
+  // Checks the tree's own invariants: every node's counts match the entries below it,
+  // separators lie between their neighbours, the leaves are chained in order and hold
+  // entries in strictly increasing (key, seq) order, and their number is size(). False
+  // with the first broken one in *problem. Linear in the number of entries.
+  bool CheckTree(std::string* problem) const;
+
   // Calls f(rec) for every entry in order.
   template <class F>
   void ForEach(F f) const {
@@ -86,6 +93,8 @@ class KeyOrder {
   static const Leaf* next_leaf(const Leaf* l);
   static uint16_t leaf_count(const Leaf* l);
   uint32_t leaf_rec(const Leaf* l, uint16_t i) const;
+  struct TreeCheck;
+  bool CheckNode(const Node* n, int depth, TreeCheck* c) const;
 
   uint16_t klen_;
   size_t esz_;     // bytes of a leaf entry: key, seq, rec

@@ -26,7 +26,7 @@ Status LockFile::Acquire(Fs* fs, const std::string& path, bool exclusive) {
     Status st = fs->Open(path, kFsRead | kFsWrite | kFsCreate | kFsExclusive, &fd);
     if (st == kFileExists) {
       created = false;
-      st = fs->Open(path, kFsRead | kFsWrite, &fd);
+      st = fs->Open(path, kFsRead | kFsWrite | kFsNoFollow, &fd);
       if (st == kFileNotFound) continue;  // removed meanwhile: try creating it again
     }
     if (st) return st;
@@ -79,7 +79,7 @@ void LockFile::Abandon() {
 
 LockState ProbeLock(Fs* fs, const std::string& path) {
   int fd = -1;
-  Status st = fs->Open(path, kFsRead, &fd);
+  Status st = fs->Open(path, kFsRead | kFsNoFollow, &fd);
   if (st) return st == kFileNotFound ? LockState::kAbsent : LockState::kLive;
   st = fs->Lock(fd, FsLock::kExclusive, false);
   fs->Close(fd);
@@ -88,7 +88,7 @@ LockState ProbeLock(Fs* fs, const std::string& path) {
 
 void RemoveStaleLock(Fs* fs, const std::string& path) {
   int fd = -1;
-  if (fs->Open(path, kFsRead, &fd)) return;
+  if (fs->Open(path, kFsRead | kFsNoFollow, &fd)) return;
   if (fs->Lock(fd, FsLock::kExclusive, false) == kOk && SameFile(fs, path, fd)) fs->Remove(path);
   fs->Close(fd);
 }

@@ -41,7 +41,8 @@ Status LiveRecords(Fs* fs, const std::string& path, uint32_t r, uint64_t* live) 
 Status CopyLive(Fs* fs, const StorePaths& p, uint32_t r, ReorgProgress progress) {
   FsFile in(fs), out(fs);
   if (Status st = in.Open(p.work, kFsRead)) return st;
-  if (Status st = out.Open(p.data, kFsRead | kFsWrite | kFsCreate | kFsTruncate)) return st;
+  if (Status st = out.Open(p.data, kFsRead | kFsWrite | kFsCreate | kFsTruncate | kFsNoFollow))
+    return st;
   uint64_t size = 0;
   if (Status st = fs->Size(in.fd(), &size)) return st;
   uint64_t total = size / r;
@@ -74,8 +75,7 @@ Status IndexFresh(Fs* fs, const StorePaths& p, uint32_t r, const std::vector<Key
   if (Status st = data.Open(p.data, kFsRead)) return st;
   DataScan scan;
   if (Status st = ScanData(fs, data.fd(), r, keys, &scan)) return st;
-  ScratchScope scope;
-  return WriteIndex(ValOf(p.index_name), RebuildIndex(scan, keys));
+  return WriteIndex(fs, p.index, RebuildIndex(scan, keys));
 }
 
 }  // namespace
@@ -98,13 +98,11 @@ Status DataFileReorg(uint16_t file, ReorgProgress progress) {
     return DataFileRefused(st, n, "in use by another program (locked)");
   if (ProbeLock(fs, p.marker) == LockState::kLive)
     return DataFileRefused(kPermissionDenied, n, "being changed by another program");
-  {
-    // Nobody else may have the file open: every open holds a lock on the data file.
-    FsFile data(fs);
-    Status st = data.Open(p.data, kFsRead);
-    if (st == kOk && fs->Lock(data.fd(), FsLock::kExclusive, false) != kOk)
-      return DataFileRefused(kPermissionDenied, n, "open in another program");
-  }
+  // Nobody else may have the file open: every open holds a lock on the data file. The lock
+  // is held until the end, so that nobody opens the file that becomes the work copy.
+  FsFile held(fs);
+  if (held.Open(p.data, kFsRead) == kOk && fs->Lock(held.fd(), FsLock::kExclusive, false) != kOk)
+    return DataFileRefused(kPermissionDenied, n, "open in another program");
   FsStat work;
   if (fs->Stat(p.work, &work) == kOk) {
     uint64_t in_work = 0, in_data = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <thread>
 
 #include "core/hostpath.h"
@@ -23,6 +24,14 @@ std::string Leaf(const std::string& path) {
 }
 
 void Log(const std::string& line) { DataLog(ValOf(line.substr(0, kMaxValLen))); }
+
+// The status of an allocation that failed while a file was read: the sizes come from files
+// that need not be trusted, so this ends the operation, not the process.
+Status OutOfMemory(const std::string& data) {
+  ScratchScope scope;
+  return ErrReport(kOutOfMemory, ValOf(Leaf(data) + ": not enough memory to read the file and its index"),
+                   false);
+}
 
 std::string Join(const std::vector<std::string>& parts) {
   std::string out;
@@ -61,7 +70,9 @@ Status FileStore::OpenData() {
     fs_->Close(fd);
     return fs_->Open(paths_.data, kFsRead, &fd_);
   }
-  return fs_->Open(paths_.data, kFsRead | kFsWrite | kFsCreate, &fd_);
+  // A temporary file lives in a folder others may write to: never through a link.
+  unsigned temp = (flags_ & kNoMarker) ? kFsNoFollow | kFsPrivate : 0;
+  return fs_->Open(paths_.data, kFsRead | kFsWrite | kFsCreate | temp, &fd_);
 }
 
 Status FileStore::LockOpen() {
@@ -99,10 +110,34 @@ Status FileStore::Open(unsigned flags) {
     return ErrReport(st, ValOf(paths_.data), false);
   }
   Status st = LockOpen();
+  if (!st && !(flags & kSoleWriter) && !paths_.lock.empty() &&
+      ProbeLock(fs_, paths_.lock) == LockState::kLive) {
+    ScratchScope scope;
+    st = ErrReport(kPermissionDenied,
+                   ValOf(Leaf(paths_.data) + ": in exclusive use by another program (locked)"),
+                   false);
+  }
   // The change count is read before the index, so a change made meanwhile is seen later.
   if (!st && Shared()) st = OpenSync(false);
   if (!st && sync_fd_ >= 0) sync_count_ = ReadCount();
-  if (!st && has_index()) st = LoadIndex(false);
+  if (!st && has_index()) {
+    // Another program may be writing a record right now: only the holder of the sync lock
+    // may take a short end for a torn record or rewrite the index.
+    bool writer = !(flags & kReadOnly);
+    bool locked = Shared() && TrySyncLock();
+    st = LoadIndexOrFail(false, !Shared() || locked);
+    if (!st && Shared() && !locked && sync_fd_ < 0 && writer && (repair_left_ || HasLeftovers())) {
+      // Nobody has changed the file in turn with others yet, so there is no sync file: make
+      // it, and read the index again under its lock.
+      notes_.clear();
+      st = OpenSync(true);
+      if (!st && sync_fd_ >= 0) sync_count_ = ReadCount();
+      if (!st && (locked = TrySyncLock())) st = LoadIndexOrFail(false, true);
+    }
+    if (!st && (!Shared() || locked) && writer) RemoveLeftovers();
+    if (locked) fs_->Lock(sync_fd_, FsLock::kUnlock, false);
+    LogNotes();
+  }
   if (!st && !has_index()) {
     uint64_t size = 0;
     st = fs_->Size(fd_, &size);
@@ -113,7 +148,51 @@ Status FileStore::Open(unsigned flags) {
   return st;
 }
 
-Status FileStore::LoadIndex(bool quiet) {
+Status FileStore::LoadIndexOrFail(bool quiet, bool may_repair) {
+  try {
+    return LoadIndex(quiet, may_repair);
+  } catch (const std::bad_alloc&) {
+    orders_.clear();
+    seq_.clear();
+    free_.clear();
+    return OutOfMemory(paths_.data);
+  }
+}
+
+std::vector<std::string> FileStore::Leftovers() {
+  // The names FileReplacer gives its new files: "." + leaf + "." + eight characters + ".new".
+  std::string prefix = "." + Leaf(paths_.index) + ".";
+  std::vector<std::string> names, found;
+  if (fs_->List(HostParent(paths_.index), &names)) return found;
+  for (const std::string& name : names) {
+    if (name.size() == prefix.size() + 12 && name.compare(0, prefix.size(), prefix) == 0 &&
+        name.compare(name.size() - 4, 4, ".new") == 0)
+      found.push_back(name);
+  }
+  return found;
+}
+
+bool FileStore::HasLeftovers() { return !Leftovers().empty(); }
+
+void FileStore::RemoveLeftovers() {
+  std::string dir = HostParent(paths_.index);
+  for (const std::string& name : Leftovers()) {
+    if (fs_->Remove(dir + "/" + name) == kOk)
+      notes_.push_back(Leaf(paths_.data) + ": removed " + name +
+                       ", left by an index write that was cut short");
+  }
+}
+
+void FileStore::LogNotes() {
+  for (const std::string& n : notes_) Log(n);
+  notes_.clear();
+}
+
+bool FileStore::TrySyncLock() {
+  return sync_fd_ >= 0 && fs_->Lock(sync_fd_, FsLock::kExclusive, false) == kOk;
+}
+
+Status FileStore::LoadIndex(bool quiet, bool may_repair) {
   orders_.clear();
   seq_.clear();
   free_.clear();
@@ -122,7 +201,7 @@ Status FileStore::LoadIndex(bool quiet) {
   IndexImage image;
   bool missing = false;
   std::vector<std::string> problems;
-  if (Status st = ReadIndex(fs_, paths_.index, keys_.size(), &image, &missing, &problems))
+  if (Status st = ReadIndex(fs_, paths_.index, keys_.size(), scan.slots, &image, &missing, &problems))
     return st;
   if (missing && scan.slots > 0) problems.push_back("the index file is missing");
   if (!missing && problems.empty()) VerifyIndex(image, scan, keys_, &problems);
@@ -137,8 +216,11 @@ Status FileStore::LoadIndex(bool quiet) {
   if (rebuilt_) {
     image = RebuildIndex(scan, keys_);
     if (!expected)
-      Log(Leaf(paths_.data) + ": index rebuilt from the data file (" + Join(problems) + ")");
+      notes_.push_back(Leaf(paths_.data) + ": index rebuilt from the data file (" +
+                       Join(problems) + ")");
   }
+  // A new, empty file gets its index whoever holds what: there is nothing to lose.
+  bool fresh = missing && scan.slots == 0 && scan.tail == 0 && marker == LockState::kAbsent;
   image.orders.resize(keys_.size());
   slots_ = scan.slots;
   tail_ = scan.tail;
@@ -158,26 +240,29 @@ Status FileStore::LoadIndex(bool quiet) {
   }
   next_seq_ = live_;
   scan = DataScan();
-  if (rebuilt_ || missing) {
+  // A live marker: another program changed the file since its index was written, and its
+  // own index write will follow.
+  bool repair = fresh || (may_repair && marker != LockState::kLive);
+  repair_left_ = (rebuilt_ || missing) && !repair;
+  if (repair_left_) {
+    if (!expected)
+      notes_.push_back(Leaf(paths_.data) +
+                       ": index kept in memory while another program may be changing the file");
+  } else if (rebuilt_ || missing) {
     if (tail_ && !(flags_ & kReadOnly)) {
       // The torn end of a record whose write never completed: no record to keep.
       if (fs_->Truncate(fd_, slots_ * record_len_) == kOk) {
-        Log(Leaf(paths_.data) + ": dropped a partial record of " + std::to_string(tail_) +
-            " bytes at the end");
+        notes_.push_back(Leaf(paths_.data) + ": dropped a partial record of " +
+                         std::to_string(tail_) + " bytes at the end");
         tail_ = 0;
       }
     }
-    if (marker == LockState::kLive) {
-      // Another program is changing the file; its own index write will follow.
-      if (!expected)
-        Log(Leaf(paths_.data) + ": index kept in memory while another program changes the file");
+    changed_ = true;
+    if (Flush() == kOk) {
+      if (marker == LockState::kStale) RemoveStaleLock(fs_, paths_.marker);
     } else {
-      changed_ = true;
-      if (Flush() == kOk) {
-        if (marker == LockState::kStale) RemoveStaleLock(fs_, paths_.marker);
-      } else {
-        Log(Leaf(paths_.data) + ": the rebuilt index could not be written; it is kept in memory");
-      }
+      notes_.push_back(Leaf(paths_.data) +
+                       ": the rebuilt index could not be written; it is kept in memory");
     }
   }
   Remember();
@@ -212,7 +297,9 @@ Status FileStore::Reload() {
     tail_ = uint32_t(size % record_len_);
     return kOk;
   }
-  return LoadIndex(true);
+  Status st = LoadIndexOrFail(true, !Shared() || sync_locked_);
+  LogNotes();
+  return st;
 }
 
 bool FileStore::Shared() const {
@@ -222,7 +309,7 @@ bool FileStore::Shared() const {
 Status FileStore::OpenSync(bool create) {
   if (sync_fd_ >= 0) return kOk;
   bool writer = !(flags_ & kReadOnly);
-  unsigned mode = writer ? kFsRead | kFsWrite : kFsRead;
+  unsigned mode = (writer ? kFsRead | kFsWrite : kFsRead) | kFsNoFollow;
   if (create && writer) mode |= kFsCreate;
   Status st = fs_->Open(paths_.sync, mode, &sync_fd_);
   if (st) sync_fd_ = -1;
@@ -332,8 +419,8 @@ Status FileStore::Flush() {
   if (changed_ && has_index()) {
     std::vector<const KeyOrder*> orders;
     for (const KeyOrder& o : orders_) orders.push_back(&o);
-    ScratchScope scope;
-    if (Status st = WriteIndex(ValOf(paths_.index_name), free_, orders, live_)) {
+    if (Status st = WriteIndex(fs_, paths_.index, free_, orders, live_)) {
+      ScratchScope scope;
       return ErrReport(st, ValOf("cannot write the index " + paths_.index), false);
     }
     sync_wrote_ = true;
@@ -443,6 +530,7 @@ Status FileStore::Insert(const char* rec, uint32_t* recno) {
 
 size_t FileStore::RankOf(size_t k, uint32_t rec, const char* record) const {
   if (!has_index() || !IsLive(rec)) return KeyOrder::kNotFound;
+  ORV_CHECK(k < keys_.size());
   MakeKey(keys_[k], record, rank_key_.data());
   return orders_[k].Find(rank_key_.data(), seq_[k][rec]);
 }
@@ -525,8 +613,10 @@ Status FileStore::Delete(uint32_t recno, const char* was) {
   return kOk;
 }
 
-Status CheckStore(Fs* fs, uint32_t record_len, const std::vector<KeyDef>& keys,
-                  const StorePaths& paths, std::vector<std::string>* problems) {
+namespace {
+
+Status CheckStoreIn(Fs* fs, uint32_t record_len, const std::vector<KeyDef>& keys,
+                    const StorePaths& paths, std::vector<std::string>* problems) {
   if (record_len == 0) {
     problems->push_back("record length 0");
     return kOk;
@@ -562,13 +652,24 @@ Status CheckStore(Fs* fs, uint32_t record_len, const std::vector<KeyDef>& keys,
   }
   IndexImage image;
   bool missing = false;
-  if ((st = ReadIndex(fs, paths.index, keys.size(), &image, &missing, problems))) return st;
+  if ((st = ReadIndex(fs, paths.index, keys.size(), scan.slots, &image, &missing, problems))) return st;
   if (missing) {
     if (scan.slots) problems->push_back("the index file is missing");
     return kOk;
   }
   if (image.orders.size() == keys.size()) VerifyIndex(image, scan, keys, problems);
   return kOk;
+}
+
+}  // namespace
+
+Status CheckStore(Fs* fs, uint32_t record_len, const std::vector<KeyDef>& keys,
+                  const StorePaths& paths, std::vector<std::string>* problems) {
+  try {
+    return CheckStoreIn(fs, record_len, keys, paths, problems);
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory(paths.data);
+  }
 }
 
 }  // namespace orv

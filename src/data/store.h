@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/check.h"
 #include "core/fs.h"
 #include "core/val.h"
 #include "data/dict.h"
@@ -29,12 +30,13 @@
 
 namespace orv {
 
-// The files of a data file: engine paths for the two that are written whole, host paths
-// for all.
+// The host paths of the files of a data file.
 struct StorePaths {
-  std::string index_name;  // engine path of the index (written through FileReplacer)
   std::string data, index, marker, work;
   std::string sync;  // empty: nobody else changes the file (a temporary file)
+  // The lock file of a program that uses the file exclusively (held by it before it opens
+  // the store); empty when the opener is that program or there is none to respect.
+  std::string lock;
 };
 
 // How long a program waits for another one's change of a shared file before it gives up.
@@ -60,8 +62,13 @@ class FileStore {
   // it is missing beside records, fails the check against the data, or an unclean-close
   // marker was left. 165 when the work copy of an interrupted reorganisation exists; 175
   // when another program has the file open exclusively, or (kSoleWriter) has it open at
-  // all; the file-system status when the data file cannot be opened; 168 for a key beyond
-  // the record.
+  // all, or holds paths.lock; the file-system status when the data file cannot be opened;
+  // 168 for a key beyond the record; 145 when the index does not fit in memory. Nothing is
+  // changed before these checks, and the index is repaired (a partial record at the end
+  // dropped, the index written) only by an opener that holds the sync lock while no other
+  // program holds the marker: otherwise the rebuilt index stays in memory and the repair is
+  // left to the next clean open (so is the removal of the hidden new files of an index
+  // write that was cut short).
   Status Open(unsigned flags);
   // Syncs the data file, writes the index when it changed, and removes this process's
   // marker. On failure the index stays in memory (and the marker on disk).
@@ -75,11 +82,19 @@ class FileStore {
   bool has_index() const { return !(flags_ & kNoIndex); }
   uint32_t record_len() const { return record_len_; }
   size_t key_count() const { return keys_.size(); }
-  const KeyDef& key(size_t k) const { return keys_[k]; }
+  // Key numbers come from the dictionary, which only adds files while this one is open: a
+  // key beyond those the store was opened with is a broken invariant, not a lookup miss.
+  const KeyDef& key(size_t k) const {
+    ORV_CHECK(k < keys_.size());
+    return keys_[k];
+  }
   uint32_t live() const { return live_; }
   uint32_t free_count() const { return uint32_t(free_.size()); }
   uint64_t slots() const { return slots_; }
-  const KeyOrder& order(size_t k) const { return orders_[k]; }
+  const KeyOrder& order(size_t k) const {
+    ORV_CHECK(k < orders_.size());
+    return orders_[k];
+  }
   const std::vector<uint32_t>& free_list() const { return free_; }
   bool changed() const { return changed_; }
   // Whether the last open rebuilt the index.
@@ -106,7 +121,10 @@ class FileStore {
   // when they do not match the index.
   size_t RankOf(size_t k, uint32_t rec, const char* record) const;
   // The rank in key k of the record the last Insert or Update wrote.
-  size_t LastRank(size_t k) const { return last_rank_[k]; }
+  size_t LastRank(size_t k) const {
+    ORV_CHECK(k < last_rank_.size());
+    return last_rank_[k];
+  }
 
   // Whether another program has written the index or the data since this store read or
   // wrote them: the index file was replaced, or the data file's size is not the one this
@@ -132,7 +150,16 @@ class FileStore {
   Status LockOpen();
   bool DataSizeChanged();
   bool IndexReplaced();
-  Status LoadIndex(bool quiet);
+  Status LoadIndex(bool quiet, bool may_repair);
+  // LoadIndex, with an allocation failure as 145.
+  Status LoadIndexOrFail(bool quiet, bool may_repair);
+  bool TrySyncLock();
+  // The hidden new files of index replacements that never finished, and their removal.
+  std::vector<std::string> Leftovers();
+  bool HasLeftovers();
+  void RemoveLeftovers();
+  // Logs what the last reading of the index did.
+  void LogNotes();
   bool Shared() const;
   Status OpenSync(bool create);
   uint64_t ReadCount();
@@ -159,6 +186,9 @@ class FileStore {
   uint64_t next_seq_ = 0;
   bool changed_ = false;
   bool rebuilt_ = false;
+  // The last reading of the index left a repair to a later open; what it has to tell.
+  bool repair_left_ = false;
+  std::vector<std::string> notes_;
   // What the index file looked like when last read or written.
   FsStat index_seen_;
   // The sync file, its lock, the nesting of sections, whether the current section wrote,
@@ -175,7 +205,7 @@ class FileStore {
 
 // Checks a data file and its index without changing anything: adds every problem found to
 // `problems` (an unclean-close marker, a work copy and a lock held by another program
-// included). The status of a failure to read them.
+// included). The status of a failure to read them; 145 when memory runs out.
 Status CheckStore(Fs* fs, uint32_t record_len, const std::vector<KeyDef>& keys,
                   const StorePaths& paths, std::vector<std::string>* problems);
 

@@ -37,6 +37,7 @@ Status AddFields(FileDef* f, Val list) {
     }
     int len = TextToInt(len_text);
     if (len < 0 || f->record_length + uint32_t(len) > kMaxValLen) return kDataOutBound;
+    if (f->fields.size() >= kMaxFields) return kDataOutBound;
     FieldDef fd;
     fd.name = TextTrim(ListField(item, ';', 1), kTrimBoth).str();
     Val type = TextTrim(ListField(item, ';', 3), kTrimBoth);
@@ -53,11 +54,9 @@ Status AddKeys(FileDef* f, Val list) {
   for (uint16_t i = 1, n = ListCount(list, ','); i <= n; ++i) {
     Val item = TextTrim(ListField(list, ',', i), kTrimBoth);
     if (item.empty()) continue;
-    KeyDef key;
     // The groups of a key line, with or without the "<" in front.
     if (item.ptr[0] == '<') item = ValTail(item, 1);
-    if (Status st = ParseKeyGroups(item, &key)) return st;
-    f->keys.push_back(std::move(key));
+    if (Status st = DictAddKey(f, item)) return st;
   }
   return kOk;
 }

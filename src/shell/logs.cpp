@@ -63,7 +63,7 @@ Status ErrorLogAppend(Val text, Val file) {
                 int(date.len), date.ptr, int(time.len), time.ptr);
   Val block = ValConcat(ValConcat(banner, text), "\r\n**********************\r\n\r\n"_v);
   if (Status st = ValCheck(block)) return st;
-  uint16_t n = FileOpen(file, kOpenUpdate | kOpenQuiet);
+  uint16_t n = FileOpen(file, kOpenUpdate | kOpenQuiet | kOpenNoFollow);
   if (n >= kOpenFiles) return ErrReport(kFileNotFound, file, false);
   FileCloser closer(n);
   return FileWriteValue(n, kFileEnd, block);

@@ -44,7 +44,8 @@ class MenuSink {
 // Generates the menu lines of a PPN menu (field 1 of `menu`, the file without extension)
 // into the menu-line queue, walking its tree of modules from CALLER$ of record 1. The
 // number of lines, or 0xFFFF after a failure (the queue then holds none of them and the
-// detail text tells why: 164 for a missing record, 129 for a module that loads itself).
+// detail text tells why: 164 for a missing record, 129 for a module that loads itself or a
+// tree of more than 1024 modules).
 uint16_t MenuTreeBuild(Val menu);
 // Builds the menu of `menu` into the sink: field 1 names the file (name.PMT, else name.PPN,
 // each as given and then in the definition folders; a name with extension is taken as it

@@ -19,10 +19,15 @@ namespace {
 
 // Modules may nest this deep; a deeper tree is refused like a loop.
 constexpr size_t kMaxModuleDepth = 32;
+// A whole menu reads at most this many modules: records that each list the next one
+// several times nest within the depth but multiply the reads at every level.
+constexpr size_t kMaxModuleReads = 1024;
 
-// The modules open while the tree is walked, to refuse a record that would load itself.
+// The modules open while the tree is walked, to refuse a record that would load itself, and
+// the number of modules read so far.
 struct TreeWalk {
   std::vector<std::pair<std::string, int32_t>> open;
+  size_t reads = 0;
 };
 
 // The parameter file of a menu name: PPN unless the name has an extension.
@@ -35,7 +40,8 @@ std::string WalkKey(Val file) {
   return PathPart(file, kPartName).str();
 }
 
-// 129 with the file as detail: a module that would open itself again, or a tree too deep.
+// 129 with the file as detail: a module that would open itself again, or a tree too deep or
+// too large.
 Status Looping(Val file) {
   ErrRecord(1, kAreaStreams, kLoopFailure, 0);
   return ErrReport(kLoopFailure, file, false);
@@ -93,7 +99,7 @@ Status Module(TreeWalk& walk, Val file, int32_t record, Val command, Val title, 
   std::string key = WalkKey(file);
   for (const auto& [name, number] : walk.open)
     if (number == record && NameEqualNoCase(key, name)) return Looping(file);
-  if (walk.open.size() >= kMaxModuleDepth) return Looping(file);
+  if (walk.open.size() >= kMaxModuleDepth || ++walk.reads > kMaxModuleReads) return Looping(file);
   if (ParamRecordOpen(MenuFile(file), 1, record) != kOk) {
     ErrRecord(1, kAreaStreams, kFileNotFound, 0);
     return ErrReport(kFileNotFound, file, false);

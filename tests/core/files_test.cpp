@@ -93,6 +93,38 @@ TEST_F(FileTableTest, StandardInputGivesTheSameLines) {
   }
 }
 
+// Standard input is read in blocks, and its readers (number 0 and "CON" opened for reading)
+// take turns on what was read ahead: no line is lost or reordered between them, whatever
+// line ends the input uses.
+TEST_F(FileTableTest, StandardInputIsReadInBlocksSharedByItsReaders) {
+  std::string content;
+  std::vector<std::string> want;
+  const char* ends[] = {"\r", "\n", "\r\n"};
+  for (int i = 0; i < 3000; ++i) {
+    want.push_back("line " + std::to_string(i));
+    content += want.back() + ends[i % 3];
+  }
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], content.data(), content.size()), ssize_t(content.size()));
+  close(fds[1]);
+  FaultFs& faults = UseFaults();
+  uint16_t con = FileOpen("CON"_v, kOpenReadOnly);
+  ASSERT_LT(con, kOpenFiles);
+  g_files.open[kStdIn].fd = g_files.open[con].fd = fds[0];
+  std::vector<std::string> got;
+  char buf[64];
+  for (size_t len = 0;; got.emplace_back(buf, len)) {
+    Status st = FileReadLine(got.size() % 2 ? con : kStdIn, buf, sizeof buf, &len);
+    if (st == kNone) break;
+    ASSERT_EQ(st, 0);
+  }
+  EXPECT_EQ(got, want);
+  EXPECT_LE(faults.Calls(FsOp::kRead), 4u);
+  close(fds[0]);
+  g_files.open[kStdIn] = FileState().open[kStdIn];
+}
+
 TEST_F(FileTableTest, RandomLinesSurviveEveryPieceBoundary) {
   std::mt19937 rng(7);
   std::vector<std::string> want;

@@ -35,6 +35,9 @@ TEST_F(TempFilesTest, TempFileCreatesANewEmptyFileHere) {
   EXPECT_EQ(name.substr(8), ".PMT");
   EXPECT_EQ(Get(name), "");
   EXPECT_EQ(Names(), std::vector<std::string>{name});
+  // Temporary files may hold any data of the application: nobody else may read them.
+  EXPECT_EQ(std::filesystem::status(root_ / name).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(TempFilesTest, TakenNamesAreSkippedNeverOverwritten) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "data/store.h"
 #include "demo_fixture.h"
 
 namespace orv {
@@ -50,6 +51,36 @@ TEST_F(CommandsTest, CommandsMoveThroughTheFile) {
     EXPECT_EQ(Field(kItems, "CODE"), s.code) << s.name;
   }
   // DEL deleted the record for good, without relation updates or a new position.
+  EXPECT_EQ(Find(kItems, Pad("A1", 10)), kNotFound);
+}
+
+// DEL writes like a save: in turn with the other programs that change the file, and never
+// over a record one of them changed since it was read.
+TEST_F(CommandsTest, DeleteRefusesARecordAnotherProgramChanged) {
+  Catalogue();
+  ASSERT_EQ(RecordCommand(kItems, "TOP"_v), 0);
+  std::string read = DataFileRecord(kItems, kCurrent).str();
+  {
+    // Another program changes the last byte of that record and writes its index.
+    StorePaths paths;
+    ASSERT_EQ(DataFilePaths(kItems, &paths), 0);
+    const FileDef& def = DictFile(kItems);
+    FileStore other(PosixFs(), def.record_length, def.keys, paths);
+    ASSERT_EQ(other.Open(0), 0);
+    uint32_t rec = other.order(0).At(0).rec;
+    std::string changed = read;
+    changed.back() = changed.back() == 'x' ? 'y' : 'x';
+    bool reloaded = false;
+    ASSERT_EQ(other.SyncBegin(true, &reloaded), 0);
+    ASSERT_EQ(other.Update(rec, changed.data()), 0);
+    other.SyncEnd();
+    ASSERT_EQ(other.Close(), 0);
+  }
+  EXPECT_EQ(RecordCommand(kItems, "DEL"_v), kRecordChanged);
+  ASSERT_EQ(Find(kItems, Pad("A1", 10)), kFound);
+  EXPECT_NE(DataFileRecord(kItems, kCurrent).str(), read);
+  // Read again, it goes.
+  EXPECT_EQ(RecordCommand(kItems, "DEL"_v), 0);
   EXPECT_EQ(Find(kItems, Pad("A1", 10)), kNotFound);
 }
 

@@ -1,6 +1,7 @@
 // Data files: open and close, finds and moves, inserts, updates and deletes, fields, the
 // lock file, reorganisation, scans and counts.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@ class DataFileTest : public DataTest {
     }
   }
   static std::string Pad(const std::string& s, size_t n) { return s + std::string(n - s.size(), ' '); }
+  // A store of file 1 as another program opens it, not open yet.
+  std::unique_ptr<FileStore> OtherStore() {
+    StorePaths paths;
+    EXPECT_EQ(DataFilePaths(1, &paths), 0);
+    const FileDef& def = DictFile(1);
+    return std::make_unique<FileStore>(PosixFs(), def.record_length, def.keys, paths);
+  }
   // Finds a code in key 1.
   Status FindCode(const std::string& code) {
     ScratchScope scope;
@@ -319,6 +327,44 @@ TEST_F(DataFileTest, ReorganisationDropsDeletedRecords) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"TTDICC.DAT", "people.DIR", "people.FD"}));
 }
 
+// Whether another program could take a lock on the work copy while the reorganisation runs,
+// as an open of the file just before the rename would have done.
+bool g_work_copy_lockable = false;
+Status TryLockWorkCopy(uint64_t, uint64_t) {
+  FsFile work(PosixFs());
+  if (work.Open("people.TMP", kFsRead) == kOk)
+    g_work_copy_lockable = PosixFs()->Lock(work.fd(), FsLock::kShared, false) == kOk;
+  return kOk;
+}
+
+TEST_F(DataFileTest, ReorganisationHoldsTheFileUntilTheEnd) {
+  ASSERT_EQ(DataFileOpen(1, 0), 0);
+  Fill(3);
+  ASSERT_EQ(DataFileReorg(1, TryLockWorkCopy), 0);
+  EXPECT_FALSE(g_work_copy_lockable);
+}
+
+// Counts read from an index file are held against the data file before anything is
+// allocated or read for them: a large index (here a sparse one whose size fits its counts)
+// that does not describe the data costs nothing to refuse.
+TEST_F(DataFileTest, IndexCountsAreCheckedAgainstTheDataFirst) {
+  ASSERT_EQ(DataFileOpen(1, 0), 0);
+  Fill(2);
+  ASSERT_EQ(DataFileClose(1), 0);
+  const uint32_t live = 1u << 25;
+  std::string head = {0, 0, 0, 0, 0, 0, 0, 0};
+  head[4 + 3] = char(live >> 24);
+  Put("people.DIR", head);
+  std::filesystem::resize_file(root_ / "people.DIR", 8 + 4 * uint64_t(live) * 2);
+  std::vector<std::string> problems = Problems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], "index counts F=0 N=33554432 do not add up to the 2 records of the data file");
+  ASSERT_EQ(DataFileOpen(1, 0), 0);
+  EXPECT_EQ(Scan().size(), 2u);
+  ASSERT_EQ(DataFileClose(1), 0);
+  EXPECT_TRUE(Problems().empty());
+}
+
 TEST_F(DataFileTest, InterruptedReorganisationIsResumedNeverOverwritten) {
   ASSERT_EQ(DataFileOpen(1, 0), 0);
   Fill(5);
@@ -406,7 +452,11 @@ TEST_F(DataFileTest, VirtualFilesLiveInTemporaryFiles) {
   g_data.sys[sysvar::kUpStat] = 1 | 2;
   ASSERT_EQ(DataFileOpen(1, kModeExclusive), 0);
   Fill(3);
-  EXPECT_EQ(Names("tmp").size(), 2u);
+  ASSERT_EQ(Names("tmp").size(), 2u);
+  for (const std::string& name : Names("tmp"))
+    EXPECT_EQ(std::filesystem::status(root_ / "tmp" / name).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << name;
   EXPECT_EQ(Get("people.lock"), "<missing>");
   ASSERT_EQ(DataFileClose(1), 0);
   EXPECT_TRUE(Names("tmp").empty());
@@ -414,25 +464,99 @@ TEST_F(DataFileTest, VirtualFilesLiveInTemporaryFiles) {
   unsetenv("TMPDIR");
 }
 
+// The engine writes its companion files (sync, marker, lock) itself: a symbolic link planted
+// in their place is refused, never written through. The hidden new file of an index write
+// that was cut short is removed at the next open.
+TEST_F(DataFileTest, CompanionFilesAreNeverWrittenThroughALink) {
+  Put("victim.txt", "precious");
+  for (const char* companion : {"people.sync", "people.dirty", "people.lock"}) {
+    SCOPED_TRACE(companion);
+    std::filesystem::create_symlink(root_ / "victim.txt", root_ / companion);
+    uint8_t mode = std::string(companion) == "people.lock" ? kModeExclusive : 0;
+    if (DataFileOpen(1, mode) == kOk) {
+      Insert("C" + std::string(companion, 3));
+      DataFileClose(1);
+    }
+    EXPECT_EQ(Get("victim.txt"), "precious");
+    std::filesystem::remove(root_ / companion);
+    DataFilesDrop(0);
+  }
+  Put(".people.DIR.AB12CD34.new", "half an index");
+  Put(".people.DIR.other.new", "not one of ours");
+  ASSERT_EQ(DataFileOpen(1, 0), 0);
+  EXPECT_EQ(Get(".people.DIR.AB12CD34.new"), "<missing>");
+  EXPECT_EQ(Get(".people.DIR.other.new"), "not one of ours");
+}
+
 TEST_F(DataFileTest, RefreshSeesAnotherProgramsChanges) {
   ASSERT_EQ(DataFileOpen(1, 0), 0);
   Fill(2);
   ASSERT_EQ(DataFileRefresh(1), 0);
   // Another program writes a record and its index.
-  const FileDef& def = DictFile(1);
-  StorePaths paths;
-  ASSERT_EQ(DataFilePaths(1, &paths), 0);
   {
-    FileStore other(PosixFs(), def.record_length, def.keys, paths);
-    ASSERT_EQ(other.Open(0), 0);
+    std::unique_ptr<FileStore> other = OtherStore();
+    ASSERT_EQ(other->Open(0), 0);
     uint32_t rec;
-    ASSERT_EQ(other.Insert("B000          1 ", &rec), 0);
-    ASSERT_EQ(other.Close(), 0);
+    ASSERT_EQ(other->Insert("B000          1 ", &rec), 0);
+    ASSERT_EQ(other->Close(), 0);
   }
   EXPECT_EQ(Scan().size(), 2u);
   ASSERT_EQ(DataFileRefresh(1), 0);
   EXPECT_EQ(Scan().size(), 3u);
   EXPECT_EQ(FindCode("B000"), kFound);
+}
+
+// An opener finds what another program's write left: a partial record at the end, an index
+// behind the data. While that program may still be writing (it holds the sync lock, or the
+// marker of changes its index does not hold yet) the opener reads what is there and changes
+// nothing; and an opener refused for another program's exclusive use changes nothing either.
+TEST_F(DataFileTest, OpeningRepairsNothingAnotherProgramIsWriting) {
+  ASSERT_EQ(DataFileOpen(1, 0), 0);
+  Fill(2);
+  ASSERT_EQ(DataFileClose(1), 0);
+  enum Other { kWriting, kBetweenWrites, kExclusive };
+  for (Other other : {kWriting, kBetweenWrites, kExclusive}) {
+    SCOPED_TRACE(other);
+    std::unique_ptr<FileStore> owned = OtherStore();
+    FileStore& store = *owned;
+    LockFile exclusive;
+    bool reloaded = false;
+    uint32_t rec = 0;
+    if (other == kExclusive) {
+      ASSERT_EQ(exclusive.Acquire(PosixFs(), (root_ / "people.lock").string(), true), 0);
+      Put("people.DIR", "");  // an index that any other opener would rebuild and write
+    } else {
+      // The other program inserted a record (the index on disk lacks it) and, in its next
+      // turn, has the first bytes of another one on disk.
+      ASSERT_EQ(store.Open(0), 0);
+      ASSERT_EQ(store.SyncBegin(true, &reloaded), 0);
+      ASSERT_EQ(store.Insert("C100other      1", &rec), 0);
+      if (other == kBetweenWrites) store.SyncEnd();
+      std::filesystem::resize_file(root_ / "people.FD", 3 * kR + 5);
+    }
+    std::string data = Get("people.FD"), index = Get("people.DIR");
+    Status st = DataFileOpen(1, 0);
+    EXPECT_EQ(Get("people.FD"), data);
+    EXPECT_EQ(Get("people.DIR"), index);
+    if (other == kExclusive) {
+      EXPECT_EQ(st, kPermissionDenied);
+      continue;
+    }
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(Scan().size(), 3u);
+    // Its turn over, the other program still holds the marker: closing changes nothing.
+    if (other == kWriting) store.SyncEnd();
+    ASSERT_EQ(DataFileClose(1), 0);
+    EXPECT_EQ(Get("people.FD"), data);
+    EXPECT_EQ(Get("people.DIR"), index);
+    store.Abandon();
+  }
+  // With nobody else at it, the next open repairs: the partial record goes, the index is
+  // written with the other program's record.
+  ASSERT_EQ(DataFileOpen(1, 0), 0);
+  EXPECT_EQ(Get("people.FD").size(), 3 * kR);
+  ASSERT_EQ(DataFileClose(1), 0);
+  EXPECT_TRUE(Problems().empty());
 }
 
 }  // namespace

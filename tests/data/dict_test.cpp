@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "data/dict.h"
 #include "data/expand.h"
+#include "data/fields.h"
 #include "data/state.h"
 #include "data_fixture.h"
 
@@ -119,6 +120,10 @@ TEST_F(DictTest, BadLinesStopWithTheirStatus) {
   };
   std::vector<std::string> thirty_one;
   for (int n = 1; n <= 31; ++n) thirty_one.push_back("01**00f" + std::to_string(n));
+  std::vector<std::string> many_keys = {"01**00a", FieldLine(1, 4, 'A', "K")};
+  for (int n = 0; n <= kMaxKeys; ++n) many_keys.push_back("31<0001004");
+  std::vector<std::string> many_fields = {"01**00a"};
+  many_fields.resize(kMaxFields + 2, FieldLine(1, 0, 'A', "EMPTY"));
   const Case cases[] = {
       {{"01**00a", "x1 not a number"}, kSyntaxError, 1},
       {{"01**00a", "00 zero"}, kSyntaxError, 1},
@@ -132,6 +137,12 @@ TEST_F(DictTest, BadLinesStopWithTheirStatus) {
       {{"01**00a", "01       0x4 ANAME"}, kSyntaxError, 1},
       {{"01**00a", "01" + std::string(600, ' ')}, kStringTooLong, 1},
       {{"01*$*00ZZ"}, kFileNotFound, 0},
+      // A key needs at least one part, and stays within the bounds of a key.
+      {{"01**00a", FieldLine(1, 4, 'A', "K"), "31"}, kSyntaxError, 1},
+      {{"01**00a", FieldLine(1, 4, 'A', "K"), "31<"}, kSyntaxError, 1},
+      {{"01**00a", FieldLine(1, 4, 'A', "K"), "31<0001999000199900019990001999"}, kDataOutBound, 1},
+      {many_keys, kDataOutBound, 1},
+      {many_fields, kDataOutBound, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.back().substr(0, 40));
@@ -347,10 +358,65 @@ TEST_F(DictTest, StructuresStackAndRestore) {
   EXPECT_EQ(DictStructDefine("bad"_v, "A;1;A"_v, "<00x"_v), kDataOutBound);
   ASSERT_EQ(DictStructTrim(0), 0);
   EXPECT_EQ(DictStructDefine("bad"_v, "A;1;A"_v, "<00x"_v), kSyntaxError);
+  EXPECT_EQ(DictStructDefine("empty key"_v, "A;1;A"_v, "<"_v), kSyntaxError);
   EXPECT_EQ(DictFileCount(), 1);
   // RESTORE with nothing pushed empties the dictionary.
   ASSERT_EQ(DictStructDefine("RESTORE"_v, ""_v, ""_v), 0);
   EXPECT_EQ(DictFileCount(), 0);
+}
+
+// Files may be open while a dictionary is loaded (LOADSTRUCT, the relational update pass, an
+// include): their record buffers and key orders are sized by their definitions, so a loaded
+// dictionary may only add files.
+TEST_F(DictTest, LoadedDictionariesOnlyAddFiles) {
+  Put("EMDICC.DAT", Lines({"99 adds no file"}));
+  struct Case {
+    std::vector<std::string> lines;
+    Status status;
+  };
+  const Case cases[] = {
+      // A field line before the first file line would grow the open file.
+      {{FieldLine(1, 999, 'A', "GROW"), "01**00extra", FieldLine(1, 4, 'A', "K")}, kFileOutBound},
+      // After an include that adds no file, key line 31 numbers the last file defined.
+      {{"01*$*00EM", "31<0001004"}, kDataError},
+      {{"01*$*00EM", "01**00extra", FieldLine(1, 4, 'A', "K"), "31<0001004"}, kDataError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[0] + " / " + c.lines[1]);
+    ASSERT_EQ(Load(Lines({"01**00invoices", FieldLine(1, 68, 'A', "HEAD"),
+                          FieldLine(1, 68, 'A', "BODY"), "31<0001010"})),
+              0);
+    ASSERT_EQ(DataFileOpen(1, 0), 0);
+    Put("MORE.DAT", Lines(c.lines));
+    EXPECT_EQ(DictLoadMore("MORE.DAT"_v), c.status);
+    EXPECT_NE(S(ErrDetail()).find("MORE.DAT line "), std::string::npos) << S(ErrDetail());
+    EXPECT_EQ(DictFileCount(), 1);
+    EXPECT_EQ(DictFieldCount(1), 2);
+    EXPECT_EQ(DictKeyCount(1), 1);
+    EXPECT_EQ(DataFileReadField(1, 2, kCurrent).len, 68);
+    EXPECT_EQ(DataFileClose(1), 0);
+  }
+  // A dictionary that defines its own files before their fields and keys loads.
+  Put("MORE.DAT", Lines({"01**00extra", FieldLine(1, 4, 'A', "K"), "31<0001002"}));
+  ASSERT_EQ(DictLoadMore("MORE.DAT"_v), 0) << S(ErrDetail());
+  EXPECT_EQ(DictFileCount(), 2);
+  EXPECT_EQ(Parts(2, 1), "0+2");
+}
+
+// Should a definition ever disagree with an open file, the access stops instead of running
+// past the record buffer, in every build.
+TEST_F(DictTest, FieldAndKeyAccessStayWithinTheOpenRecord) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ASSERT_EQ(Load(Lines({"01**00invoices", FieldLine(1, 68, 'A', "HEAD"), "31<0001010"})), 0);
+  ASSERT_EQ(DataFileOpen(1, 0), 0);
+  g_data.dict.files[0].fields.push_back(FieldDef{68, 999, 'A', "GROW"});
+  g_data.dict.files[0].keys.push_back(KeyDef{{KeyPart{60, 20}}, 20});
+  EXPECT_DEATH(DataFileReadField(1, 2, kCurrent), "invariant failed");
+  EXPECT_DEATH(DataFileWriteField(1, 2, "x"_v), "invariant failed");
+  EXPECT_DEATH(DataFileKeyValue(1, 2, kCurrent), "invariant failed");
+  EXPECT_DEATH(DataFileFind(1, 2, "x"_v, 0), "invariant failed");
+  g_data.dict.files[0].fields.pop_back();
+  g_data.dict.files[0].keys.pop_back();
 }
 
 }  // namespace

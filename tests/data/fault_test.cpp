@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/faultfs.h"
 #include "data/store.h"
 #include "data_fixture.h"
 
@@ -183,6 +184,25 @@ TEST_F(FaultTest, PartialRecordAtTheEndIsDropped) {
   ASSERT_EQ(DataFileOpen(1, 0), 0);
   EXPECT_EQ(Get("people.FD"), data_);
   EXPECT_EQ(Scan().size(), 18u);
+}
+
+// A store writes everything, its index included, through the file system it was given.
+TEST_F(FaultTest, TheStoreWritesItsIndexThroughItsOwnFileSystem) {
+  MakeFile();
+  const FileDef& def = DictFile(1);
+  StorePaths paths;
+  ASSERT_EQ(DataFilePaths(1, &paths), 0);
+  FaultFs own(PosixFs());
+  FileStore store(&own, def.record_length, def.keys, paths);
+  ASSERT_EQ(store.Open(0), 0);
+  uint32_t r;
+  ASSERT_EQ(store.Insert("C099own         ", &r), 0);
+  own.FailAt(FsOp::kRename, 1, kDiskIo);
+  EXPECT_EQ(store.Flush(), kDiskIo);
+  own.Reset();
+  ASSERT_EQ(store.Close(), 0);
+  EXPECT_EQ(own.Calls(FsOp::kRename), 1u);
+  EXPECT_TRUE(Problems().empty());
 }
 
 }  // namespace

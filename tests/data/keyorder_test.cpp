@@ -28,6 +28,8 @@ struct Model {
 };
 
 void Same(const KeyOrder& t, const Model& m) {
+  std::string problem;
+  ASSERT_TRUE(t.CheckTree(&problem)) << problem;
   ASSERT_EQ(t.size(), m.items.size());
   std::vector<uint32_t> recs;
   t.ForEach([&](uint32_t r) { recs.push_back(r); });
@@ -83,6 +85,8 @@ void Exercise(uint16_t klen, int alphabet, int ops, uint32_t seed, size_t bulk) 
       ASSERT_EQ(t.UpperBound(v.data(), v.size()), m.Upper(v)) << v;
     }
     if (op % 4999 == 0) Same(t, m);
+    std::string problem;
+    if (op % 97 == 0) ASSERT_TRUE(t.CheckTree(&problem)) << "op " << op << ": " << problem;
   }
   Same(t, m);
   // Emptied completely, the tree takes entries again.

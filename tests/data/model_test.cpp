@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/store.h"
+#include "data/validate.h"
 #include "data_fixture.h"
 
 namespace orv {
@@ -194,6 +195,7 @@ TEST_F(ModelTest, RandomOperationsMatchTheModel) {
   ASSERT_EQ(DataFileOpen(1, 0), 0);
   for (int i = 0; i < 3000; ++i) {
     ASSERT_NO_FATAL_FAILURE(Step()) << "step " << i;
+    ASSERT_EQ(DataFileValidate(1), 0) << "step " << i << ": " << S(ErrDetail());
     if (i % 250 == 249) {
       ASSERT_NO_FATAL_FAILURE(CheckFilesAndOrders()) << "step " << i;
     }

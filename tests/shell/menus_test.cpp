@@ -114,6 +114,11 @@ TEST_F(MenusTest, ModuleTreeBecomesMenuLines) {
 }
 
 TEST_F(MenusTest, ModuleTreeVariants) {
+  // Record 1 lists record 2 forty times, which lists record 3 thirty times.
+  std::string wide = "01 CALLER$=2", two = "02 CALLER$=3";
+  for (int i = 1; i < 40; ++i) wide += ",2";
+  for (int i = 1; i < 30; ++i) two += ",3";
+  wide += "\r\n" + two + "\r\n03 EXEC$=\"'Reorg'\"\r\n";
   struct Case {
     const char* name;
     const char* file;
@@ -151,6 +156,8 @@ TEST_F(MenusTest, ModuleTreeVariants) {
        "01 CALLER$=2\r\n02 MENU$=A,B\r\n02 LOAD$=\"'gemenu.ppn,1'\"\r\n",
        {},
        kLoopFailure},
+      // 1240 module reads, each path three records deep.
+      {"a tree that reads too many modules", wide.c_str(), {}, kLoopFailure},
   };
   for (const Case& c : cases) {
     Put("GEMENU.PPN", c.file);
