@@ -82,7 +82,14 @@ static void PaintTree(WindowSystem& ws, CellGrid* grid, Hwnd h, const Rect& clip
   SendMessage(ws, h, WM_PAINT, 0, reinterpret_cast<intptr_t>(&pc));
   if ((w = Lookup(ws, h)) && !IsTopLevel(*w)) {
     Role role = ControlRole(*w, ws.focus == h);
-    if (role != Role::kDesktop) Canvas(grid, inner, 0, 0).SetRole(cr, role);
+    Canvas cells(grid, inner, 0, 0);
+    Rect r = cr;
+    if (w->cls->name == "COMBOBOX") {
+      // The head is a field; the list below it shows only while dropped down.
+      if (w->overlay) cells.SetRole(Rect{cr.x, cr.y + 1, cr.w, cr.h - 1}, Role::kList);
+      r.h = 1;
+    }
+    if (role != Role::kDesktop) cells.SetRole(r, role);
   }
   std::vector<Hwnd> kids = Children(ws, h);
   for (bool overlay : {false, true})

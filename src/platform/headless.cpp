@@ -69,6 +69,17 @@ Script& Script::Menu(uint32_t id) {
   return *this;
 }
 
+Script& Script::Press(int x, int y, uint8_t clicks, bool right) {
+  Step s;
+  s.ev.kind = InputEvent::kPointer;
+  s.ev.x = x;
+  s.ev.y = y;
+  s.ev.clicks = clicks;
+  s.ev.right = right;
+  steps_.push_back(s);
+  return *this;
+}
+
 Script& Script::Answer(int button) { return Click(uint32_t(button)); }
 
 Script& Script::Wait(uint32_t ms) {

@@ -35,6 +35,8 @@ class Script {
   Script& DoubleClick(uint32_t id, int item = -1);
   Script& RightClick(uint32_t id, int item = -1);
   Script& Menu(uint32_t id);
+  // A pointer press at desktop cell (x, y); `clicks` 2 is the second press of a double click.
+  Script& Press(int x, int y, uint8_t clicks = 1, bool right = false);
   // Presses message-box button `button` (IDOK, IDYES ...) of the active window.
   Script& Answer(int button);
   Script& Wait(uint32_t ms);
