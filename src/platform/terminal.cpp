@@ -53,7 +53,9 @@ bool TerminalBackend::Open(std::string* error) {
   nonl();
   keypad(stdscr, TRUE);
   set_escdelay(40);
-  if (has_colors() && start_color() == OK) colour_ = UseColours(COLORS, std::getenv("NO_COLOR"));
+  // Colours are started only when used: started, even the monochrome form gets colour codes.
+  colour_ = UseColours(tigetnum("colors"), std::getenv("NO_COLOR")) && has_colors() &&
+            start_color() == OK;
   lines_ = HasCapability("acsc");
   pairs_ = 0;
   // A terminal that describes a mouse key reports the mouse once asked: presses and
