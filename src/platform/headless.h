@@ -54,6 +54,9 @@ class Script {
 //   key NAME            type TEXT (UTF-8; the rest of the line)
 //   click ID [ITEM]     dblclick ID [ITEM]     rclick ID [ITEM]
 //   menu ID             answer ok|cancel|abort|retry|ignore|yes|no
+//   press COL ROW       the pointer pressed at a desktop cell (dblpress: the second press
+//   dblpress COL ROW    of a double click; rpress: the right button)
+//   rpress COL ROW
 //   wait MS
 // 0, or 163 with the line number and reason in `*error`.
 Status ParseScript(std::string_view text, Script* out, std::string* error);
