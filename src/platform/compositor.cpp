@@ -129,8 +129,9 @@ static void DrawTopLevel(WindowSystem& ws, CellGrid* grid, Hwnd h, bool active) 
 }
 
 void Compose(WindowSystem& ws, CellGrid* grid, Rect* focus) {
-  const Rect& wa = ws.metrics.work_area;
-  grid->Reset(std::max(1, wa.w / ws.metrics.cell_w), std::max(1, wa.h / ws.metrics.cell_h));
+  int cols, rows;
+  DesktopCells(ws.metrics, &cols, &rows);
+  grid->Reset(cols, rows);
   Hwnd active = ActiveWindow(ws);
   for (Hwnd h : std::vector<Hwnd>(ws.zorder)) {
     const Window* w = Lookup(ws, h);

@@ -390,9 +390,9 @@ bool MenuBarClick(WindowSystem& ws, Hwnd h, int col) {
 void MenuTrackClick(WindowSystem& ws, int x, int y) {
   MenuTrack& t = ws.track;
   if (!t.active) return;
-  const Rect& wa = ws.metrics.work_area;
-  std::vector<Box> boxes =
-      TrackedBoxes(ws, std::max(1, wa.w / ws.metrics.cell_w), std::max(1, wa.h / ws.metrics.cell_h));
+  int cols, rows;
+  DesktopCells(ws.metrics, &cols, &rows);
+  std::vector<Box> boxes = TrackedBoxes(ws, cols, rows);
   size_t first = t.bar ? 1 : 0;
   for (size_t k = boxes.size(); k-- > 0;) {
     const Rect& r = boxes[k].r;
