@@ -102,6 +102,7 @@ bool TerminalBackend::Read(int timeout_ms, bool* gone) {
     return false;
   }
   if (r == KEY_CODE_YES && int(wc) == kMouseCode) return ReadMouse();
+  if (r == KEY_CODE_YES && wc == KEY_MOUSE) return ReadOldMouse();
   if (r == KEY_CODE_YES && wc == KEY_RESIZE) {
     InputEvent ev;
     ev.kind = InputEvent::kResize;
@@ -148,31 +149,47 @@ bool TerminalBackend::ReadMouse() {
     } else if (wc == ';' && field < 2) {
       ++field;
     } else if ((wc == 'M' || wc == 'm') && field == 2) {
-      // Only presses of the left and right buttons count (not motion, wheel or releases).
-      int button = v[0] & ~(4 | 8 | 16);
-      if (wc == 'm' || (button != 0 && button != 2) || v[1] < 1 || v[2] < 1) return false;
-      InputEvent ev;
-      ev.kind = InputEvent::kPointer;
-      ev.x = ox_ + v[1] - 1;
-      ev.y = oy_ + v[2] - 1;
-      if (v[2] - 1 >= std::max(1, LINES - 1)) return false;  // the status row
-      ev.right = button == 2;
-      uint64_t now = Now();
-      if (!ev.right && ev.x == last_x_ && ev.y == last_y_ && now - last_press_ <= kDoubleClickMs) {
-        ev.clicks = 2;
-        last_x_ = -1;  // a third press starts again
-      } else if (!ev.right) {
-        last_x_ = ev.x;
-        last_y_ = ev.y;
-        last_press_ = now;
-      }
-      pending_.push_back(ev);
-      return true;
+      return wc == 'M' && Press(v[0], v[1], v[2]);
     } else {
       return false;
     }
   }
   return false;
+}
+
+bool TerminalBackend::ReadOldMouse() {
+  // Button, column and row, each plus 32; button 3 is a release.
+  int v[3];
+  wint_t wc;
+  wtimeout(stdscr, 50);
+  for (int& n : v) {
+    if (wget_wch(stdscr, &wc) != OK || wc < 32) return false;
+    n = int(wc) - 32;
+  }
+  return Press(v[0], v[1], v[2]);
+}
+
+bool TerminalBackend::Press(int button, int col, int row) {
+  // Only presses of the left and right buttons count (not motion, the wheel or modifiers).
+  button &= ~(4 | 8 | 16);
+  if ((button != 0 && button != 2) || col < 1 || row < 1 || row - 1 >= std::max(1, LINES - 1))
+    return false;  // the status row takes no presses
+  InputEvent ev;
+  ev.kind = InputEvent::kPointer;
+  ev.x = ox_ + col - 1;
+  ev.y = oy_ + row - 1;
+  ev.right = button == 2;
+  uint64_t now = Now();
+  if (!ev.right && ev.x == last_x_ && ev.y == last_y_ && now - last_press_ <= kDoubleClickMs) {
+    ev.clicks = 2;
+    last_x_ = -1;  // a third press starts again
+  } else if (!ev.right) {
+    last_x_ = ev.x;
+    last_y_ = ev.y;
+    last_press_ = now;
+  }
+  pending_.push_back(ev);
+  return true;
 }
 
 int TerminalBackend::Next(InputEvent* ev, int timeout_ms, const char** why) {

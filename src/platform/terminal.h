@@ -38,8 +38,12 @@ class TerminalBackend : public Backend {
  private:
   // Reads one key (waiting up to timeout_ms) into pending_; false when nothing came.
   bool Read(int timeout_ms, bool* gone);
-  // Reads the rest of an SGR mouse report (after "ESC [ <") into pending_.
+  // Reads the rest of a mouse report into pending_: SGR (after "ESC [ <") or the older
+  // form of three bytes (after "ESC [ M", the terminal's mouse key).
   bool ReadMouse();
+  bool ReadOldMouse();
+  // A report of `button` (0 left, 2 right, else ignored) pressed at 1-based (col, row).
+  bool Press(int button, int col, int row);
 
   bool open_ = false;
   bool colour_ = false;  // colours, else the monochrome form

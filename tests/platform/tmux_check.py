@@ -63,6 +63,10 @@ KEY_TABLE = [
     ("lit:ñ", ["KD Packet", "CH 241", "KU Packet"]),
     ("lit:€", ["KD Packet", "CH 128", "KU Packet"]),
     ("M-f", ["SKD Alt", "SKD F", "SCH 102", "SKU F", "SKU Alt"]),
+    # Mouse reports (on the caption row) are no keys: SGR press and release, the older form.
+    ("lit:\x1b[<0;5;1M\x1b[<0;5;1m", []),
+    ("lit:\x1b[M !!\x1b[M#!!", []),
+    ("lit:z", ["KD Z", "CH 122", "KU Z"]),
 ]
 
 
