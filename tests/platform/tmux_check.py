@@ -378,11 +378,8 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         log = os.path.join(tmp, "events.log")
         try:
-            try:
-                tmux.run("start-server")
-            except (RuntimeError, OSError) as e:
-                print("FAILED: tmux cannot run here: %s" % e)
-                return 1
+            # No separate start-server: a server without a session exits at once, and the
+            # session started next could reach it while it goes.
             if mode == "parity":
                 ok = run_parity(tmux, probe, script, log)
             else:
