@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/menu.h"
 #include "platform/messages.h"
+#include "platform/queue.h"
 #include "platform/window.h"
 
 namespace orv::platform {
@@ -33,6 +34,9 @@ static Hwnd ChildAt(const WindowSystem& ws, Hwnd h, int x, int y, int depth = 0)
 void DeliverPointer(WindowSystem& ws, const InputEvent& ev) {
   if (ws.track.active) {
     MenuTrackClick(ws, ev.x, ev.y);
+    // The loop tracking the menu waits for a message; a press that ended it without a
+    // posted command (a choice returned, or the menu closed) wakes it with an empty one.
+    if (!ws.track.active) PostMessage(ws, {}, WM_NULL, 0, 0);
     return;
   }
   Hwnd top;

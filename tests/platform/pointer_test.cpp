@@ -103,5 +103,33 @@ TEST_F(PointerTest, SecondPressOfADoubleClickNotifiesTheParent) {
   EXPECT_EQ(SendMessage(ws, list, LB_GETCURSEL), 1);
 }
 
+TEST_F(PointerTest, PressesChooseFromAPopupMenuOrCloseIt) {
+  Hwnd w = Top("w");
+  Hmenu m = CreateMenu(ws);
+  for (uint32_t i = 0; i < 3; ++i)
+    AppendMenuItem(ws, m, std::vector<std::string>{"Visualizar", "Insertar", "Eliminar"}[i], 1700 + i);
+  EnableMenuItem(ws, m, 1701, false);
+  // Left edge at column 10, top at row 4: the frame on row 4, the entries on rows 5 to 7.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> presses;
+    uint32_t chosen;
+  };
+  const Case cases[] = {
+      {"an entry", {{12, 7}}, 1702},
+      {"the frame, then a disabled entry, then an entry", {{12, 4}, {12, 6}, {14, 5}}, 1700},
+      {"away from the menu", {{40, 12}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script s;
+    for (auto [x, y] : c.presses) s.Press(x, y);
+    backend.Add(std::move(s));
+    EXPECT_EQ(TrackPopupMenu(ws, m, TPM_RETURNCMD, 80, 64, w), c.chosen);
+    EXPECT_EQ(ws.failure, 0) << ws.failure_report;
+  }
+  DestroyMenu(ws, m);
+}
+
 }  // namespace
 }  // namespace orv::platform
