@@ -79,6 +79,7 @@ struct Window {
   Hmenu menu;
   ScrollBar hbar, vbar;
   Hwnd last_focus;  // top-level windows: the focus to give back on activation
+  std::string status_hint;  // top-level windows: the status line's text while in front
   intptr_t user = 0;
   std::unique_ptr<ControlState> state;
 };

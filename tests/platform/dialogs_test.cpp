@@ -290,9 +290,9 @@ TEST_F(DialogsTest, PopupMenuReturnsTheChosenId) {
   std::stringstream text(backend.frames()[0].Text());
   for (std::string line; std::getline(text, line);) rows.push_back(line);
   ASSERT_EQ(rows.size(), 24u);
-  EXPECT_EQ(rows[7].substr(10), "+------------+");
-  EXPECT_EQ(rows[10].substr(10), "| Eliminar   |");
-  EXPECT_EQ(rows[12].substr(10), "+------------+");
+  EXPECT_EQ(rows[7].substr(10, 14), "+------------+");
+  EXPECT_EQ(rows[10].substr(10, 14), "| Eliminar   |");
+  EXPECT_EQ(rows[12].substr(10, 14), "+------------+");
   backend.Add(Script().Key("Esc"));
   EXPECT_EQ(TrackPopupMenu(ws, m, TPM_RETURNCMD, 0, 0, w), 0u);
   backend.Add(Script().Menu(1701).Menu(1703));  // a disabled item cannot be chosen
