@@ -18,7 +18,8 @@ ExternalProject_Add(fuzz_build
   CMAKE_ARGS ${fuzz_args}
   BUILD_ALWAYS ON
   INSTALL_COMMAND "")
-foreach(target expr format proc)
+include(${CMAKE_SOURCE_DIR}/fuzz/targets.cmake)
+foreach(target ${orvale_fuzz_targets})
   set(dir ${CMAKE_BINARY_DIR}/fuzz-smoke/${target})
   add_test(NAME fuzz.${target}_smoke
            COMMAND sh -c "rm -rf '${dir}' && mkdir -p '${dir}' && exec '${CMAKE_BINARY_DIR}/fuzz/${target}_fuzz' '${dir}' '${CMAKE_SOURCE_DIR}/fuzz/corpus/${target}' -dict='${CMAKE_SOURCE_DIR}/fuzz/${target}.dict' -seed=1 -max_total_time=5 -print_final_stats=1")

@@ -14,6 +14,7 @@ namespace {
 struct Parts {
   Val drive, folder, name, ext;
   bool has_ext = false;
+  bool separated = false;  // a "\" between the folder and the name belongs to neither
 };
 
 Parts Split(Val path) {
@@ -28,6 +29,7 @@ Parts Split(Val path) {
     // A path rooted at "\" keeps that "\" as its folder.
     uint32_t end = slash == start ? slash + 1u : slash;
     p.folder = Val(path.ptr + start, uint16_t(end - start));
+    p.separated = slash != start;
     name_at = slash + 1u;
   }
   uint32_t name_end = path.len;
@@ -65,7 +67,12 @@ Val PathPart(Val path, int flags) {
   if (flags & kPartDrive) out += p.drive.sv();
   if (flags & kPartFolder) out += p.folder.sv();
   if (flags & kPartName) {
-    if (!out.empty() && !EndsWith(out, ':') && !EndsWith(out, '\\')) out += '\\';
+    // After its folder the name keeps the separator the path has between them, also when
+    // the folder itself ends in a backslash (a doubled one); after a drive or nothing one is
+    // added where needed.
+    bool folder = (flags & kPartFolder) && !p.folder.empty();
+    if (folder ? p.separated : !out.empty() && !EndsWith(out, ':') && !EndsWith(out, '\\'))
+      out += '\\';
     out += p.name.sv();
   }
   if ((flags & kPartExt) && p.has_ext) out += p.ext.sv();

@@ -44,6 +44,13 @@ void MakeKey(const KeyDef& key, const char* record, char* out) {
 
 Status CheckKeys(uint32_t record_len, const std::vector<KeyDef>& keys) {
   for (size_t k = 0; k < keys.size(); ++k) {
+    // A key of no bytes (parts of length 0, or a default key on a field of length 0) orders
+    // nothing and would be built and compared from empty buffers.
+    if (keys[k].length == 0) {
+      ScratchScope scope;
+      return ErrReport(kDataOutBound, ValFormat(32, "key %u has no length", unsigned(k + 1)),
+                       false);
+    }
     for (const KeyPart& p : keys[k].parts) {
       if (uint32_t(p.offset) + p.length > record_len) {
         ScratchScope scope;
@@ -67,7 +74,8 @@ Status ScanData(Fs* fs, int fd, uint32_t record_len, const std::vector<KeyDef>& 
   out->keys.assign(keys.size(), {});
   for (size_t k = 0; k < keys.size(); ++k) out->keys[k].resize(out->slots * keys[k].length);
   size_t per_chunk = std::max<size_t>(1, kScanChunk / std::max<uint32_t>(record_len, 1));
-  std::vector<char> buf(per_chunk * record_len);
+  // No larger than the data file: a scan of a few records allocates a few records.
+  std::vector<char> buf(size_t(std::min<uint64_t>(per_chunk, out->slots)) * record_len);
   for (uint64_t first = 0; first < out->slots; first += per_chunk) {
     size_t n = size_t(std::min<uint64_t>(per_chunk, out->slots - first));
     size_t got = 0;

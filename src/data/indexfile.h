@@ -25,7 +25,7 @@ inline constexpr uint64_t kMaxSlots = 0x7FFFFFFF;
 
 // The key bytes of a record: its key's parts, concatenated.
 void MakeKey(const KeyDef& key, const char* record, char* out);
-// 168 (with detail) when a part of a key reaches beyond the record.
+// 168 (with detail) when a key has no length or a part of it reaches beyond the record.
 Status CheckKeys(uint32_t record_len, const std::vector<KeyDef>& keys);
 
 // What the data file holds: the number of whole slots, the bytes of a partial record at the

@@ -22,6 +22,7 @@
 #include "data/datafile.h"
 #include "data/dict.h"
 #include "data/fields.h"
+#include "data/loadlines.h"
 #include "data/lockfile.h"
 #include "data/reorg.h"
 #include "data/state.h"
@@ -70,22 +71,6 @@ uint16_t FileArg(const std::string& arg) {
   std::string cp;
   if (Utf8ToCp1252(arg, &cp)) v = ValCopy(ValOf(cp));
   return DictFileByName(v);
-}
-
-// Reads the lines of standard input (CP1252 when they are not UTF-8).
-template <class Fn>
-Status EachInputLine(Fn fn) {
-  std::vector<char> buf(size_t(kMaxValLen) + 1);
-  for (;;) {
-    size_t len = 0;
-    Status st = FileReadLine(kStdIn, buf.data(), buf.size(), &len);
-    if (st == kNone) return kOk;
-    if (st) return st;
-    std::string line(buf.data(), len);
-    std::string cp;
-    if (Utf8ToCp1252(line, &cp)) line = cp;
-    if (Status s = fn(line)) return s;
-  }
 }
 
 void PrintRecord(Val rec) { std::printf("%s\n", Utf8(rec.sv()).c_str()); }
@@ -178,18 +163,10 @@ int Dump(uint16_t n, int key) {
 int Load(uint16_t n) {
   const std::string& name = DictFile(n).name;
   if (Status st = DataFileOpen(n, kModeExclusive)) return Fail(name, st);
-  unsigned inserted = 0, duplicates = 0;
-  Status st = EachInputLine([&](const std::string& line) -> Status {
-    ScratchScope scope;
-    if (Status s = DataFileSetRecord(n, ValOf(line.substr(0, kMaxValLen)))) return s;
-    Status s = DataFileInsert(n);
-    if (s == kDuplicateKey) ++duplicates;
-    else if (s) return s;
-    ++inserted;
-    return kOk;
-  });
+  LoadCounts counts;
+  Status st = DataFileLoadLines(n, kStdIn, &counts);
   Status closed = DataFileClose(n);
-  std::printf("%u inserted, %u with a duplicate key\n", inserted, duplicates);
+  std::printf("%u inserted, %u with a duplicate key\n", counts.inserted, counts.duplicates);
   if (st) return Fail(name, st);
   if (closed) return Fail(name, closed);
   return kExitOk;
@@ -198,7 +175,7 @@ int Load(uint16_t n) {
 int Find(uint16_t n, int key) {
   const std::string& name = DictFile(n).name;
   if (Status st = DataFileOpen(n, kModeReadOnly)) return Fail(name, st);
-  Status st = EachInputLine([&](const std::string& line) -> Status {
+  Status st = EachTextLine(kStdIn, [&](const std::string& line) -> Status {
     ScratchScope scope;
     Status s = DataFileFind(n, key, ValOf(line.substr(0, kMaxValLen)), kFindNext);
     if (s > kEndOfFile) return s;

@@ -57,7 +57,12 @@ Val Evaluated(Val entry, Val name) {
   if (!value.ok()) return value;
   if (TokenClassOf(name, name.at(0)) & kClsText) value = TextQuote(value, '\'');
   else if (value.len == 0) value = "0"_v;
-  return ValConcat(ValConcat(name, "="_v), value);
+  Val out = ValConcat(ValConcat(name, "="_v), value);
+  // The file is read back line by line with ";" between the lines: a line end in an entry
+  // would split it.
+  if (TextFindChar(out, '\r', kPlain) != kNone || TextFindChar(out, '\n', kPlain) != kNone)
+    return ValError(kDataError);
+  return out;
 }
 
 }  // namespace

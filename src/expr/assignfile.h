@@ -13,8 +13,9 @@ namespace orv {
 // name itself) evaluated to text (quoted for a text name, "0" for an empty value of another
 // name); then the file's old entries as they stand, except those whose name was taken
 // already (the first of equal names wins). The new text is one line; it replaces the file
-// atomically, so a failure (an evaluation, 131 for a short write) leaves the old file as it
-// was. Then the file is executed, so the variables take the values written.
+// atomically, so a failure (an evaluation, 163 for an entry that holds a line end or a
+// text with both quotes, 131 for a short write) leaves the old file as it was. Then the
+// file is executed, so the variables take the values written.
 Status AssignmentFileUpdate(Val file, Val list);
 
 }  // namespace orv

@@ -25,6 +25,8 @@ TEST_F(PathsTest, PartsJoinsAndResolutions) {
        PathPart("C:\\dir\\file.ext"_v, kPartDrive | kPartName), "C:file"},
       {"a dot in a folder is no extension", PathPart("a.b\\file"_v, kPartExt), ""},
       {"the folder of a root file is the root", PathPart("\\orvale"_v, kPartDir), "\\"},
+      {"a doubled backslash before the name stays", PathPart("\\\\\x03"_v, 15), "\\\\\x03"},
+      {"and so it does after a drive", PathPart("C:a\\\\b.c"_v, 14), "a\\\\b.c"},
       {"join turns slashes into backslashes", PathJoin("a/b"_v, "c/d"_v), "a\\b\\c\\d"},
       {"join with an empty folder", PathJoin(""_v, "x"_v), "x"},
       {"join with an empty name", PathJoin("dir"_v, ""_v), "dir"},

@@ -54,6 +54,20 @@ TEST_F(DataFileTest, OpeningCreatesEmptyFiles) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"TTDICC.DAT", "people.DIR", "people.FD"}));
 }
 
+TEST_F(DataFileTest, KeysOutsideTheRecordOrOfNoLengthAreRefusedAtOpen) {
+  const std::vector<std::string> cases[] = {
+      {"01**00wide", FieldLine(1, 4, 'A', "K"), "31<0003004"},
+      {"01**00zero", FieldLine(1, 4, 'A', "K"), "31<0001000"},
+      {"01**00empty", FieldLine(1, 0, 'A', "E"), FieldLine(1, 4, 'A', "K")},  // default key
+  };
+  for (const std::vector<std::string>& lines : cases) {
+    SCOPED_TRACE(lines[0]);
+    DataReset();
+    ASSERT_EQ(Load(Lines(lines)), 0);
+    EXPECT_EQ(DataFileOpen(1, 0), kDataOutBound);
+  }
+}
+
 TEST_F(DataFileTest, DeletedSlotsAreReusedLastFreedFirst) {
   ASSERT_EQ(DataFileOpen(1, 0), 0);
   Fill(10);

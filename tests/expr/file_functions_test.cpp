@@ -79,6 +79,9 @@ TEST_F(FileFunctions, AssignmentFiles) {
   // A failing entry or a failing write leaves the old file as it was.
   EXPECT_EQ(Eval("WRITE('a.dat';-2;'D=1/')"), "N 147");
   EXPECT_EQ(Eval("V$='\"'+\"'\";WRITE('a.dat';-2;'V$')"), "N 163");
+  // A line end would read back as ";": a value that holds one is refused too.
+  EXPECT_EQ(Eval("WRITE('a.dat';-2;'L$=FN$CHRS(13;1)')"), "N 163");
+  EXPECT_EQ(Eval("WRITE('a.dat';-2;'L$=FN$CHRS(10;2)')"), "N 163");
   EXPECT_EQ(Get("a.dat"), "B$='y';C=5;A=1");
   UseFaults().FailAt(FsOp::kWriteAt, 1, kDiskIo, 3);
   EXPECT_EQ(AssignmentFileUpdate("a.dat"_v, "A=2"_v), kDiskIo);

@@ -1,0 +1,38 @@
+// A fresh shell for the fuzz targets of the shell's files, with the expression language, the
+// data layer and the procedure runner bound as the engine binds them; all reset at the end.
+#ifndef ORVALE_FUZZ_SHELL_STEPS_H
+#define ORVALE_FUZZ_SHELL_STEPS_H
+
+#include "core/appfolders.h"
+#include "core/slots.h"
+#include "data/exprbind.h"
+#include "data/state.h"
+#include "proc/state.h"
+#include "proc/task.h"
+#include "shell/bindings.h"
+#include "shell/state.h"
+
+namespace orv {
+
+// The application "GE" with its definitions in the folder \app.
+struct FuzzShell {
+  FuzzShell() {
+    ShellReset();
+    BindExpressions();
+    DataBindExpression();
+    ProcInstall();
+    SlotSet(kSlotGroupSettings, kSettingAppName, "GE"_v);
+    SlotSet(kSlotGroupSettings, kSettingDefaultFolder, "\\app"_v);
+  }
+  ~FuzzShell() {
+    ProcReset();
+    DataReset();
+    ShellReset();
+  }
+  FuzzShell(const FuzzShell&) = delete;
+  FuzzShell& operator=(const FuzzShell&) = delete;
+};
+
+}  // namespace orv
+
+#endif  // ORVALE_FUZZ_SHELL_STEPS_H
