@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds the engine and runs the main job on the bundled demo application, without windows:
-# a procedure seeds the demo's customers, items and invoices through the save pipeline (whose
-# relation updates keep stock and balances), a second procedure recomputes every customer's
-# balance from the invoices and writes a summary, and orvale-db shows and checks the files.
-# Each run starts from empty data files, so it can be repeated.
+# Builds the engine and runs the bundled demo application. Each run starts from empty data
+# files, so it can be repeated.
+#
+# In a terminal: the demo's data are seeded, then the demo opens with its menu (F10 or
+# Alt+letter for the menu bar, Esc to close).
+# Without a terminal: the batch job. A procedure seeds the demo's customers, items and
+# invoices through the save pipeline (whose relation updates keep stock and balances), a
+# second procedure recomputes every customer's balance from the invoices and writes a
+# summary, and orvale-db shows and checks the files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,8 +21,12 @@ cmake --build "$build" --target orvale orvale-db
 bin=$(pwd)/$build
 app=$(pwd)/apps/demo
 
-find "$app/datas" -mindepth 1 ! -name .gitkeep -delete
+find "$app/datas" -mindepth 1 ! -name .gitkeep ! -name "QX_LANG_*.MSJ" -delete
 cd "$app/datas"
+if [ -t 0 ] && [ -t 1 ] && [ -z "${ORVALE_SCRIPT:-}" ]; then
+  "$bin/orvale" /APNAME:DE "/DPATH:$app/data" "/RUN:'PrcExec SEED.PRX'" </dev/null
+  exec "$bin/orvale" /APNAME:DE "/DPATH:$app/data"
+fi
 for procedure in SEED.PRX BALANCES.PRX; do
   echo "== orvale: PrcExec $procedure"
   "$bin/orvale" /APNAME:DE "/DPATH:$app/data" "/RUN:'PrcExec $procedure'"

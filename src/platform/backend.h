@@ -23,6 +23,8 @@ struct InputEvent {
     kRightClick,   // as kClick
     kMenu,         // choose menu item `id` (of the open pop-up menu, else the menu bar)
     kResize,       // the terminal changed size
+    kPointer,      // a pointer button pressed at desktop cell (x, y): `clicks` 2 for the
+                   // second press of a double click, `right` for the right button
   };
   Kind kind = kKeyDown;
   uint16_t vk = 0;
@@ -30,6 +32,9 @@ struct InputEvent {
   bool sys = false;
   uint32_t id = 0;
   int item = -1;
+  int x = 0, y = 0;
+  uint8_t clicks = 1;
+  bool right = false;
 };
 
 class Backend {

@@ -18,9 +18,42 @@ inline constexpr uint8_t kAttrDim = 2;        // disabled windows
 inline constexpr uint8_t kAttrUnderline = 4;  // edit fields
 inline constexpr uint8_t kAttrBold = 8;       // the active window's caption
 
+// What a cell belongs to. The terminal colours a cell by its role (and a reversed cell by
+// the role's highlight colours); the monochrome form and the headless text ignore it.
+enum class Role : uint8_t {
+  kDesktop,          // no window
+  kWindow,           // a window's client area, labels, check boxes, its frame
+  kDialog,           // the same in a modal window (message boxes, choosers, dialogs)
+  kCaption,          // the active window's caption row
+  kCaptionInactive,  // the caption row of the others
+  kMenuBar,          // the menu-bar row; a reversed title is the one under the cursor
+  kMenu,             // an open pop-up menu; a reversed entry is the one under the cursor
+  kField,            // edit fields and the head of drop-down lists
+  kFieldFocus,       // the same with the keyboard focus
+  kButton,           // push buttons
+  kButtonFocus,      // the push button with the keyboard focus
+  kList,             // list boxes and grids; a reversed row is the selection
+  kStatus,           // the status line
+};
+inline constexpr int kRoleCount = int(Role::kStatus) + 1;
+
+// Frame pieces: drawn with the terminal's line-drawing characters when it has them, else as
+// the cell's character (the ASCII form '+', '-' or '|').
+enum class Line : uint8_t {
+  kNone,
+  kHorizontal,
+  kVertical,
+  kTopLeft,
+  kTopRight,
+  kBottomLeft,
+  kBottomRight
+};
+
 struct Cell {
   uint8_t ch = ' ';  // CP1252, never a control character
   uint8_t attr = 0;
+  Role role = Role::kDesktop;
+  Line line = Line::kNone;
   bool operator==(const Cell&) const = default;
 };
 
@@ -29,6 +62,8 @@ struct CellGrid {
   std::vector<Cell> cells;
   // Where the terminal cursor belongs (the caret of the focused edit field); -1 when hidden.
   int cursor_x = -1, cursor_y = -1;
+  // The keys that act on the window in front, for the status line below the desktop.
+  std::string status;
 
   void Reset(int width, int height);
   Cell& at(int x, int y) { return cells[size_t(y) * size_t(w) + size_t(x)]; }
@@ -38,7 +73,14 @@ struct CellGrid {
   // The attributes, one line per row: '.' none, otherwise a letter per attribute set
   // (R reverse, D dim, U underline, B bold; the first that is set), trailing dots removed.
   std::string Attrs() const;
+  // The roles, one line per row, a letter per cell (see RoleLetter), trailing desktop cells
+  // ('.') removed.
+  std::string Roles() const;
 };
+
+// d desktop, w window, m modal dialog, C caption, c inactive caption, B menu bar, M pop-up
+// menu, f field, F focused field, b button, P focused button, l list, s status.
+char RoleLetter(Role r);
 
 // Drawing onto a grid in coordinates relative to an origin, clipped to a rectangle of the
 // grid. Control characters and the bytes CP1252 leaves undefined are drawn as '?'.
@@ -48,16 +90,26 @@ class Canvas {
       : grid_(grid), clip_(clip), ox_(origin_x), oy_(origin_y) {}
   // A canvas for a part of this one: `r` relative to this origin, clipped to this clip.
   Canvas Sub(const Rect& r) const;
+  // Writes a character; the cell keeps its role.
   void Put(int x, int y, uint8_t ch, uint8_t attr);
   // Writes `text` from (x, y) on one row; returns the column after it.
   int Text(int x, int y, std::string_view text, uint8_t attr);
   void Fill(const Rect& r, uint8_t ch, uint8_t attr);
   // Adds attribute bits to the cells of `r` that are inside the clip.
   void AddAttr(const Rect& r, uint8_t attr);
+  // Gives the cells of `r` that are inside the clip a role.
+  void SetRole(const Rect& r, Role role);
+  // Draws the outline of `r` with frame pieces.
+  void Frame(const Rect& r, uint8_t attr);
+  // Draws a horizontal frame line from (x, y), `n` cells long.
+  void HLine(int x, int y, int n, uint8_t attr);
   // Places the terminal cursor at (x, y) when that cell is visible.
   void Cursor(int x, int y);
 
  private:
+  // A frame piece: its ASCII form as the character, the piece for line drawing.
+  void Piece(int x, int y, Line line, uint8_t ascii, uint8_t attr);
+
   CellGrid* grid_;
   Rect clip_;    // in grid cells
   int ox_, oy_;  // origin in grid cells

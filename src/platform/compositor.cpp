@@ -7,6 +7,7 @@
 #include "platform/focus.h"
 #include "platform/menu.h"
 #include "platform/messages.h"
+#include "platform/status_line.h"
 #include "platform/window.h"
 
 namespace orv::platform {
@@ -53,6 +54,23 @@ static void DrawScrollBars(WindowSystem& ws, const Window& w, Canvas desk) {
   }
 }
 
+// The role of a control's cells; kDesktop leaves them to the window's role.
+static Role ControlRole(const Window& w, bool focused) {
+  const std::string& cls = w.cls->name;
+  if (cls == "EDIT") {
+    if (w.style & (ES_READONLY | ES_MULTILINE)) return Role::kDesktop;
+    return focused ? Role::kFieldFocus : Role::kField;
+  }
+  if (cls == "COMBOBOX") return focused ? Role::kFieldFocus : Role::kField;
+  if (cls == "LISTBOX" || cls == "SysListView32") return Role::kList;
+  if (cls == "BUTTON") {
+    uint32_t type = w.style & BS_TYPEMASK;
+    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)
+      return focused ? Role::kButtonFocus : Role::kButton;
+  }
+  return Role::kDesktop;
+}
+
 static void PaintTree(WindowSystem& ws, CellGrid* grid, Hwnd h, const Rect& clip) {
   const Window* w = Lookup(ws, h);
   if (!w || !w->visible) return;
@@ -62,6 +80,17 @@ static void PaintTree(WindowSystem& ws, CellGrid* grid, Hwnd h, const Rect& clip
   for (const Window* a = w; a; a = Lookup(ws, a->parent))
     if (!a->enabled) pc.enabled = false;
   SendMessage(ws, h, WM_PAINT, 0, reinterpret_cast<intptr_t>(&pc));
+  if ((w = Lookup(ws, h)) && !IsTopLevel(*w)) {
+    Role role = ControlRole(*w, ws.focus == h);
+    Canvas cells(grid, inner, 0, 0);
+    Rect r = cr;
+    if (w->cls->name == "COMBOBOX") {
+      // The head is a field; the list below it shows only while dropped down.
+      if (w->overlay) cells.SetRole(Rect{cr.x, cr.y + 1, cr.w, cr.h - 1}, Role::kList);
+      r.h = 1;
+    }
+    if (role != Role::kDesktop) cells.SetRole(r, role);
+  }
   std::vector<Hwnd> kids = Children(ws, h);
   for (bool overlay : {false, true})
     for (Hwnd c : kids)
@@ -79,10 +108,17 @@ static void DrawTopLevel(WindowSystem& ws, CellGrid* grid, Hwnd h, bool active) 
   Rect all{0, 0, grid->w, grid->h};
   Canvas desk(grid, all, 0, 0);
   Rect oc = CellsOf(w->rect, ws.metrics);
-  desk.Fill(oc, ' ', 0);
+  // The frame lies on the desktop cells around the window, so a window that fills the
+  // desktop shows none and the client area keeps its cells.
+  Role body = w->modal ? Role::kDialog : Role::kWindow;
+  Rect framed{oc.x - 1, oc.y - 1, oc.w + 2, oc.h + 2};
+  desk.Fill(framed, ' ', 0);
+  desk.Frame(framed, active ? kAttrBold : 0);
+  desk.SetRole(framed, body);
   if (HasCaption(*w)) {
     uint8_t attr = kAttrReverse | (active ? kAttrBold : 0);
     desk.Fill(Rect{oc.x, oc.y, oc.w, 1}, active ? '=' : '-', attr);
+    desk.SetRole(Rect{oc.x, oc.y, oc.w, 1}, active ? Role::kCaption : Role::kCaptionInactive);
     std::string title = " " + w->text + " ";
     if (int(title.size()) > oc.w) title.resize(size_t(std::max(0, oc.w)));
     desk.Text(oc.x + (oc.w - int(title.size())) / 2, oc.y, title, attr);
@@ -93,14 +129,16 @@ static void DrawTopLevel(WindowSystem& ws, CellGrid* grid, Hwnd h, bool active) 
 }
 
 void Compose(WindowSystem& ws, CellGrid* grid, Rect* focus) {
-  const Rect& wa = ws.metrics.work_area;
-  grid->Reset(std::max(1, wa.w / ws.metrics.cell_w), std::max(1, wa.h / ws.metrics.cell_h));
+  int cols, rows;
+  DesktopCells(ws.metrics, &cols, &rows);
+  grid->Reset(cols, rows);
   Hwnd active = ActiveWindow(ws);
   for (Hwnd h : std::vector<Hwnd>(ws.zorder)) {
     const Window* w = Lookup(ws, h);
     if (w && w->visible) DrawTopLevel(ws, grid, h, h == active);
   }
   DrawTrackedMenus(ws, grid);
+  grid->status = StatusLine(ws);
   *focus = ws.focus ? WindowCells(ws, ws.focus) : Rect{};
 }
 

@@ -1,9 +1,10 @@
 // The compositor: draws the window tree into a grid of character cells (the desktop work
-// area divided by the cell size). Top-level windows are drawn bottom to top, each with a
-// caption row (filled with '=' for the active window, '-' for the others), its menu bar row,
-// its client area (WM_PAINT), its children and its scroll bars; disabled windows are dimmed;
-// tracked menus come last. Also the text views of the screen and of the window tree that
-// tests and failure reports use.
+// area divided by the cell size). Top-level windows are drawn bottom to top, each inside a
+// frame on the cells around it, with a caption row (filled with '=' for the active window,
+// '-' for the others), its menu bar row, its client area (WM_PAINT), its children and its
+// scroll bars; disabled windows are dimmed; tracked menus come last. Every cell gets the
+// role the terminal colours it by, and the grid the status line's text. Also the text views
+// of the screen and of the window tree that tests and failure reports use.
 #ifndef ORVALE_PLATFORM_COMPOSITOR_H
 #define ORVALE_PLATFORM_COMPOSITOR_H
 

@@ -2,6 +2,7 @@
 #include "platform/dialog.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/focus.h"
@@ -34,6 +35,33 @@ static bool IsPushButton(WindowSystem& ws, Hwnd h) {
   if (!w || w->cls->name != "BUTTON") return false;
   uint32_t type = w->style & BS_TYPEMASK;
   return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
+}
+
+static void PushButtons(WindowSystem& ws, Hwnd h, std::vector<Hwnd>* out) {
+  for (Hwnd c : Children(ws, h)) {
+    if (IsPushButton(ws, c) && AcceptsInput(ws, c)) out->push_back(c);
+    PushButtons(ws, c, out);
+  }
+}
+
+// The id of the push button of `root` that the key of a letter or digit presses: one of the
+// window system's button letters, else the first button whose caption starts with it
+// (ignoring ASCII case). 0 when none.
+static uint32_t ButtonOfLetter(WindowSystem& ws, Hwnd root, uintptr_t vk) {
+  if (!((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return 0;
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+  char letter = char(vk);
+  std::vector<Hwnd> buttons;
+  PushButtons(ws, root, &buttons);
+  for (const auto& [l, id] : ws.button_letters)
+    if (upper(l) == letter)
+      for (Hwnd b : buttons)
+        if (GetId(ws, b) == id) return id;
+  for (Hwnd b : buttons) {
+    std::string text = GetWindowText(ws, b);
+    if (!text.empty() && upper(text[0]) == letter) return GetId(ws, b);
+  }
+  return 0;
 }
 
 static uint32_t DefaultId(WindowSystem& ws, Hwnd h) {
@@ -78,6 +106,12 @@ bool IsDialogMessage(WindowSystem& ws, const Msg& m) {
       PostMessage(ws, root, WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED));
       return true;
     default:
+      // A letter presses the button it stands for, unless the focus takes characters.
+      if (ctrl || alt || (code & DLGC_WANTCHARS)) return false;
+      if (uint32_t id = ButtonOfLetter(ws, root, m.wparam)) {
+        PostMessage(ws, root, WM_COMMAND, MakeWParam(id, BN_CLICKED));
+        return true;
+      }
       return false;
   }
 }

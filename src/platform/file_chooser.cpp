@@ -259,9 +259,10 @@ Status Run(WindowSystem& ws, Hwnd owner, std::string_view title, std::string_vie
     else
       SetWindowText(ws, GetDlgItem(ws, h, kChooserName), opt.name);
   }
-  CreateControl(ws, h, "BUTTON", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON,
+  CreateControl(ws, h, "BUTTON", ButtonCaption(ws, IDOK), WS_TABSTOP | BS_DEFPUSHBUTTON,
                 cell(cols - 24, rows - 1, 10, 1), IDOK);
-  CreateControl(ws, h, "BUTTON", "Cancel", WS_TABSTOP, cell(cols - 12, rows - 1, 10, 1), IDCANCEL);
+  CreateControl(ws, h, "BUTTON", ButtonCaption(ws, IDCANCEL), WS_TABSTOP,
+                cell(cols - 12, rows - 1, 10, 1), IDCANCEL);
   Enter(ws, h, st, std::string(start));
   SendMessage(ws, list, LB_SETCURSEL, 0);
   Hwnd name = GetDlgItem(ws, h, kChooserName);

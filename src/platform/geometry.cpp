@@ -30,6 +30,11 @@ Rect CellsOf(const Rect& px, const Metrics& m) {
   return c;
 }
 
+void DesktopCells(const Metrics& m, int* cols, int* rows) {
+  *cols = std::max(1, m.work_area.w / m.cell_w);
+  *rows = std::max(1, m.work_area.h / m.cell_h);
+}
+
 Rect OuterForClient(int w, int h, bool has_menu, const Metrics& m) {
   return Rect{0, 0, w, h + m.caption_h() + (has_menu ? m.menu_h() : 0)};
 }

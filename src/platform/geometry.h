@@ -36,6 +36,9 @@ int CellOf(int px, int cell);
 // wide and high when the pixel rectangle is not empty.
 Rect CellsOf(const Rect& px, const Metrics& m);
 
+// The desktop's size in cells, at least one by one.
+void DesktopCells(const Metrics& m, int* cols, int* rows);
+
 // The outer size of a top-level window whose client area is w by h: a caption row and, with
 // a menu bar, a menu row above the client area.
 Rect OuterForClient(int w, int h, bool has_menu, const Metrics& m);

@@ -69,6 +69,17 @@ Script& Script::Menu(uint32_t id) {
   return *this;
 }
 
+Script& Script::Press(int x, int y, uint8_t clicks, bool right) {
+  Step s;
+  s.ev.kind = InputEvent::kPointer;
+  s.ev.x = x;
+  s.ev.y = y;
+  s.ev.clicks = clicks;
+  s.ev.right = right;
+  steps_.push_back(s);
+  return *this;
+}
+
 Script& Script::Answer(int button) {
   return Click(uint32_t(button));
 }
@@ -133,6 +144,11 @@ Status ParseScript(std::string_view text, Script* out, std::string* error) {
         out->DoubleClick(uint32_t(a), int(b));
       else
         out->RightClick(uint32_t(a), int(b));
+    } else if (verb == "press" || verb == "dblpress" || verb == "rpress") {
+      if (args.size() != 2 || !Number(args[0], &a) || !Number(args[1], &b) || a < 0 || b < 0 ||
+          a > 9999 || b > 9999)
+        return bad(std::string(verb) + " takes a column and a row");
+      out->Press(int(a), int(b), verb == "dblpress" ? 2 : 1, verb == "rpress");
     } else if (verb == "menu") {
       if (args.size() != 1 || !Number(args[0], &a) || a < 0) return bad("menu takes an item id");
       out->Menu(uint32_t(a));

@@ -35,6 +35,8 @@ class Script {
   Script& DoubleClick(uint32_t id, int item = -1);
   Script& RightClick(uint32_t id, int item = -1);
   Script& Menu(uint32_t id);
+  // A pointer press at desktop cell (x, y); `clicks` 2 is the second press of a double click.
+  Script& Press(int x, int y, uint8_t clicks = 1, bool right = false);
   // Presses message-box button `button` (IDOK, IDYES ...) of the active window.
   Script& Answer(int button);
   Script& Wait(uint32_t ms);
@@ -52,6 +54,9 @@ class Script {
 //   key NAME            type TEXT (UTF-8; the rest of the line)
 //   click ID [ITEM]     dblclick ID [ITEM]     rclick ID [ITEM]
 //   menu ID             answer ok|cancel|abort|retry|ignore|yes|no
+//   press COL ROW       the pointer pressed at a desktop cell (dblpress: the second press
+//   dblpress COL ROW    of a double click; rpress: the right button)
+//   rpress COL ROW
 //   wait MS
 // 0, or 163 with the line number and reason in `*error`.
 Status ParseScript(std::string_view text, Script* out, std::string* error);

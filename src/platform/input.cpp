@@ -240,6 +240,9 @@ void DeliverInput(WindowSystem& ws, const InputEvent& ev) {
       if (!MenuChoose(ws, ev.id))
         Fail(ws, kLoopFailure, "menu: no enabled item " + std::to_string(ev.id));
       return;
+    case InputEvent::kPointer:
+      DeliverPointer(ws, ev);
+      return;
     case InputEvent::kResize:
       return;
   }

@@ -32,8 +32,16 @@ std::string KeyName(uint16_t vk);
 // has the focus, or to the tracked menu); clicks to the control with the id in the active
 // window, as button-down and button-up messages at the item's point; menu choices as
 // WM_COMMAND. Input for a window that cannot take it is dropped; a click on a control that
-// does not exist or a menu item that is not there fails the run (see Fail).
+// does not exist or a menu item that is not there fails the run (see Fail); pointer presses
+// go to DeliverPointer.
 void DeliverInput(WindowSystem& ws, const InputEvent& ev);
+
+// A pointer press at a desktop cell: to the open menus while they are tracked; else to the
+// topmost window there (activated first when it can take input): its menu bar, or the
+// deepest control under the point as button-down and button-up messages at that point
+// (a double-click message follows for the second press of a double click). Presses on
+// windows that cannot take input, captions, frames and empty desktop are dropped.
+void DeliverPointer(WindowSystem& ws, const InputEvent& ev);
 
 }  // namespace orv::platform
 

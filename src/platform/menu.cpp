@@ -288,6 +288,7 @@ void DrawMenuBar(WindowSystem& ws, Hwnd h, Canvas c, int width) {
   Menu* bar = LookupMenu(ws, GetMenu(ws, h));
   if (!bar) return;
   c.Fill(Rect{0, 0, width, 1}, ' ', 0);
+  c.SetRole(Rect{0, 0, width, 1}, Role::kMenuBar);
   bool tracked = ws.track.active && ws.track.bar && ws.track.owner == h;
   for (size_t i = 0; i < bar->items.size(); ++i) {
     const MenuItem& it = bar->items[i];
@@ -297,49 +298,30 @@ void DrawMenuBar(WindowSystem& ws, Hwnd h, Canvas c, int width) {
   }
 }
 
-// Draws one pop-up box at cells (x, y); returns its width.
-static int DrawBox(CellGrid* grid, const Menu& m, int x, int y, int sel) {
+namespace {
+// Where an open pop-up box lies on the desktop, in cells.
+struct Box {
+  Menu* menu = nullptr;
+  Rect r;
+};
+
+int BoxWidth(const Menu& m) {
   int w = 4;
   for (const MenuItem& it : m.items) w = std::max(w, int(it.text.size()) + 4 + (it.popup ? 2 : 0));
-  int h = int(m.items.size()) + 2;
-  x = std::clamp(x, 0, std::max(0, grid->w - w));
-  y = std::clamp(y, 0, std::max(0, grid->h - h));
-  Canvas c(grid, Rect{0, 0, grid->w, grid->h}, x, y);
-  c.Fill(Rect{0, 0, w, h}, ' ', 0);
-  for (int i = 1; i < w - 1; ++i) {
-    c.Put(i, 0, '-', 0);
-    c.Put(i, h - 1, '-', 0);
-  }
-  for (int row : {0, h - 1}) {
-    c.Put(0, row, '+', 0);
-    c.Put(w - 1, row, '+', 0);
-  }
-  for (size_t i = 0; i < m.items.size(); ++i) {
-    int row = int(i) + 1;
-    const MenuItem& it = m.items[i];
-    c.Put(0, row, '|', 0);
-    c.Put(w - 1, row, '|', 0);
-    if (it.separator) {
-      for (int k = 1; k < w - 1; ++k) c.Put(k, row, '-', 0);
-      continue;
-    }
-    uint8_t attr = (int(i) == sel ? kAttrReverse : 0) | (it.enabled ? 0 : kAttrDim);
-    c.Fill(Rect{1, row, w - 2, 1}, ' ', attr);
-    c.Text(2, row, it.text, attr);
-    if (it.popup) c.Put(w - 3, row, '>', attr);
-  }
   return w;
 }
 
-void DrawTrackedMenus(WindowSystem& ws, CellGrid* grid) {
+// The boxes of the tracked menus, one per open level, on a desktop of grid_w by grid_h cells.
+std::vector<Box> TrackedBoxes(WindowSystem& ws, int grid_w, int grid_h) {
+  std::vector<Box> out;
   const MenuTrack& t = ws.track;
-  if (!t.active) return;
+  if (!t.active) return out;
   int x = t.x, y = t.y;
   size_t first = 0;
   if (t.bar) {
     const Window* w = Lookup(ws, t.owner);
     Menu* bar = LookupMenu(ws, t.root);
-    if (!w || !bar) return;
+    if (!w || !bar) return out;
     Rect oc = CellsOf(w->rect, ws.metrics);
     x = oc.x + TitleX(*bar, size_t(std::max(0, t.path[0]))) - 1;
     y = oc.y + 2;
@@ -347,11 +329,100 @@ void DrawTrackedMenus(WindowSystem& ws, CellGrid* grid) {
   }
   for (size_t k = first; k < t.path.size(); ++k) {
     Menu* m = LookupMenu(ws, LevelMenu(ws, k));
-    if (!m) return;
-    int w = DrawBox(grid, *m, x, y, t.path[k]);
-    x += w - 1;
-    y += std::max(0, t.path[k]) + 1;
+    if (!m) break;
+    int w = BoxWidth(*m), h = int(m->items.size()) + 2;
+    Rect r{std::clamp(x, 0, std::max(0, grid_w - w)), std::clamp(y, 0, std::max(0, grid_h - h)), w,
+           h};
+    out.push_back(Box{m, r});
+    x = r.x + w - 1;
+    y = r.y + std::max(0, t.path[k]) + 1;
   }
+  return out;
+}
+
+void DrawBox(CellGrid* grid, const Menu& m, const Rect& r, int sel) {
+  Canvas c(grid, Rect{0, 0, grid->w, grid->h}, r.x, r.y);
+  int w = r.w, h = r.h;
+  c.Fill(Rect{0, 0, w, h}, ' ', 0);
+  c.SetRole(Rect{0, 0, w, h}, Role::kMenu);
+  c.Frame(Rect{0, 0, w, h}, 0);
+  for (size_t i = 0; i < m.items.size(); ++i) {
+    int row = int(i) + 1;
+    const MenuItem& it = m.items[i];
+    if (it.separator) {
+      c.HLine(1, row, w - 2, 0);
+      continue;
+    }
+    uint8_t attr = (int(i) == sel ? kAttrReverse : 0) | (it.enabled ? 0 : kAttrDim);
+    c.Fill(Rect{1, row, w - 2, 1}, ' ', attr);
+    c.Text(2, row, it.text, attr);
+    if (it.popup) c.Put(w - 3, row, '>', attr);
+  }
+}
+}  // namespace
+
+void DrawTrackedMenus(WindowSystem& ws, CellGrid* grid) {
+  std::vector<Box> boxes = TrackedBoxes(ws, grid->w, grid->h);
+  size_t first = ws.track.bar ? 1 : 0;
+  for (size_t k = 0; k < boxes.size(); ++k)
+    DrawBox(grid, *boxes[k].menu, boxes[k].r, ws.track.path[first + k]);
+}
+
+static bool Inside(const Rect& r, int x, int y) {
+  return x >= r.x && y >= r.y && x < r.right() && y < r.bottom();
+}
+
+// The bar title at column `col` of the bar row (-1: none).
+static int TitleAt(const Menu& bar, int col) {
+  for (size_t i = 0; i < bar.items.size(); ++i) {
+    int x = TitleX(bar, i);
+    if (col >= x - 1 && col < x + int(bar.items[i].text.size()) + 1) return int(i);
+  }
+  return -1;
+}
+
+bool MenuBarClick(WindowSystem& ws, Hwnd h, int col) {
+  Menu* bar = LookupMenu(ws, GetMenu(ws, h));
+  if (!bar || ws.track.active || !AcceptsInput(ws, h)) return false;
+  int i = TitleAt(*bar, col);
+  if (i < 0 || !OpenMenuBar(ws, h, 0)) return false;
+  ws.track.path = {i};
+  Activate(ws, bar->items[size_t(i)]);
+  return true;
+}
+
+void MenuTrackClick(WindowSystem& ws, int x, int y) {
+  MenuTrack& t = ws.track;
+  if (!t.active) return;
+  int cols, rows;
+  DesktopCells(ws.metrics, &cols, &rows);
+  std::vector<Box> boxes = TrackedBoxes(ws, cols, rows);
+  size_t first = t.bar ? 1 : 0;
+  for (size_t k = boxes.size(); k-- > 0;) {
+    const Rect& r = boxes[k].r;
+    if (!Inside(r, x, y)) continue;
+    int item = y - r.y - 1;
+    if (item < 0 || item >= int(boxes[k].menu->items.size())) return;  // on the box's frame
+    t.path.resize(first + k + 1);
+    t.path.back() = item;
+    Activate(ws, boxes[k].menu->items[size_t(item)]);
+    return;
+  }
+  // On the bar of the tracked menu: another title opens, the open one closes.
+  if (t.bar) {
+    const Window* w = Lookup(ws, t.owner);
+    Menu* bar = LookupMenu(ws, t.root);
+    Rect oc = w ? CellsOf(w->rect, ws.metrics) : Rect{};
+    if (w && bar && y == oc.y + 1) {
+      int i = TitleAt(*bar, x - oc.x);
+      if (i >= 0 && i != t.path[0]) {
+        t.path = {i};
+        Activate(ws, bar->items[size_t(i)]);
+        return;
+      }
+    }
+  }
+  MenuTrackCancel(ws);
 }
 
 }  // namespace orv::platform

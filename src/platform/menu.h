@@ -51,6 +51,13 @@ bool MenuChoose(WindowSystem& ws, uint32_t id);
 // Ends any menu tracking without a choice.
 void MenuTrackCancel(WindowSystem& ws);
 
+// Pointer clicks, at desktop cells. On the menu-bar row of `h` at column `col` (relative to
+// the window): opens that title's pop-up; false when no title is there or the bar cannot
+// open. While menus are tracked: an entry of an open pop-up is chosen (or its sub-menu
+// opened), another bar title opens instead, anywhere else the menus close.
+bool MenuBarClick(WindowSystem& ws, Hwnd h, int col);
+void MenuTrackClick(WindowSystem& ws, int x, int y);
+
 // Draws the menu bar row of `h` (at the canvas origin) and, last of all, tracked pop-ups.
 void DrawMenuBar(WindowSystem& ws, Hwnd h, Canvas c, int width);
 void DrawTrackedMenus(WindowSystem& ws, CellGrid* grid);

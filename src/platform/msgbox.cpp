@@ -18,7 +18,8 @@ struct BoxState {
   int answer = 0;
 };
 
-const char* ButtonLabel(int id) {
+// The button's name in the transcript, the same in every language.
+const char* ButtonName(int id) {
   switch (id) {
     case IDOK:
       return "OK";
@@ -163,6 +164,7 @@ Status MessageBox(WindowSystem& ws, Hwnd owner, std::string_view text, std::stri
   std::vector<std::string> lines = Wrap(text, size_t(std::max(10, desk_cols - indent - 3)));
   std::vector<int> buttons = Buttons(style);
   int bw = 10, gap = 2;
+  for (int b : buttons) bw = std::max(bw, int(ButtonCaption(ws, b).size()) + 4);
   int row_w = int(buttons.size()) * bw + (int(buttons.size()) - 1) * gap;
   int cols = std::max(row_w + 4, int(caption.size()) + 6);
   for (const std::string& l : lines) cols = std::max(cols, int(l.size()) + indent + 2);
@@ -182,7 +184,7 @@ Status MessageBox(WindowSystem& ws, Hwnd owner, std::string_view text, std::stri
   int x = (cols - row_w) / 2;
   Hwnd first;
   for (size_t i = 0; i < buttons.size(); ++i) {
-    Hwnd b = CreateControl(ws, box, "BUTTON", ButtonLabel(buttons[i]),
+    Hwnd b = CreateControl(ws, box, "BUTTON", ButtonCaption(ws, buttons[i]),
                            WS_TABSTOP | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
                            cell(x + int(i) * (bw + gap), rows - 2, bw), uint32_t(buttons[i]));
     if (i == 0) first = b;
@@ -191,9 +193,9 @@ Status MessageBox(WindowSystem& ws, Hwnd owner, std::string_view text, std::stri
   Status result = RunDialog(ws, box);
   *answer = st.answer;
   std::string names;
-  for (int b : buttons) names += std::string(names.empty() ? "" : "/") + ButtonLabel(b);
+  for (int b : buttons) names += std::string(names.empty() ? "" : "/") + ButtonName(b);
   Transcript(ws, "message box \"" + std::string(caption) + "\": \"" + OneLine(text) + "\" [" +
-                     names + "] -> " + (st.answer ? ButtonLabel(st.answer) : "none"));
+                     names + "] -> " + (st.answer ? ButtonName(st.answer) : "none"));
   return result;
 }
 

@@ -67,10 +67,10 @@ Status ChoosePrinter(WindowSystem& ws, Hwnd owner, std::string_view title,
     Hwnd box = CreateControl(ws, h, "BUTTON", "Landscape", WS_TABSTOP | BS_CHECKBOX,
                              cell(1, rows - 3, 20, 1), kChooserLandscape);
     SendMessage(ws, box, BM_SETCHECK, choice->landscape ? 1 : 0);
-    CreateControl(ws, h, "BUTTON", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON,
+    CreateControl(ws, h, "BUTTON", ButtonCaption(ws, IDOK), WS_TABSTOP | BS_DEFPUSHBUTTON,
                   cell(cols - 24, rows - 1, 10, 1), IDOK);
-    CreateControl(ws, h, "BUTTON", "Cancel", WS_TABSTOP, cell(cols - 12, rows - 1, 10, 1),
-                  IDCANCEL);
+    CreateControl(ws, h, "BUTTON", ButtonCaption(ws, IDCANCEL), WS_TABSTOP,
+                  cell(cols - 12, rows - 1, 10, 1), IDCANCEL);
     SetFocus(ws, list);
     Status st_run = RunDialog(ws, h);
     result = st_run ? st_run : st.done ? kOk : kCancelled;

@@ -24,6 +24,11 @@ void SystemShutdown(WindowSystem& ws) {
   ws.metrics = metrics;
 }
 
+const std::string& ButtonCaption(const WindowSystem& ws, int id) {
+  static const std::string kUnknown = "?";
+  return id >= 1 && id <= 7 ? ws.button_captions[id] : kUnknown;
+}
+
 void Transcript(WindowSystem& ws, std::string line) {
   ws.transcript.push_back(std::move(line));
 }

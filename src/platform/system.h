@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/val.h"
@@ -43,6 +44,12 @@ struct WindowSystem {
 
   uint64_t last_present = 0;  // backend clock of the last Present from PeekMessage
 
+  // Captions of the standard buttons by id (IDOK ... IDNO), in the language in use.
+  std::string button_captions[8] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+  // Letters that press a dialog's button (by id) besides the first letter of its caption:
+  // the answer letters of Yes and No in the language in use.
+  std::vector<std::pair<char, uint32_t>> button_letters;
+
   std::vector<std::string> transcript;
   Status failure = 0;  // set when input ran out or a script step could not be carried out
   std::string failure_report;
@@ -53,6 +60,9 @@ struct WindowSystem {
 void SystemInit(WindowSystem& ws, Backend* backend);
 // Destroys every window and menu left, then forgets all state.
 void SystemShutdown(WindowSystem& ws);
+
+// The caption of a standard button (IDOK ... IDNO).
+const std::string& ButtonCaption(const WindowSystem& ws, int id);
 
 // Appends one line to the transcript of message boxes, viewers and choosers.
 void Transcript(WindowSystem& ws, std::string line);

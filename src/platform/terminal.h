@@ -1,7 +1,10 @@
 // The terminal backend on ncursesw: UTF-8 on the terminal, CP1252 inside. Keys become the
-// key-down, character and key-up events a keyboard gives (modifiers included); the desktop
-// is shown through a view the size of the terminal that follows the focused control when
-// the desktop is larger; waiting blocks in the terminal read until input or the timeout.
+// key-down, character and key-up events a keyboard gives (modifiers included); when the
+// terminal reports a mouse, presses of its buttons (xterm's SGR reports) become pointer
+// events at desktop cells. The desktop is shown in colour (see look.h; the monochrome form
+// without colours or with NO_COLOR set) through a view the size of the terminal less its
+// last row, which holds the status line; the view follows the focused control when the
+// desktop is larger. Waiting blocks in the terminal read until input or the timeout.
 #ifndef ORVALE_PLATFORM_TERMINAL_H
 #define ORVALE_PLATFORM_TERMINAL_H
 
@@ -25,7 +28,7 @@ class TerminalBackend : public Backend {
   bool Open(std::string* error);
   // Gives the terminal back as it was.
   void Close();
-  // The terminal's size in cells.
+  // The size of the desktop view in cells: the terminal less the status row.
   void Size(int* cols, int* rows) const;
 
   uint64_t Now() override;
@@ -35,8 +38,21 @@ class TerminalBackend : public Backend {
  private:
   // Reads one key (waiting up to timeout_ms) into pending_; false when nothing came.
   bool Read(int timeout_ms, bool* gone);
+  // Reads the rest of a mouse report into pending_: SGR (after "ESC [ <") or the older
+  // form of three bytes (after "ESC [ M", the terminal's mouse key).
+  bool ReadMouse();
+  bool ReadOldMouse();
+  // A report of `button` (0 left, 2 right, else ignored) pressed at 1-based (col, row).
+  bool Press(int button, int col, int row);
 
   bool open_ = false;
+  bool colour_ = false;  // colours, else the monochrome form
+  bool lines_ = false;   // the terminal draws lines (frames as line-drawing characters)
+  bool mouse_ = false;   // mouse reporting is switched on
+  uint64_t pairs_ = 0;   // colour pairs set up so far, by number - 1
+  // The last left press, for double clicks.
+  uint64_t last_press_ = 0;
+  int last_x_ = -1, last_y_ = -1;
   std::deque<InputEvent> pending_;
   // Codes the terminal description already gives some of our sequences (Ctrl+End ...).
   std::map<int, KeyPress> described_;

@@ -78,7 +78,8 @@ struct Window {
   bool overlay = false;    // drawn after its siblings (an open drop-down list)
   Hmenu menu;
   ScrollBar hbar, vbar;
-  Hwnd last_focus;  // top-level windows: the focus to give back on activation
+  Hwnd last_focus;          // top-level windows: the focus to give back on activation
+  std::string status_hint;  // top-level windows: the status line's text while in front
   intptr_t user = 0;
   std::unique_ptr<ControlState> state;
 };

@@ -18,6 +18,7 @@
 #include "shell/language.h"
 #include "shell/logs.h"
 #include "shell/maintscreen.h"
+#include "shell/msgbox.h"
 #include "shell/msgformat.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -26,15 +27,6 @@
 namespace orv {
 
 namespace {
-
-// The chosen application joins the command line as its APNAME option.
-Status AddApplicationOption(Val name) {
-  ScratchScope scope;
-  Val value = TextFindAnyOf(name, " \t:&/"_v, kPlain) == kNone ? name : TextQuote(name, '\'');
-  Val line = ValConcat(ValConcat(Setting(kSettingCommandLine), " /APNAME:"_v), value);
-  if (Status st = ValCheck(line)) return st;
-  return CommandLineParse(line);
-}
 
 // The application's dictionary must exist, as named or in the definition folders.
 Status DictionaryCheck() {
@@ -56,8 +48,9 @@ Status OpeningChoice() {
     return kOk;
   Val name = SelectApplication();
   if (name.empty()) return kCancelled;
-  Status st = AddApplicationOption(name);
-  if (!st) st = PrepareApplicationFolder(name);
+  // Upper case, as an unquoted APNAME option would be; the folder keeps the name as given.
+  g_shell.chosen_application = TextCase(name, 1).str();
+  Status st = PrepareApplicationFolder(name);
   return st ? st : DictionaryCheck();
 }
 
@@ -115,9 +108,25 @@ Val SelectApplication() {
   Val field = MessageText("0116"_v);
   Val label = TextUnquote(ListField(field, ':', 1));
   uint16_t width = uint16_t(TextToInt(ValTail(TextUnquote(ListField(field, ':', 2)), 1)));
-  std::string typed;
-  if (Ui().AskText(title, label.sv(), width, &typed) != kOk) return scope.Return(Val());
-  return scope.Return(TextTrim(ValOf(typed), kTrimBoth));
+  // A name that is no plain folder name is refused, and asked for again.
+  for (;;) {
+    std::string typed;
+    if (Ui().AskText(title, label.sv(), width, &typed) != kOk) return scope.Return(Val());
+    Val name = TextTrim(ValOf(typed), kTrimBoth);
+    if (ApplicationNameValid(name)) return scope.Return(name);
+    ErrRecord(1, kAreaNone, kBadCommandLine, 0);
+    MessageError(ErrReport(kBadCommandLine,
+                           MessageFormat("'%s': an application name has 1 to 20 characters, "
+                                         "without / \\ or .., and does not start with - or ."_v,
+                                         {name}),
+                           false));
+  }
+}
+
+bool ApplicationNameValid(Val name) {
+  std::string_view s = name.sv();
+  if (s.empty() || s.size() > 20 || s.front() == '-' || s.front() == '.') return false;
+  return s.find('/') == s.npos && s.find('\\') == s.npos && s.find("..") == s.npos;
 }
 
 Status PrepareApplicationFolder(Val name) {

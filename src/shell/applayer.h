@@ -23,9 +23,13 @@ Status AppCallbackEvent(int event);
 // than one parameter to the engine's Report), everything else to the engine dispatcher.
 Status AppTaskCallback(uint32_t code, Val params);
 
-// Offers the entries of the current folder, after "Nuevo" (which asks for a new name),
-// under the caption "0090". The chosen name, empty when cancelled. Pushed.
+// Offers the entries of the current folder, after "Nuevo" (which asks for a new name until
+// a valid one is typed, see ApplicationNameValid), under the caption "0090". The chosen
+// name, empty when cancelled. Pushed.
 Val SelectApplication();
+// Whether a typed name can name an application folder: 1 to 20 characters, without "/",
+// "" or "..", not starting with "-" or ".".
+bool ApplicationNameValid(Val name);
 // Makes <name>\datas the current folder (creating it, and its sibling data folder, when
 // missing), makes the sibling "..\data" the default folder and sets _AUXSTAT 1024.
 Status PrepareApplicationFolder(Val name);

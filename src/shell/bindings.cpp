@@ -24,6 +24,7 @@
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
+#include "shell/windows.h"
 
 namespace orv {
 
@@ -122,6 +123,7 @@ void BindData() {
 void BindSubsystems() {
   BindExpressions();
   BindData();
+  BindWindows();
 }
 
 }  // namespace orv

@@ -10,6 +10,7 @@
 #include "core/scratch.h"
 #include "core/slots.h"
 #include "core/text.h"
+#include "shell/state.h"
 
 namespace orv {
 
@@ -92,6 +93,8 @@ Val OptionValue(uint16_t option) {
     default:
       return ValCopy(Val());
   }
+  if (option == kOptApName && !g_shell.chosen_application.empty())
+    return ValCopy(ValOf(g_shell.chosen_application));
   ScratchScope scope;
   Val line = SlotGet(kSlotGroupSettings, kSettingCommandLine);
   Val name = ListField(kOptionNames, ',', option);

@@ -14,11 +14,13 @@
 #include "shell/bindings.h"
 #include "shell/catalog.h"
 #include "shell/cmdline.h"
+#include "shell/fonts.h"
 #include "shell/generated.h"
 #include "shell/menus.h"
 #include "shell/msgbox.h"
 #include "shell/settings.h"
 #include "shell/tasks.h"
+#include "shell/windows.h"
 
 namespace orv {
 
@@ -45,6 +47,10 @@ Status EngineInit(int argc, const char* const* argv, Val class_name, Val title, 
     if (Status st = g_shell.hooks.vars_init()) return st;
   if (Status st = DescriptorStore()) return st;
   if (Status st = StoreCommandLine(argc, argv)) return st;
+  if (Status st = WindowsStartIfInteractive()) {
+    MessageError(st);
+    return st;
+  }
   Status st = ApplicationOpen(class_name, title, open_flags, callback);
   if (st > 121) MessageError(st);  // 121 and below end quietly
   return st;
@@ -52,6 +58,7 @@ Status EngineInit(int argc, const char* const* argv, Val class_name, Val title, 
 
 int EngineExit(AppCallback callback, Status run_status) {
   Status result = callback ? callback(3) : kOk;
+  WindowsEnd();
   // At exit: an index that cannot be written is rebuilt at the next open.
   if (g_shell.hooks.close_data) (void)g_shell.hooks.close_data();
   if (g_shell.hooks.vars_release) g_shell.hooks.vars_release();
@@ -66,12 +73,14 @@ int ProcessMain(int argc, const char* const* argv) {
   RuntimeSizes(kStartScratchKib, 0, kNone);
   BindSubsystems();
   TaskCallbackSet(AppTaskCallback);
+  FontStart();
   g_shell.screen_cols = kStartColumns;
   g_shell.screen_rows = kStartRows;
   g_shell.headless.SetSink(stderr);
   if (const char* answers = std::getenv(kUiAnswersEnv)) g_shell.headless.AnswerAll(answers);
   if (Status st =
           EngineInit(argc, argv, kMainClassName, kMainTitle, kOpenApplication, AppCallbackEvent)) {
+    WindowsEnd();
     if (g_shell.hooks.vars_release) g_shell.hooks.vars_release();
     FilesReset();
     RuntimeFreeAll();

@@ -12,6 +12,7 @@
 #include "shell/about.h"
 #include "shell/cmdline.h"
 #include "shell/engine.h"
+#include "shell/fonts.h"
 #include "shell/language.h"
 #include "shell/logs.h"
 #include "shell/msgbox.h"
@@ -69,6 +70,7 @@ Status ApplicationOpen(Val class_name, Val title, uint16_t open_flags, AppCallba
   if (!st && Setting(kSettingHelpFolder).empty())
     st = SettingSet(kSettingHelpFolder, FolderOfKind(kFolderHelp));
   if (!st && (open_flags & kOpenApplication)) st = DictionaryOpen(name, open_flags);
+  if (!st) FontLoadDefault();
   st = DiagnosticStart(st);
   // 156 (a string that could not be loaded) still lets the application open.
   if ((st == kOk || st == kLoadStrError) && callback) st = callback(16 * open_flags + 2);

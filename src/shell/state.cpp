@@ -8,6 +8,8 @@
 #include "core/list.h"
 #include "core/scratch.h"
 #include "core/status.h"
+#include "shell/windows.h"
+#include "ui/session.h"
 
 namespace orv {
 
@@ -26,7 +28,12 @@ ShellState::ShellState() : clock_mark(std::chrono::steady_clock::now()) {
   std::copy(kSysIntDefaults.begin(), kSysIntDefaults.end(), sys);
 }
 
+ShellState::~ShellState() = default;
+ShellState::ShellState(ShellState&&) = default;
+ShellState& ShellState::operator=(ShellState&&) = default;
+
 void ShellReset() {
+  WindowsEnd();
   ShellState fresh;
   fresh.hooks = g_shell.hooks;
   fresh.dict = g_shell.dict;

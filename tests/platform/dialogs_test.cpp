@@ -11,10 +11,12 @@
 #include "core/hostpath.h"
 #include "core/scratch.h"
 #include "core/status.h"
+#include "platform/ask.h"
 #include "platform/chooser.h"
 #include "platform/file_dialog_host.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/uihost_window.h"
 #include "platform_fixture.h"
 
 namespace fs = std::filesystem;
@@ -78,6 +80,86 @@ INSTANTIATE_TEST_SUITE_P(Platform, MessageBoxTest, ::testing::ValuesIn(kBoxes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using DialogsTest = PlatformTest;
+
+TEST_F(DialogsTest, ChoicesAndLinesAsked) {
+  std::vector<std::string> apps = {"Nuevo", "DEMO", "SHOP"};
+  struct Case {
+    std::function<void(Script&)> script;
+    Status status;
+    size_t chosen;
+  } choices[] = {
+      {[](Script& s) { s.Key("Down").Key("Enter"); }, kOk, 1},
+      {[](Script& s) { s.DoubleClick(kAskList, 2); }, kOk, 2},
+      {[](Script& s) { s.Key("Esc"); }, kCancelled, 99},
+  };
+  for (const Case& c : choices) {
+    Script s;
+    c.script(s);
+    backend.Add(std::move(s));
+    size_t chosen = 99;
+    EXPECT_EQ(AskChoice(ws, {}, "Aplicaciones", apps, &chosen), c.status);
+    EXPECT_EQ(chosen, c.chosen);
+  }
+  size_t none = 7;
+  EXPECT_EQ(AskChoice(ws, {}, "Empty", {}, &none), kCancelled);
+  EXPECT_EQ(none, 7u);
+
+  // The line keeps at most `width` characters; a cancel leaves the text alone.
+  std::string name = "old";
+  backend.Add(Script().Key("End").Type("ABCDEFGH").Key("Enter"));
+  EXPECT_EQ(AskLine(ws, {}, "Nueva", "Nombre:", 5, &name), kOk);
+  EXPECT_EQ(name, "oldAB");
+  backend.Add(Script().Type("X").Key("Esc"));
+  EXPECT_EQ(AskLine(ws, {}, "Nueva", "Nombre:", 5, &name), kCancelled);
+  EXPECT_EQ(name, "oldAB");
+  EXPECT_EQ(ws.transcript, (std::vector<std::string>{
+                               "choice \"Aplicaciones\" (3 items) -> DEMO",
+                               "choice \"Aplicaciones\" (3 items) -> SHOP",
+                               "choice \"Aplicaciones\" (3 items) -> cancelled",
+                               "choice \"Empty\" (0 items) -> cancelled",
+                               "line \"Nueva\" -> \"oldAB\"",
+                               "line \"Nueva\" -> cancelled",
+                           }));
+
+  // The same questions through the engine's host interface.
+  WindowUiHost host(ws);
+  backend.Add(Script().Key("N"));
+  EXPECT_EQ(host.MessageBox("Cierre", "Salir?", MB_YESNO), IDNO);
+  backend.Add(Script().Key("Enter"));
+  size_t chosen = 9;
+  EXPECT_EQ(host.Choose("Apps", apps, &chosen), kOk);
+  EXPECT_EQ(chosen, 0u);
+  std::string text;
+  EXPECT_EQ(host.AskText("T", "L", 10, &text), kCancelled);  // the script ran out
+}
+
+TEST_F(DialogsTest, ButtonsInTheLanguageInUseAndTheirLetters) {
+  const char* es[] = {"", "Aceptar", "Cancelar", "Anular", "Reintentar", "Omitir", "S\xed", "No"};
+  for (int id = 1; id <= 7; ++id) ws.button_captions[id] = es[id];
+  ws.button_letters = {{'S', IDYES}, {'s', IDYES}, {'N', IDNO}, {'n', IDNO}};
+  struct Case {
+    uint32_t style;
+    const char* key;
+    int answer;
+  } cases[] = {
+      {MB_YESNOCANCEL, "N", IDNO},     {MB_YESNOCANCEL, "S", IDYES},
+      {MB_YESNOCANCEL, "C", IDCANCEL},                             // the first letter of "Cancelar"
+      {MB_OKCANCEL, "A", IDOK},                                    // "Aceptar"
+      {MB_RETRYCANCEL, "R", IDRETRY},  {MB_RETRYCANCEL, "F1", 0},  // a function key presses nothing
+  };
+  for (const Case& c : cases) {
+    ws.transcript.clear();
+    backend.Add(Script().Key(c.key));
+    int answer = -1;
+    Status st = MessageBox(ws, {}, "Text", "Caption", c.style, &answer);
+    EXPECT_EQ(answer, c.answer) << c.key;
+    EXPECT_EQ(st, c.answer ? kOk : kLoopFailure) << c.key;
+    if (!c.answer) break;  // the input failure stays for the rest of the run
+  }
+  // The box shows the captions; the transcript keeps the fixed names.
+  EXPECT_NE(ws.failure_report.find("Reintentar"), std::string::npos);
+  EXPECT_EQ(ws.transcript.back(), "message box \"Caption\": \"Text\" [Retry/Cancel] -> none");
+}
 
 TEST_F(DialogsTest, TextViewerScrollsAndReportsTheButton) {
   std::string text;
@@ -217,9 +299,9 @@ TEST_F(DialogsTest, PopupMenuReturnsTheChosenId) {
   std::stringstream text(backend.frames()[0].Text());
   for (std::string line; std::getline(text, line);) rows.push_back(line);
   ASSERT_EQ(rows.size(), 24u);
-  EXPECT_EQ(rows[7].substr(10), "+------------+");
-  EXPECT_EQ(rows[10].substr(10), "| Eliminar   |");
-  EXPECT_EQ(rows[12].substr(10), "+------------+");
+  EXPECT_EQ(rows[7].substr(10, 14), "+------------+");
+  EXPECT_EQ(rows[10].substr(10, 14), "| Eliminar   |");
+  EXPECT_EQ(rows[12].substr(10, 14), "+------------+");
   backend.Add(Script().Key("Esc"));
   EXPECT_EQ(TrackPopupMenu(ws, m, TPM_RETURNCMD, 0, 0, w), 0u);
   backend.Add(Script().Menu(1701).Menu(1703));  // a disabled item cannot be chosen

@@ -1,5 +1,6 @@
-// Golden 80x24 frames of composed windows: characters, attributes and the cursor. Set
-// ORVALE_UPDATE_GOLDEN=1 to rewrite the files after a deliberate change of the look.
+// Golden 80x24 frames of composed windows: characters, attributes, roles (what the terminal
+// colours by), the cursor and the status line. Set ORVALE_UPDATE_GOLDEN=1 to rewrite the
+// files after a deliberate change of the look.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,8 +17,9 @@ namespace orv::platform {
 namespace {
 
 std::string Frame(const CellGrid& g) {
-  return g.Text() + "--- attributes ---\n" + g.Attrs() + "--- cursor " +
-         std::to_string(g.cursor_x) + "," + std::to_string(g.cursor_y) + "\n";
+  return g.Text() + "--- attributes ---\n" + g.Attrs() + "--- roles ---\n" + g.Roles() +
+         "--- cursor " + std::to_string(g.cursor_x) + "," + std::to_string(g.cursor_y) +
+         "\n--- status " + g.status + "\n";
 }
 
 std::string Composed(WindowSystem& ws) {

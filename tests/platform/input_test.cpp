@@ -106,13 +106,20 @@ TEST(Scripts, ParseStepsAndRejectBadLines) {
   Script s;
   std::string error;
   ASSERT_EQ(ParseScript("# comment\r\nkey Shift+Tab\ntype Peña\nclick 3350 2\ndblclick 7\n"
-                        "rclick 3200 0\nmenu 1503\nanswer no\nwait 350\n",
+                        "rclick 3200 0\nmenu 1503\nanswer no\npress 12 3\ndblpress 12 3\n"
+                        "rpress 0 22\nwait 350\n",
                         &s, &error),
             kOk)
       << error;
   // Shift+Tab: 4 events; "Peña" as four presses (P with Shift: 4 events, the rest 2 each);
   // then one step each.
-  EXPECT_EQ(s.steps().size(), 4u + 4u + 2u + 2u + 2u + 6u);
+  EXPECT_EQ(s.steps().size(), 4u + 4u + 2u + 2u + 2u + 9u);
+  const InputEvent& dbl = s.steps()[s.steps().size() - 3].ev;
+  EXPECT_EQ(dbl.kind, InputEvent::kPointer);
+  EXPECT_EQ(dbl.x, 12);
+  EXPECT_EQ(dbl.y, 3);
+  EXPECT_EQ(dbl.clicks, 2);
+  EXPECT_TRUE(s.steps()[s.steps().size() - 2].ev.right);
   EXPECT_EQ(s.steps()[4 + 4 + 2].ev.ch, 0xF1);  // ñ typed as CP1252
   const Script::Step& wait = s.steps().back();
   EXPECT_TRUE(wait.wait);
@@ -128,6 +135,8 @@ TEST(Scripts, ParseStepsAndRejectBadLines) {
         Bad{"click 5 -1\n", "line 1: click takes a control id and an optional item"},
         Bad{"answer maybe\n", "line 1: answer takes ok, cancel, abort, retry, ignore, yes or no"},
         Bad{"wait 99999999999\n", "line 1: wait takes milliseconds"},
+        Bad{"press 3\n", "line 1: press takes a column and a row"},
+        Bad{"rpress 3 -2\n", "line 1: rpress takes a column and a row"},
         Bad{"type \xff\n", "line 1: text is not UTF-8"},
         Bad{"jump 3\n", "line 1: unknown step: jump"}}) {
     Script t;

@@ -2,7 +2,7 @@
 //
 //   platform_probe headless SCRIPT   runs the demo scene on the script; prints the screen at
 //                                    every wait step and at the end (UTF-8), each followed by
-//                                    "cursor X,Y" and "focus X,Y,W,H"
+//                                    "cursor X,Y", "focus X,Y,W,H" and "status TEXT"
 //   platform_probe terminal LOG      runs the demo scene on the terminal; appends one line to
 //                                    LOG for every input event read
 //   platform_probe keys LOG          a window that appends every keyboard message it gets
@@ -52,7 +52,7 @@ std::string FrameReport(const CellGrid& g, const Rect& focus) {
   return Cp1252ToUtf8(g.Text()) + "cursor " + std::to_string(g.cursor_x) + "," +
          std::to_string(g.cursor_y) + "\nfocus " + std::to_string(focus.x) + "," +
          std::to_string(focus.y) + "," + std::to_string(focus.w) + "," + std::to_string(focus.h) +
-         "\n";
+         "\nstatus " + Cp1252ToUtf8(g.status) + "\n";
 }
 
 int Headless(const char* path) {

@@ -2,21 +2,26 @@
 """Drives platform_probe in a real terminal under tmux.
 
   tmux_check.py parity PROBE SCRIPT   the script's keys typed into the terminal give the same
-                                      screens (and cursor) as the headless run at every wait
-                                      step and at the end; then a smaller terminal shows the
-                                      part of the desktop around the focused control
+                                      screens (and cursor) and status line as the headless run
+                                      at every wait step and at the end; then a smaller
+                                      terminal shows the part of the desktop around the
+                                      focused control
   tmux_check.py keys PROBE SCRIPT     terminal keys give the key messages of the table below
+  tmux_check.py look PROBE SCRIPT     the demo scene in colour with line-drawn frames and the
+                                      status line; the terminal's own mouse reports press a
+                                      button, answer the question it asks and choose a menu
+                                      item
+  tmux_check.py mono PROBE SCRIPT     with NO_COLOR set: attributes only, no colours
 
-Exit 77 (skipped) only when tmux cannot run at all.
+A missing or broken tmux fails the test: scripts/packages.sh installs it.
 """
+import re
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
-
-SKIP = 77
 
 # tmux key names for the script's key names.
 TMUX_KEYS = {"Enter": "Enter", "Tab": "Tab", "Shift+Tab": "BTab", "Esc": "Escape",
@@ -58,6 +63,10 @@ KEY_TABLE = [
     ("lit:ñ", ["KD Packet", "CH 241", "KU Packet"]),
     ("lit:€", ["KD Packet", "CH 128", "KU Packet"]),
     ("M-f", ["SKD Alt", "SKD F", "SCH 102", "SKU F", "SKU Alt"]),
+    # Mouse reports (on the caption row) are no keys: SGR press and release, the older form.
+    ("lit:\x1b[<0;5;1M\x1b[<0;5;1m", []),
+    ("lit:\x1b[M !!\x1b[M#!!", []),
+    ("lit:z", ["KD Z", "CH 122", "KU Z"]),
 ]
 
 
@@ -76,8 +85,8 @@ class Tmux:
         self.run("new-session", "-d", "-x", str(cols), "-y", str(rows), "-s", "t", command)
         self.run("set-option", "-t", "t", "remain-on-exit", "on", check=False)
 
-    def capture(self):
-        return self.run("capture-pane", "-p", "-t", "t").stdout
+    def capture(self, escapes=False):
+        return self.run("capture-pane", "-p", *(["-e"] if escapes else []), "-t", "t").stdout
 
     def cursor(self):
         out = self.run("display-message", "-p", "-t", "t",
@@ -122,8 +131,13 @@ def lines_of(path):
         return []
 
 
+# Line-drawing characters as the headless text writes frames.
+LINE_ASCII = str.maketrans({"\u250c": "+", "\u2510": "+", "\u2514": "+", "\u2518": "+",
+                            "\u2500": "-", "\u2502": "|"})
+
+
 def normalise(screen, rows=24):
-    lines = [l.rstrip() for l in screen.split("\n")[:rows]]
+    lines = [l.translate(LINE_ASCII).rstrip() for l in screen.split("\n")[:rows]]
     lines += [""] * (rows - len(lines))
     return lines
 
@@ -134,7 +148,8 @@ def parse_headless(text):
         lines = chunk.split("\n")
         cursor = tuple(int(v) for v in lines[24].split()[1].split(","))
         focus = tuple(int(v) for v in lines[25].split()[1].split(",")) if len(lines) > 25 and lines[25] else None
-        frames.append((normalise("\n".join(lines[:24])), cursor, focus))
+        status = lines[26][len("status "):] if len(lines) > 26 else ""
+        frames.append((normalise("\n".join(lines[:24])), cursor, focus, status))
     return frames
 
 
@@ -192,7 +207,9 @@ def presses(verb, rest):
 def run_parity(tmux, probe, script, log):
     expected = parse_headless(subprocess.run([probe, "headless", script], check=True,
                                              capture_output=True, text=True).stdout)
-    tmux.start("env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 %s terminal %s" % (probe, log))
+    # The 24 rows of the desktop and the status line below them.
+    tmux.start("env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 %s terminal %s" % (probe, log),
+               rows=25)
     wait_for(lambda: "Orvale Business Runtime" in tmux.capture(), "the probe to start")
     ok = True
     sent = 0
@@ -205,8 +222,11 @@ def run_parity(tmux, probe, script, log):
     def check(label, frame):
         nonlocal ok
         wait_for(arrived, "the keys to arrive")
-        screen = normalise(settle(tmux))
-        ok = compare(label, frame[0], screen) and ok
+        screen = normalise(settle(tmux), 25)
+        ok = compare(label, frame[0], screen[:24]) and ok
+        if screen[24] != (" " + frame[3]).rstrip():
+            print("status line at %s: headless %r, terminal %r" % (label, frame[3], screen[24]))
+            ok = False
         cx, cy, shown, dead = tmux.cursor()
         if dead:
             raise RuntimeError("the probe ended:\n" + tmux.capture())
@@ -228,14 +248,101 @@ def run_parity(tmux, probe, script, log):
         wait_for(arrived, "key %s %s" % (verb, rest))
     check("the end", expected[-1])
 
-    # A smaller terminal shows the part of the 80x24 desktop around the focused control.
-    screen, _, focus = expected[-1]
+    # A smaller terminal shows the part of the 80x24 desktop around the focused control,
+    # in all rows but the last (the status line).
+    screen, _, focus, _ = expected[-1]
     tmux.run("resize-window", "-t", "t", "-x", "50", "-y", "12")
     wait_for(lambda: len(tmux.capture().split("\n")) <= 13, "the resize")
     ox = follow(80, 50, focus[0], focus[2])
-    oy = follow(24, 12, focus[1], focus[3])
-    want = [l[ox:ox + 50].rstrip() for l in screen[oy:oy + 12]]
-    ok = compare("the 50x12 view", want, normalise(settle(tmux), 12)) and ok
+    oy = follow(24, 11, focus[1], focus[3])
+    want = [l[ox:ox + 50].rstrip() for l in screen[oy:oy + 11]]
+    ok = compare("the 50x11 view", want, normalise(settle(tmux), 11)) and ok
+    return ok
+
+
+def sgr_params(screen):
+    """Every parameter of the SGR sequences (ESC [ ... m) in a capture with escapes."""
+    params = set()
+    for seq in re.findall(r"\x1b\[([0-9;]*)m", screen):
+        params.update(p for p in seq.split(";") if p)
+    return params
+
+
+def has_colours(params):
+    return any(re.fullmatch(r"3[0-7]|4[0-7]|9[0-7]|10[0-7]|38|48", p) for p in params)
+
+
+def press(tmux, col, row):
+    """The terminal's own SGR mouse report of a left press and release at a 0-based cell."""
+    tmux.keys("\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (col + 1, row + 1, col + 1, row + 1), literal=True)
+
+
+def find(tmux, text, first_row=0):
+    """The (column, row) where `text` starts on the screen, from `first_row` on, or None."""
+    for row, line in enumerate(normalise(tmux.capture(), 25)):
+        col = line.find(text)
+        if col >= 0 and row >= first_row:
+            return col, row
+    return None
+
+
+def run_look(tmux, probe, log):
+    tmux.start("env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 %s terminal %s" % (probe, log),
+               rows=25)
+    wait_for(lambda: "Orvale Business Runtime" in tmux.capture(), "the probe to start")
+    ok = True
+    screen = settle(tmux)
+    params = sgr_params(tmux.capture(escapes=True))
+    if not has_colours(params):
+        print("no colours on the screen: SGR parameters %s" % sorted(params))
+        ok = False
+    status = normalise(screen, 25)[24]
+    if status != " F10 Menu  Tab Next  Esc Close":
+        print("status line %r" % status)
+        ok = False
+    # Pressing the Ask button (client cell 24,16 below the caption and menu rows) asks a
+    # question in a framed box; pressing its Yes button answers it.
+    press(tmux, 27, 18)
+    wait_for(lambda: "Keep these values?" in tmux.capture(), "the question after pressing Ask")
+    screen = tmux.capture()
+    if "\u250c" not in screen or "\u2518" not in screen:
+        print("the question's box has no line-drawn frame:\n" + screen)
+        ok = False
+    yes = find(tmux, "Yes", first_row=8)  # below the check box labelled Yes
+    if not yes:
+        print("no Yes button in the box:\n" + screen)
+        return False
+    press(tmux, yes[0] + 1, yes[1])
+    wait_for(lambda: "Answer: yes" in tmux.capture(), "the answer after pressing Yes")
+    # The Help title, then its About entry: the About box appears; its OK closes it.
+    press(tmux, 8, 1)
+    wait_for(lambda: find(tmux, "About") is not None, "the Help menu after pressing its title")
+    about = find(tmux, "About")
+    press(tmux, about[0], about[1])
+    wait_for(lambda: "A miniature window system" in tmux.capture(), "the About box")
+    box_status = normalise(settle(tmux), 25)[24]
+    if box_status != " Tab Next  Enter OK  Esc Cancel":
+        print("status line over the About box %r" % box_status)
+        ok = False
+    okay = find(tmux, "OK")
+    press(tmux, okay[0], okay[1])
+    wait_for(lambda: "A miniature window system" not in tmux.capture(), "the About box to close")
+    return ok
+
+
+def run_mono(tmux, probe, log):
+    tmux.start("env TERM=tmux-256color NO_COLOR=1 LANG=C.UTF-8 LC_ALL=C.UTF-8 %s terminal %s"
+               % (probe, log), rows=25)
+    wait_for(lambda: "Orvale Business Runtime" in tmux.capture(), "the probe to start")
+    settle(tmux)
+    params = sgr_params(tmux.capture(escapes=True))
+    ok = True
+    if has_colours(params):
+        print("colours despite NO_COLOR: SGR parameters %s" % sorted(params))
+        ok = False
+    if "7" not in params:
+        print("no reverse video in the monochrome form: SGR parameters %s" % sorted(params))
+        ok = False
     return ok
 
 
@@ -265,18 +372,18 @@ def run_keys(tmux, probe, log):
 def main():
     mode, probe, script = sys.argv[1:4]
     if not shutil.which("tmux"):
-        print("SKIP: tmux is not installed")
-        return SKIP
+        print("FAILED: tmux is not installed (scripts/packages.sh installs it)")
+        return 1
     tmux = Tmux()
     with tempfile.TemporaryDirectory() as tmp:
         log = os.path.join(tmp, "events.log")
         try:
-            try:
-                tmux.run("start-server")
-            except (RuntimeError, OSError) as e:
-                print("SKIP: tmux cannot run here: %s" % e)
-                return SKIP
-            ok = run_parity(tmux, probe, script, log) if mode == "parity" else run_keys(tmux, probe, log)
+            # No separate start-server: a server without a session exits at once, and the
+            # session started next could reach it while it goes.
+            if mode == "parity":
+                ok = run_parity(tmux, probe, script, log)
+            else:
+                ok = {"keys": run_keys, "look": run_look, "mono": run_mono}[mode](tmux, probe, log)
         finally:
             tmux.stop()
     print("ok" if ok else "FAILED")

@@ -114,7 +114,9 @@ TEST_F(EngineTest, ChosenApplicationGetsItsFolders) {
   (void)CommandLineParse("\"p\""_v);
   Answers("=ge");
   ASSERT_EQ(AppCallbackEvent(33), kOk);
-  EXPECT_EQ(S(Setting(1)), "\"p\" /APNAME:GE");  // the folder's own name
+  // The folder's own name stands for APNAME; the command line is not touched.
+  EXPECT_EQ(S(OptionValue(kOptApName)), "GE");
+  EXPECT_EQ(S(Setting(1)), "\"p\"");
   EXPECT_EQ(S(FolderCurrent()), EnginePathOf("GE\\datas"));
   EXPECT_EQ(S(Setting(5)), EnginePathOf("GE\\data"));
   EXPECT_TRUE(SystemBits(kSysAuxStat, kAuxFolderPrepared));
@@ -249,6 +251,32 @@ TEST_F(EngineTest, BoundToTheDataLayer) {
   EXPECT_EQ(g_shell.hooks.close_data(), 0);
   EXPECT_EQ(DictFileCount(), 0);
   g_shell.hooks.vars_release();
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(ApplicationNames, OnlyPlainFolderNames) {
+  struct Case {
+    const char* name;
+    bool ok;
+  } cases[] = {
+      {"GE", true},
+      {"Nueva Empresa", true},
+      {"abcdefghijklmnopqrst", true},
+      {"", false},
+      {"abcdefghijklmnopqrstu", false},
+      {"a/b", false},
+      {"a\\b", false},
+      {"..", false},
+      {"x..y", false},
+      {"-APNAME", false},
+      {".hidden", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ApplicationNameValid(ValOf(c.name)), c.ok) << c.name;
 }
 
 }  // namespace

@@ -99,7 +99,11 @@ TEST_F(ProcessTest, ExitCodes) {
        nullptr,
        164,
        "Error Fichero no encontrado(Streams): NONE.TXT"},
-      {"no main window in this build", {"/APNAME:GE"}, nullptr, 148, "main window not available"},
+      {"the main window opens; without a script its first wait ends the run",
+       {"/APNAME:GE"},
+       nullptr,
+       129,
+       "the input script is exhausted while a loop waits for input"},
       {"a new application without dictionary", {}, "1;=Nueva", 164, "NUDICC.DAT was not found."},
       {"the about box of a diagnostic start",
        {"/TRACE:256", "/RUN:'PrcExec *.XYZ'"},
@@ -137,7 +141,7 @@ TEST_F(ProcessTest, GeneratedMenusAreCleanedUpButApplicationMenusKept) {
   Put("OWN.PMT", "A,Reorg\r\n");
   Put("ORVGEN_LEFTOVER.PMT", "A,Reorg\r\n");
   Outcome run = RunOrvale(dir_, {"/APNAME:GE"}, nullptr);
-  EXPECT_EQ(run.exit_code, 148);
+  EXPECT_EQ(run.exit_code, 129);
   EXPECT_EQ(Listing(dir_), (std::vector<std::string>{"GEDICC.DAT", "OWN.PMT"}));
 }
 

@@ -26,10 +26,11 @@ inline std::string ReadFile(const std::filesystem::path& p) {
   return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<missing>";
 }
 
-// Runs orvale in `dir` with the arguments; `answers` becomes ORVALE_ANSWERS (null: unset).
+// Runs orvale in `dir` with the arguments; `answers` becomes ORVALE_ANSWERS and `script`
+// ORVALE_SCRIPT (null: unset).
 // Standard error goes through `dir` + ".stderr", which is removed afterwards.
 inline Outcome RunOrvale(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                         const char* answers = nullptr) {
+                         const char* answers = nullptr, const char* script = nullptr) {
   std::filesystem::path err = dir.string() + ".stderr";
   pid_t pid = fork();
   if (pid == 0) {
@@ -39,6 +40,10 @@ inline Outcome RunOrvale(const std::filesystem::path& dir, const std::vector<std
       setenv("ORVALE_ANSWERS", answers, 1);
     else
       unsetenv("ORVALE_ANSWERS");
+    if (script)
+      setenv("ORVALE_SCRIPT", script, 1);
+    else
+      unsetenv("ORVALE_SCRIPT");
     std::vector<char*> argv{const_cast<char*>(ORVALE_BIN)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -1,0 +1,192 @@
+// The shell's binding to the window layer.
+#include "shell/windows.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "core/appfolders.h"
+#include "core/folders.h"
+#include "core/list.h"
+#include "core/paths.h"
+#include "core/scratch.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "expr/dates.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "shell/catalog.h"
+#include "shell/fonts.h"
+#include "shell/help.h"
+#include "shell/language.h"
+#include "shell/menus.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+#include "shell/tasks.h"
+#include "ui/keys.h"
+#include "ui/mainwin.h"
+#include "ui/menubar.h"
+#include "ui/session.h"
+#include "ui/state.h"
+#include "ui/windows.h"
+
+namespace orv {
+
+namespace {
+
+// The menu lines become the menu bar.
+class BarSink : public MenuSink {
+ public:
+  explicit BarSink(MenuBarBuilder* bar) : bar_(bar) {}
+  Status Popup(Val title) override { return bar_->Popup(title); }
+  Status Item(uint16_t id, Val title) override { return bar_->Item(id, title); }
+  Status Close() override { return bar_->Close(); }
+
+ private:
+  MenuBarBuilder* bar_;
+};
+
+Status Start() {
+  if (g_shell.windows) return kOk;
+  auto session = std::make_unique<UiSession>();
+  std::string error;
+  Status st = UiSessionStart(*session, &error);
+  if (st) {
+    ErrRecord(1, kAreaScreens, st, 0);
+    return ErrReport(st, ValOf(error), false);
+  }
+  g_shell.windows = std::move(session);
+  g_shell.ui = g_shell.windows->host.get();
+  WindowsApplyLanguage();
+  return kOk;
+}
+
+// The main window's title line: the application's title, today, the database and the
+// working folder, and the engine's name.
+Val TitleLine() {
+  ScratchScope scope;
+  Val db = TextUnquote(ListField(Setting(kSettingDatabase), ',', 2));
+  Val folder = PathPart(FolderCurrent(), kPartFile);
+  Val parts[] = {" "_v,     Setting(kSettingTitle),
+                 "  |  "_v, DateToText(Val(), 1),
+                 "  |  "_v, db,
+                 " "_v,     folder,
+                 " |  "_v,  "Orvale"_v,
+                 "  "_v};
+  Val line = ""_v;
+  for (Val p : parts) line = ValConcat(line, p);
+  return scope.Return(line);
+}
+
+// The main window's actions go to the menu commands; other windows have no screens yet, so
+// their close requests are granted.
+int WindowAction(platform::Hwnd, uint16_t action) {
+  switch (action & 0xFF) {
+    case kActMenuItem:
+    case kActMainClose:
+    case 19:
+      return MenuCommand(action);
+    case kActScreenClose:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+Status MainWindow(Val menu) {
+  if (Status st = Start()) return st;
+  WindowsApplyLanguage();
+  ScratchScope scope;
+  g_ui.app_name = ListField(Setting(kSettingAppName), ':', 1).str();
+  g_ui.hooks.screen_key = WindowAction;
+  (void)SystemBitsSet(kVarScrStat, 2, true);
+  MenuBarBuilder bar;
+  if (!bar.Start()) return kScreenEnvError;
+  BarSink sink(&bar);
+  // Without a menu file the window still opens, without a bar.
+  Status st = MenuBuild(menu, &sink);
+  if (st && st != kFileNotFound) return st;
+  return UiMainWindowRun(TitleLine().sv(), bar.Finish(), Setting(kSettingTitle).sv());
+}
+
+uint16_t WindowDepth() {
+  return g_ui.table.depth;
+}
+
+void CloseWindows() {
+  while (platform::Hwnd top = WinTop()) {
+    if (!g_ui.ws || !platform::DestroyWindow(*g_ui.ws, top)) (void)WinPop(top);
+  }
+}
+
+struct ButtonTexts {
+  const char* language;
+  const char* captions[7];  // OK, Cancel, Abort, Retry, Ignore, Yes, No
+};
+
+constexpr ButtonTexts kButtonTexts[] = {
+    {"ES", {"Aceptar", "Cancelar", "Anular", "Reintentar", "Omitir", "S\xed", "No"}},
+    {"EN", {"OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"}},
+    {"FR",
+     {"OK", "Annuler", "Abandonner",
+      "R\xe9"
+      "essayer",
+      "Ignorer", "Oui", "Non"}},
+    {"DE", {"OK", "Abbrechen", "Abbrechen", "Wiederholen", "Ignorieren", "Ja", "Nein"}},
+    {"IT", {"OK", "Annulla", "Interrompi", "Riprova", "Ignora", "S\xec", "No"}},
+};
+
+}  // namespace
+
+void BindWindows() {
+  TaskRegister(kTaskHelp, HelpTask);
+  TaskRegister(kTaskFontSet, FontSetTask);
+  g_shell.hooks.main_window = MainWindow;
+  g_shell.hooks.window_depth = WindowDepth;
+  g_shell.hooks.close_windows = CloseWindows;
+}
+
+Status WindowsStartIfInteractive() {
+  bool scripted = std::getenv(kUiScriptEnv) != nullptr;
+  if (!scripted && !(isatty(0) && isatty(1))) return kOk;
+  return Start();
+}
+
+Status WindowsShowText(std::string_view title, std::string_view text) {
+  if (!g_shell.windows) {
+    Ui().MessageBox(title, text, kUiButtonsOk);
+    return kOk;
+  }
+  int pressed = -1;
+  return platform::ShowTextViewer(g_shell.windows->ws, {}, title, text, {}, &pressed);
+}
+
+void WindowsApplyLanguage() {
+  if (!g_shell.windows) return;
+  platform::WindowSystem& ws = g_shell.windows->ws;
+  ScratchScope scope;
+  Val language = Setting(kSettingLanguage);
+  const ButtonTexts* texts = &kButtonTexts[0];
+  for (const ButtonTexts& t : kButtonTexts)
+    if (language.sv() == t.language) texts = &t;
+  for (int id = 1; id <= 7; ++id) ws.button_captions[id] = texts->captions[id - 1];
+  // "0011" holds the answer letters of Yes and No: "Ss,Nn".
+  Val letters = MessageText("0011"_v);
+  ws.button_letters.clear();
+  for (uint16_t field = 1; field <= 2; ++field)
+    for (char c : ListField(letters, ',', field).sv())
+      ws.button_letters.push_back({c, uint32_t(field == 1 ? platform::IDYES : platform::IDNO)});
+}
+
+void WindowsEnd() {
+  if (!g_shell.windows) return;
+  if (g_shell.ui == g_shell.windows->host.get()) g_shell.ui = nullptr;
+  UiSessionEnd(*g_shell.windows);
+  g_shell.windows.reset();
+}
+
+}  // namespace orv

@@ -1,0 +1,62 @@
+// The window layer's state: the window system it draws on, the window table, the screen
+// geometry, the fonts, and the hooks through which the layers above serve it.
+//
+// Everything lives in the one UiState below; UiReset and UiUnbind put the defaults back, so
+// tests start each case from a fresh layer.
+#ifndef ORVALE_UI_STATE_H
+#define ORVALE_UI_STATE_H
+
+#include <cstdint>
+#include <string>
+
+#include "platform/system.h"
+#include "ui/cells.h"
+#include "ui/fonts.h"
+#include "ui/wintable.h"
+
+namespace orv {
+
+// The routines of the layers above that the window layer calls; the shell binds them.
+struct UiHooks {
+  // Receives an action code of a window (low byte the kind, high byte an argument) and
+  // answers the screen's result: for a close request (17 from the main window, 28 from a
+  // screen window) a non-zero low byte (main window) or a result above 0 (screen windows)
+  // lets the window close. Null: close requests are granted, other actions ignored.
+  int (*screen_key)(platform::Hwnd window, uint16_t action) = nullptr;
+};
+
+struct UiState {
+  platform::WindowSystem* ws = nullptr;  // null: no window system, nothing can be shown
+  CellSize system_cell;                  // the window system's own cell, without a font
+  WinTable table;
+  GeometryRecords geometry;
+  FontTable fonts;
+  // The application's name, which names the classes of window kinds 0 and 8 to 11.
+  std::string app_name;
+  UiHooks hooks;
+  bool image_shown = false;  // only the first image of a run is shown
+};
+
+extern UiState g_ui;
+
+// Forgets the window system and puts the layer's own defaults back; the hooks stay bound.
+void UiReset();
+// Puts the default hooks back.
+void UiUnbind();
+// Draws on `ws` from now on; its cell becomes the system cell and the current font's cell
+// is applied to it.
+void UiBind(platform::WindowSystem* ws);
+
+// The cell in pixels: the current font's, else the system cell.
+CellSize UiCell();
+// Adds a font record (see FontAdd) and lays the window system out in its cell: the desktop
+// keeps its size in cells, so that one character still takes one cell of the terminal.
+bool UiFontAdd(int16_t cell_h, int16_t cell_w, int16_t weight, Val face);
+// The geometry in use.
+inline const ScreenGeometry& UiGeometry() {
+  return GeometryInUse(g_ui.geometry);
+}
+
+}  // namespace orv
+
+#endif  // ORVALE_UI_STATE_H
