@@ -5,6 +5,7 @@ ORVALE_PACKAGES=(
   libgtest-dev libgmock-dev
   libncurses-dev tmux
   libsqlite3-dev ccache
+  libhpdf-dev qpdf poppler-utils
 )
 
 ensure_packages() {
