@@ -47,9 +47,10 @@ struct DeviceEnv {
   std::function<Status(const std::string& path)> open_with;
   // Shows the report window's text (CP1252).
   std::function<Status(std::string_view text)> show_report;
-  // Called after every change of the position with the device (the _DEV variables), and
-  // before a line starts to take a new LP and WD from them.
-  std::function<void(const Device&)> mirror;
+  // Called after every change of the position with the device (the _DEV variables); a
+  // failure stops the write. page_size is called when a write or a move starts, to take a
+  // new LP and WD from them.
+  std::function<Status(const Device&)> mirror;
   std::function<void(uint16_t* lp, uint16_t* wd)> page_size;
 
   int pdf_open = 0;        // PDF documents open now

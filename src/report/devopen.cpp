@@ -148,7 +148,9 @@ Status DeviceOpen(DeviceEnv* env, std::string_view text, bool commas,
     d->closed = true;
     return st;
   }
-  if (env->mirror) env->mirror(*d);
+  if (env->mirror) {
+    if ((st = env->mirror(*d))) return st;
+  }
   *out = std::move(d);
   return 0;
 }

@@ -28,14 +28,12 @@ Status NewLine(Device* d) {
     if (d->page < 0xFFFF) ++d->page;
     if (d->pdf) d->pdf->PageBreak();
   }
-  if (d->env->mirror) d->env->mirror(*d);
-  return 0;
+  return d->env->mirror ? d->env->mirror(*d) : Status(0);
 }
 
 // Writes text holding no line end, cutting it at the width.
 Status WritePart(Device* d, std::string_view text) {
   for (;;) {
-    if (d->column == 1 && d->env->page_size) d->env->page_size(&d->lp, &d->wd);
     size_t room = d->wd && d->column <= d->wd ? size_t(d->wd - d->column + 1) : text.size();
     std::string_view now = text.substr(0, std::min(room, text.size()));
     Status st = Send(d, d->pdf ? std::string(now) : DeviceBytes(now, d->kind, d->rec));
@@ -45,13 +43,14 @@ Status WritePart(Device* d, std::string_view text) {
     if (text.empty()) break;
     if ((st = NewLine(d))) return st;
   }
-  if (d->env->mirror) d->env->mirror(*d);
-  return 0;
+  return d->env->mirror ? d->env->mirror(*d) : Status(0);
 }
 
 }  // namespace
 
 Status DeviceWrite(Device* d, std::string_view text) {
+  // Procedures may have changed the page size since the last write.
+  if (d->env->page_size) d->env->page_size(&d->lp, &d->wd);
   Status st = 0;
   for (;;) {
     size_t end = text.find("\r\n");
@@ -65,6 +64,7 @@ Status DeviceWrite(Device* d, std::string_view text) {
 }
 
 Status DeviceMoveTo(Device* d, uint16_t line, uint16_t column) {
+  if (d->env->page_size) d->env->page_size(&d->lp, &d->wd);
   if (column == 0) column = 1;
   if (line == 0) line = 1;
   if (d->lp && line > d->lp) {

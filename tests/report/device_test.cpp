@@ -209,6 +209,7 @@ TEST_F(DeviceTest, PositionMirroredAndPageSizeTakenBack) {
   env_.mirror = [&](const Device& d) {
     seen_line = d.line;
     seen_col = d.column;
+    return Status(0);
   };
   env_.page_size = [](uint16_t* lp, uint16_t* wd) {
     *lp = 2;
