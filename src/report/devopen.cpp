@@ -126,6 +126,10 @@ Status DeviceOpen(DeviceEnv* env, std::string_view text, bool commas,
   d->wd = spec.has_wd ? spec.wd : d->rec.width;
   d->st = spec.has_st ? spec.st : 1;
   d->vw = spec.vw;
+  // First, so that a failure here leaves nothing open.
+  if (env->mirror) {
+    if (Status st = env->mirror(*d)) return st;
+  }
 
   Status st = 0;
   if (d->kind == kDevKnown || (d->kind & kDevSerial)) {
@@ -147,9 +151,6 @@ Status DeviceOpen(DeviceEnv* env, std::string_view text, bool commas,
   if (st) {
     d->closed = true;
     return st;
-  }
-  if (env->mirror) {
-    if ((st = env->mirror(*d))) return st;
   }
   *out = std::move(d);
   return 0;

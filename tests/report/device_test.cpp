@@ -227,3 +227,47 @@ TEST_F(DeviceTest, PositionMirroredAndPageSizeTakenBack) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST_F(DeviceTest, FailuresReachTheCaller) {
+  FaultFs& faults = UseFaults();
+  env_.fs = &faults;
+  {
+    // A disk that fills up in the middle of a text.
+    std::unique_ptr<Device> d;
+    ASSERT_EQ(DeviceOpen(&env_, "full.txt", false, &d), 0);
+    faults.SetSpace(5);
+    EXPECT_EQ(DeviceWrite(d.get(), "abcdefgh"), 130);
+    EXPECT_EQ(d->status, 130);
+    EXPECT_EQ(DeviceClose(d.get()), 0);
+    faults.Reset();
+  }
+  {
+    // A PDF that cannot be put in place leaves the old file and no scratch file.
+    Put("keep.pdf", "old");
+    std::unique_ptr<Device> d;
+    ASSERT_EQ(DeviceOpen(&env_, "keep.pdf", false, &d), 0);
+    ASSERT_EQ(DeviceWrite(d.get(), "text\r\n"), 0);
+    faults.FailAt(FsOp::kRename, 1, 130);
+    EXPECT_EQ(DeviceClose(d.get()), 130);
+    EXPECT_EQ(Get("keep.pdf"), "old");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"full.txt", "keep.pdf"}));
+    EXPECT_EQ(env_.pdf_open, 0);
+  }
+}
+
+TEST_F(DeviceTest, ShownWhenAsked) {
+  std::vector<std::string> opened;
+  env_.open_with = [&](const std::string& path) {
+    opened.push_back(std::filesystem::path(path).filename().string());
+    return Status(0);
+  };
+  for (const char* device : {"a.txt /VW:S", "b.txt /VW:N", "c.pdf /VW:S", "d.pdf"})
+    ASSERT_EQ(Print(device, {"x\r\n"}), 0) << device;
+  EXPECT_EQ(opened, (std::vector<std::string>{"a.txt", "c.pdf"}));
+}
+
+}  // namespace
+}  // namespace orv
