@@ -6,6 +6,7 @@ ORVALE_PACKAGES=(
   libncurses-dev tmux
   libsqlite3-dev ccache
   libhpdf-dev qpdf poppler-utils
+  libcups2-dev cups-ipp-utils
 )
 
 ensure_packages() {

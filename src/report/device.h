@@ -1,7 +1,8 @@
 // Output devices: open a device string, write text at a page position, move forward, finish
 // and close. Text files, printer ports (as files or device nodes), the report window's
-// collecting file and PDF documents are built here; serial ports, printers by name and
-// printing through the print dialog answer 148 until their layers exist.
+// collecting file, PDF documents and raw jobs to an IPP printer named in LPTn$ are built here;
+// serial ports, printers by name and printing through the print dialog answer 148 until
+// their layers exist.
 //
 // Everything the devices need from the rest of the engine comes through a DeviceEnv the
 // caller fills: the file system, the value of a variable, the folders to search, the
@@ -21,6 +22,7 @@
 #include "report/devstring.h"
 #include "report/pdfdoc.h"
 #include "report/prnconfig.h"
+#include "report/spooler.h"
 
 namespace orv {
 
@@ -39,6 +41,7 @@ struct DeviceEnv {
   std::string printer_config;              // host path of QXPRNP00.DAT; empty: none
   std::vector<std::string> definition_folders;  // host folders searched for pdf_header.png
   std::string header_image;                // host path of the image a report chose; empty: search
+  std::string job_title = "Orvale";        // the name of print jobs
   std::string temp_dir = "/tmp";           // host folder of the report window's file
   std::string dev_root = "/dev";           // where the printer device nodes are looked for
   // Host paths of the files the caller is reading: never a device's file.
@@ -70,6 +73,7 @@ struct Device {
   PrinterRecord rec;
   FsFile file;
   std::unique_ptr<PdfDoc> pdf;
+  std::unique_ptr<SpoolJob> spool;  // a raw job to the printer in the port's variable
   bool temp = false;       // the file is the report window's own: removed at close
   bool closed = false;
 
@@ -84,6 +88,8 @@ struct Device {
 // status when a file cannot be opened.
 Status DeviceOpen(DeviceEnv* env, std::string_view text, bool commas,
                   std::unique_ptr<Device>* out);
+// Sends bytes as they are, without translation or a change of the position.
+Status DeviceSend(Device* d, std::string_view bytes);
 // Writes text at the current position: CR LF pairs end lines, text is cut at the width.
 Status DeviceWrite(Device* d, std::string_view text);
 // Moves forward to (line, column) with line ends and blanks.

@@ -37,17 +37,10 @@ bool Exists(Fs* fs, const std::string& host) {
 
 // The host path a file-kind device writes. LPT1 to LPT6 without a path in their variable go
 // to the printer device nodes; a port never becomes a file of its own name.
-Status ResolvePath(DeviceEnv* env, const Device& d, std::string* host) {
-  if (IsPrinterFileName(d.name) || ((d.kind & kDevCodes) && env->kinds.print_to_file)) {
-    return HostPathWith(env->fs, "unixprn.txt"_v, host);
-  }
+// `value` is the port's variable.
+Status ResolvePath(DeviceEnv* env, const Device& d, const std::string& value, std::string* host) {
   if (d.kind & (kDevPort | kDevSerial)) {
-    std::string value = env->variable ? env->variable(d.name + "$") : std::string();
-    if (!value.empty()) {
-      if (value.rfind("ipp://", 0) == 0 || value.rfind("ipps://", 0) == 0)
-        return Fail(env, 148, d.name + "$: printing to " + value);
-      return HostPathWith(env->fs, ValOf(value), host);
-    }
+    if (!value.empty()) return HostPathWith(env->fs, ValOf(value), host);
     if (d.printer) {
       std::string n = std::to_string(d.printer - 1);
       for (std::string p : {env->dev_root + "/lp" + n, env->dev_root + "/usb/lp" + n}) {
@@ -88,13 +81,23 @@ Status SendOffCodes(Device* d) {
   if (!(d->kind & kDevCodes)) return 0;
   std::string bytes;
   for (int i = 1; i < kPrinterCodes; i += 2) bytes += d->rec.codes[i];
-  if (bytes.empty()) return 0;
-  size_t done = 0;
-  return d->env->fs->WriteAt(d->file.fd(), 0, bytes.data(), bytes.size(), &done);
+  return DeviceSend(d, bytes);
 }
 
 Status OpenFileKind(DeviceEnv* env, Device* d) {
-  if (Status st = ResolvePath(env, *d, &d->path)) return st;
+  if (IsPrinterFileName(d->name) || ((d->kind & kDevCodes) && env->kinds.print_to_file)) {
+    if (Status st = HostPathWith(env->fs, "unixprn.txt"_v, &d->path)) return st;
+  } else {
+    std::string value;
+    if ((d->kind & (kDevPort | kDevSerial)) && env->variable) value = env->variable(d->name + "$");
+    if (IsIppAddress(value)) {
+      d->kind |= kDevSpooler;
+      if (Status st = SpoolJob::Start(value, env->job_title, kRawFormat, &d->spool, &env->detail))
+        return Fail(env, st, d->name + "$ " + env->detail);
+      return SendOffCodes(d);
+    }
+    if (Status st = ResolvePath(env, *d, value, &d->path)) return st;
+  }
   if (Status st = CheckNotRead(env, *d)) return st;
   if (d->kind == (kDevKnown | kDevFile) && !KeepsContent(d->name)) {
     Status st = env->fs->Remove(d->path);
@@ -159,12 +162,7 @@ Status DeviceOpen(DeviceEnv* env, std::string_view text, bool commas,
 Status DeviceFinish(Device* d) {
   DeviceEnv* env = d->env;
   if (d->kind & kDevCodes) {
-    const std::string& reset = d->rec.codes[1];
-    size_t done = 0;
-    if (!reset.empty()) {
-      if (Status st = env->fs->WriteAt(d->file.fd(), 0, reset.data(), reset.size(), &done))
-        return Fail(env, st, d->name);
-    }
+    if (Status st = DeviceSend(d, d->rec.codes[1])) return st;
   }
   if (d->kind & kDevWindow) {
     uint64_t size = 0;
@@ -186,6 +184,12 @@ Status DeviceClose(Device* d) {
   d->closed = true;
   DeviceEnv* env = d->env;
   Status st = 0;
+  if (d->spool) {
+    st = SendOffCodes(d);
+    Status fin = d->spool->Finish();
+    if (!st) st = fin;
+    d->spool.reset();
+  }
   if (d->file.is_open()) {
     st = SendOffCodes(d);
     Status cl = d->file.Close();

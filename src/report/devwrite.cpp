@@ -6,20 +6,8 @@
 namespace orv {
 namespace {
 
-Status Send(Device* d, std::string_view bytes) {
-  if (d->pdf) {
-    d->pdf->Text(bytes);
-    return 0;
-  }
-  if (bytes.empty()) return 0;
-  size_t done = 0;
-  Status st = d->env->fs->WriteAt(d->file.fd(), 0, bytes.data(), bytes.size(), &done);
-  if (st) d->env->detail = d->name;
-  return st;
-}
-
 Status NewLine(Device* d) {
-  Status st = d->pdf ? d->pdf->LineEnd() : Send(d, "\r\n");
+  Status st = d->pdf ? d->pdf->LineEnd() : DeviceSend(d, "\r\n");
   if (st) return st;
   d->column = 1;
   if (d->line < 0xFFFF) ++d->line;
@@ -36,7 +24,7 @@ Status WritePart(Device* d, std::string_view text) {
   for (;;) {
     size_t room = d->wd && d->column <= d->wd ? size_t(d->wd - d->column + 1) : text.size();
     std::string_view now = text.substr(0, std::min(room, text.size()));
-    Status st = Send(d, d->pdf ? std::string(now) : DeviceBytes(now, d->kind, d->rec));
+    Status st = DeviceSend(d, d->pdf ? std::string(now) : DeviceBytes(now, d->kind, d->rec));
     if (st) return st;
     d->column = static_cast<uint16_t>(std::min<size_t>(0xFFFF, d->column + now.size()));
     text.remove_prefix(now.size());
@@ -47,6 +35,23 @@ Status WritePart(Device* d, std::string_view text) {
 }
 
 }  // namespace
+
+Status DeviceSend(Device* d, std::string_view bytes) {
+  if (d->pdf) {
+    d->pdf->Text(bytes);
+    return 0;
+  }
+  if (bytes.empty()) return 0;
+  Status st;
+  if (d->spool) {
+    st = d->spool->Write(bytes);
+  } else {
+    size_t done = 0;
+    st = d->env->fs->WriteAt(d->file.fd(), 0, bytes.data(), bytes.size(), &done);
+  }
+  if (st) d->env->detail = d->name;
+  return st;
+}
 
 Status DeviceWrite(Device* d, std::string_view text) {
   // Procedures may have changed the page size since the last write.

@@ -195,8 +195,7 @@ TEST_F(DeviceTest, ReportWindowCollectsTheText) {
 
 TEST_F(DeviceTest, NotBuiltDevicesSay148) {
   env_.kinds.named_printers = true;
-  vars_["LPT1$"] = "ipp://127.0.0.1:1/ipp/print";
-  for (const char* device : {"COM1:9600,8,N,1", "WINPRN", "LPT1"}) {
+  for (const char* device : {"COM1:9600,8,N,1", "WINPRN"}) {
     SCOPED_TRACE(device);
     std::unique_ptr<Device> d;
     EXPECT_EQ(DeviceOpen(&env_, device, false, &d), 148);
