@@ -13,4 +13,5 @@ echo "lines $lines"
 echo "libharu direct  ${direct}s  $(stat -c %s "$dir/direct.pdf") bytes  $(qpdf --show-npages "$dir/direct.pdf") pages"
 echo "PDF device      ${pdf}s  $(stat -c %s "$dir/device.pdf") bytes  $(qpdf --show-npages "$dir/device.pdf") pages"
 echo "TXT device      ${txt}s  $(stat -c %s "$dir/device.txt") bytes"
-echo "PDF device / direct $(echo "$pdf / $direct" | bc -l | cut -c1-5)   TXT device / direct $(echo "$txt / $direct" | bc -l | cut -c1-5)"
+awk -v p="$pdf" -v t="$txt" -v d="$direct" \
+  'BEGIN { printf "PDF device / direct %.2f   TXT device / direct %.2f\n", p / d, t / d }'
