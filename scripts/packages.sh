@@ -5,6 +5,8 @@ ORVALE_PACKAGES=(
   libgtest-dev libgmock-dev
   libncurses-dev tmux
   libsqlite3-dev ccache clang-format-14
+  libhpdf-dev qpdf poppler-utils
+  libcups2-dev cups-ipp-utils
 )
 
 ensure_packages() {

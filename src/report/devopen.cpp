@@ -1,0 +1,212 @@
+// Opening, finishing and closing devices.
+#include <cctype>
+#include <string>
+
+#include "core/hostpath.h"
+#include "core/tempfiles.h"
+#include "report/device.h"
+
+namespace orv {
+namespace {
+
+Status Fail(DeviceEnv* env, Status st, std::string detail) {
+  env->detail = std::move(detail);
+  return st;
+}
+
+bool IsPrinterFileName(std::string_view n) {
+  static constexpr std::string_view kNames[] = {"lp0",  "lp1",  "lp2",  "usb0",
+                                                "usb1", "usb2", "usb3", "usb4"};
+  for (std::string_view k : kNames)
+    if (n == k) return true;
+  return false;
+}
+
+bool KeepsContent(const std::string& name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == "log" || ext == "out";
+}
+
+bool Exists(Fs* fs, const std::string& host) {
+  FsStat st;
+  return fs->Stat(host, &st) == 0;
+}
+
+// The host path a file-kind device writes. LPT1 to LPT6 without a path in their variable go
+// to the printer device nodes; a port never becomes a file of its own name.
+// `value` is the port's variable.
+Status ResolvePath(DeviceEnv* env, const Device& d, const std::string& value, std::string* host) {
+  if (d.kind & (kDevPort | kDevSerial)) {
+    if (!value.empty()) return HostPathWith(env->fs, ValOf(value), host);
+    if (d.printer) {
+      std::string n = std::to_string(d.printer - 1);
+      for (std::string p : {env->dev_root + "/lp" + n, env->dev_root + "/usb/lp" + n}) {
+        if (Exists(env->fs, p)) {
+          *host = p;
+          return 0;
+        }
+      }
+      return Fail(env, 164, d.name + ": " + d.name + "$ is empty and there is no " +
+                                env->dev_root + "/lp" + n + " or " + env->dev_root + "/usb/lp" + n);
+    }
+  }
+  return HostPathWith(env->fs, ValOf(d.name), host);
+}
+
+// Refuses a device file that is one of the files being read, whatever name reaches it.
+Status CheckNotRead(DeviceEnv* env, const Device& d) {
+  FsStat target;
+  if (env->fs->Stat(d.path, &target)) return 0;  // not there yet: nothing it could be
+  for (const std::string& r : env->reading) {
+    FsStat st;
+    if (env->fs->Stat(r, &st) == 0 && st.dev == target.dev && st.ino == target.ino)
+      return Fail(env, 163, d.name + ": the device file is a file being read");
+  }
+  return 0;
+}
+
+std::string FindHeaderImage(DeviceEnv* env) {
+  if (!env->header_image.empty()) return env->header_image;
+  for (const std::string& dir : env->definition_folders) {
+    std::string p = dir + "/pdf_header.png";
+    if (Exists(env->fs, p)) return p;
+  }
+  return std::string();
+}
+
+Status SendOffCodes(Device* d) {
+  if (!(d->kind & kDevCodes)) return 0;
+  std::string bytes;
+  for (int i = 1; i < kPrinterCodes; i += 2) bytes += d->rec.codes[i];
+  return DeviceSend(d, bytes);
+}
+
+Status OpenFileKind(DeviceEnv* env, Device* d) {
+  if (IsPrinterFileName(d->name) || ((d->kind & kDevCodes) && env->kinds.print_to_file)) {
+    if (Status st = HostPathWith(env->fs, "unixprn.txt"_v, &d->path)) return st;
+  } else {
+    std::string value;
+    if ((d->kind & (kDevPort | kDevSerial)) && env->variable) value = env->variable(d->name + "$");
+    if (IsIppAddress(value)) {
+      d->kind |= kDevSpooler;
+      if (Status st = SpoolJob::Start(value, env->job_title, kRawFormat, &d->spool, &env->detail))
+        return Fail(env, st, d->name + "$ " + env->detail);
+      return SendOffCodes(d);
+    }
+    if (Status st = ResolvePath(env, *d, value, &d->path)) return st;
+  }
+  if (Status st = CheckNotRead(env, *d)) return st;
+  if (d->kind == (kDevKnown | kDevFile) && !KeepsContent(d->name)) {
+    Status st = env->fs->Remove(d->path);
+    if (st && st != 164) return Fail(env, st, d->name);
+  }
+  if (Status st = d->file.Open(d->path, kFsWrite | kFsCreate | kFsAppend))
+    return Fail(env, st, d->name);
+  return SendOffCodes(d);
+}
+
+}  // namespace
+
+Device::~Device() {
+  Status st = DeviceClose(this);
+  (void)st;  // a caller that cares closes first and reads the status
+}
+
+Status DeviceOpen(DeviceEnv* env, std::string_view text, bool commas,
+                  std::unique_ptr<Device>* out) {
+  env->detail.clear();
+  DeviceSpec spec = ParseDeviceString(text, commas);
+  auto d = std::make_unique<Device>(env);
+  d->name = spec.name;
+  d->kind = DeviceKindOf(spec.name, env->kinds);
+  d->printer = PrinterNumberOf(spec.name);
+  if (Status st = PrinterRecordLoad(env->fs, env->printer_config, d->printer, &d->rec))
+    return Fail(env, st, "QXPRNP00.DAT");
+  d->lp = spec.has_lp ? spec.lp : d->rec.length;
+  d->wd = spec.has_wd ? spec.wd : d->rec.width;
+  d->st = spec.has_st ? spec.st : 1;
+  d->vw = spec.vw;
+  // First, so that a failure here leaves nothing open.
+  if (env->mirror) {
+    if (Status st = env->mirror(*d)) return st;
+  }
+
+  Status st = 0;
+  if (d->kind == kDevKnown || (d->kind & kDevSerial)) {
+    st = Fail(env, 148, d->name);
+  } else if (d->kind & kDevFile) {
+    st = OpenFileKind(env, d.get());
+  } else if (d->kind & kDevWindow) {
+    d->temp = true;
+    st = CreateUniqueHost(env->temp_dir, "rep", ".tmp", &d->path, &d->file, kFsPrivate | kFsAppend);
+    if (st) st = Fail(env, 130, env->temp_dir);
+  } else if (d->kind & kDevPdf) {
+    if (env->pdf_open >= kMaxPdfOpen) return Fail(env, 145, d->name);
+    if ((st = HostPathWith(env->fs, ValOf(d->name), &d->path))) return Fail(env, st, d->name);
+    if ((st = CheckNotRead(env, *d))) return st;
+    std::string image = FindHeaderImage(env);
+    if ((st = PdfDoc::Create(env->fs, image, &d->pdf))) return Fail(env, st, image);
+    ++env->pdf_open;
+  }
+  if (st) {
+    d->closed = true;
+    return st;
+  }
+  *out = std::move(d);
+  return 0;
+}
+
+Status DeviceFinish(Device* d) {
+  DeviceEnv* env = d->env;
+  if (d->kind & kDevCodes) {
+    if (Status st = DeviceSend(d, d->rec.codes[1])) return st;
+  }
+  if (d->kind & kDevWindow) {
+    uint64_t size = 0;
+    if (Status st = env->fs->Size(d->file.fd(), &size)) return st;
+    if (size > kMaxReportText) return Fail(env, 146, d->name);
+    std::string text(size, '\0');
+    size_t got = 0;
+    if (Status st = env->fs->ReadAt(d->file.fd(), 0, text.data(), text.size(), &got)) return st;
+    if (got != size) return Fail(env, 130, d->path);
+    if (env->show_report) return env->show_report(text);
+    return 0;
+  }
+  if (d->kind == (kDevKnown | kDevFile) && d->vw && env->open_with) return env->open_with(d->path);
+  return 0;
+}
+
+Status DeviceClose(Device* d) {
+  if (d->closed) return 0;
+  d->closed = true;
+  DeviceEnv* env = d->env;
+  Status st = 0;
+  if (d->spool) {
+    st = SendOffCodes(d);
+    Status fin = d->spool->Finish();
+    if (!st) st = fin;
+    d->spool.reset();
+  }
+  if (d->file.is_open()) {
+    st = SendOffCodes(d);
+    Status cl = d->file.Close();
+    if (!st) st = cl;
+    if (d->temp) {
+      Status rm = env->fs->Remove(d->path);
+      if (!st) st = rm;
+    }
+  }
+  if (d->pdf) {
+    st = d->pdf->Save(env->fs, d->path);
+    d->pdf.reset();
+    --env->pdf_open;
+    if (!st && d->vw && env->open_with) st = env->open_with(d->path);
+  }
+  if (st) env->detail = d->name;
+  return st;
+}
+
+}  // namespace orv
