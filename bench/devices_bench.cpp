@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   auto t0 = std::chrono::steady_clock::now();
   std::unique_ptr<orv::Device> d;
   if (orv::Status st = orv::DeviceOpen(&env, argv[2], false, &d)) {
-    std::fprintf(stderr, "open: %u %s\n", st, env.detail.c_str());
+    std::fprintf(stderr, "open: %u %s\n", unsigned(st), env.detail.c_str());
     return 1;
   }
   char text[128];
@@ -25,12 +25,12 @@ int main(int argc, char** argv) {
     std::snprintf(text, sizeof text, "%06ld Customer account statement line  %10ld.%02ld EUR\r\n",
                   i, i * 37, i % 100);
     if (orv::Status st = orv::DeviceWrite(d.get(), text)) {
-      std::fprintf(stderr, "write: %u\n", st);
+      std::fprintf(stderr, "write: %u\n", unsigned(st));
       return 1;
     }
   }
   if (orv::Status st = orv::DeviceFinish(d.get()); st || (st = orv::DeviceClose(d.get()))) {
-    std::fprintf(stderr, "close: %u %s\n", st, env.detail.c_str());
+    std::fprintf(stderr, "close: %u %s\n", unsigned(st), env.detail.c_str());
     return 1;
   }
   std::chrono::duration<double> s = std::chrono::steady_clock::now() - t0;

@@ -2,6 +2,9 @@
 // field, insert, find by each key, scan, update, delete, close, and check what is left on the
 // disk. Statuses that a hostile dictionary or data file may cause are accepted; a broken
 // contract, a memory fault or a store that the engine's own check finds damaged is not.
+//
+// Statuses dropped with (void) are dropped on purpose: the input may make any of those calls
+// fail, and the target looks for crashes and broken invariants, not for failures.
 #ifndef ORVALE_FUZZ_DATA_STEPS_H
 #define ORVALE_FUZZ_DATA_STEPS_H
 
@@ -42,7 +45,7 @@ inline void FuzzFillFields(uint16_t file, uint32_t seed) {
     const FieldDef* def;
     CHECK(DictField(file, f, &def) == 0);
     std::string value = std::to_string(seed * 7919u + unsigned(f));
-    DataFileWriteField(file, f, ValOf(value));
+    (void)DataFileWriteField(file, f, ValOf(value));
     Val back = DataFileReadField(file, f, kCurrent);
     if (back.ok()) CHECK(back.len <= 0xFFFF);
   }
@@ -62,20 +65,20 @@ inline void FuzzValidate(uint16_t file) {
 inline void FuzzRecordSteps(uint16_t file, uint32_t seed) {
   FuzzValidate(file);
   for (uint32_t i = 0; i < 3; ++i) {
-    DataFileMove(file, kMoveBlank);
+    (void)DataFileMove(file, kMoveBlank);
     FuzzFillFields(file, seed + i);
-    DataFileInsert(file);
+    (void)DataFileInsert(file);
     FuzzValidate(file);
   }
   uint16_t keys = DictKeyCount(file);
   for (int k = 1; k <= keys && k <= 16; ++k) {
     ScratchScope scope;
     Val key = DataFileKeyValue(file, k, kCurrent);
-    if (key.ok()) DataFileFind(file, k, key, kFindNext);
+    if (key.ok()) (void)DataFileFind(file, k, key, kFindNext);
     FuzzValidate(file);
   }
   uint32_t count = 0;
-  DataFileCount(file, Val(), Val(), Val(), &count);
+  (void)DataFileCount(file, Val(), Val(), Val(), &count);
   int moves = 0;
   for (Status st = DataFileMove(file, kMoveFirst); st == kFound && moves < 64;
        st = DataFileMove(file, kMoveNext))
@@ -83,9 +86,9 @@ inline void FuzzRecordSteps(uint16_t file, uint32_t seed) {
   FuzzValidate(file);
   if (DataFileMove(file, kMoveLast) == kFound) {
     FuzzFillFields(file, seed + 11);
-    DataFileUpdate(file);
+    (void)DataFileUpdate(file);
     FuzzValidate(file);
-    DataFileDelete(file, 0x02);
+    (void)DataFileDelete(file, 0x02);
     FuzzValidate(file);
   }
   int32_t found = 0;

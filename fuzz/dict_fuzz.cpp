@@ -10,6 +10,9 @@
 // key part too once the file is open; a record keeps its length; each file's data and index
 // pass the store check after closing (unless two files name the same data file); nothing
 // leaks.
+//
+// Statuses dropped with (void) are dropped on purpose: the input may make any of those calls
+// fail, and the target looks for crashes and broken invariants, not for failures.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -84,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[0] & 1) OpenAll(mode, 1);
     if (data[0] & 2) {
       ScratchScope scope;
-      DictLoadMore("CCDICC.DAT"_v);
+      (void)DictLoadMore("CCDICC.DAT"_v);
       CheckLayout();
     }
     if (data[0] & 4) {
@@ -94,12 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::string keys = b == std::string::npos ? "" : parts[4].substr(b + 1);
       ScratchScope scope;
       if (name.size() < 256 && fields.size() < 4096 && keys.size() < 4096)
-        DictStructDefine(ValOf(name), ValOf(fields), ValOf(keys));
+        (void)DictStructDefine(ValOf(name), ValOf(fields), ValOf(keys));
       CheckLayout();
     }
     OpenAll(mode, 100);
     CloseAll();
-    DictStructTrim(0);
+    (void)DictStructTrim(0);
     CheckLayout();
     OpenAll(mode, 200);
     CloseAll();

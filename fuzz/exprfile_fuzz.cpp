@@ -7,6 +7,9 @@
 // engine on the in-memory file system with the folder of definitions set. Beyond the
 // sanitizers the target checks: the text read has no line ends left, an update leaves either
 // the old file byte for byte or a new file of one line, and the scratch stack is balanced.
+//
+// Statuses dropped with (void) are dropped on purpose: the input may make any of those calls
+// fail, and the target looks for crashes and broken invariants, not for failures.
 #include <cstdint>
 #include <string>
 
@@ -24,12 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace orv;
   if (size < 1 || size > 8192) return 0;
   FuzzEngine engine(64);
-  SysSet(kSysPrecis, data[0] % 5);
+  (void)SysSet(kSysPrecis, data[0] % 5);
   std::vector<std::string> parts = InputPieces(data, size, 3);
   engine.fs.Put("/defs/SET.DAT", parts[0]);
   engine.fs.Put("/defs/VARS.DAT", parts[1]);
-  SlotSet(kSlotGroupSettings, kSettingDefaultFolder, "\\none,\\defs"_v);
-  SlotSet(kSlotGroupSettings, kSettingDocsFolder, "\\defs"_v);
+  (void)SlotSet(kSlotGroupSettings, kSettingDefaultFolder, "\\none,\\defs"_v);
+  (void)SlotSet(kSlotGroupSettings, kSettingDocsFolder, "\\defs"_v);
   const bool keyed = data[0] & 0x80;
 
   {
@@ -38,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Val text = ScratchTop();
       CHECK(text.ok());
       CHECK(text.sv().find('\n') == std::string_view::npos);
-      Execute(text);
+      (void)Execute(text);
     }
   }
   {
@@ -52,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // A failure before the replacement leaves the file as it was; a new file is one line,
       // as line ends would read back as ";" and split a value.
       if (after != parts[1]) CHECK(after.find_first_of("\r\n") == std::string::npos);
-      if (st == kOk && ReadExpressionFile(name) == kOk) Execute(ScratchTop());
+      if (st == kOk && ReadExpressionFile(name) == kOk) (void)Execute(ScratchTop());
     }
   }
   CHECK(g_expr.depth == 0);

@@ -7,6 +7,9 @@
 // system, with the expression language bound. Beyond the sanitizers the target checks: every
 // message text is a valid value no longer than the file, a loaded table keeps its entries in
 // bounds, the localised name of a bare file name keeps its extension, and nothing leaks.
+//
+// Statuses dropped with (void) are dropped on purpose: the input may make any of those calls
+// fail, and the target looks for crashes and broken invariants, not for failures.
 #include <cstdint>
 #include <string>
 
@@ -34,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* code = kCodes[data[0] & 3];
   engine.fs.Put(std::string("/app/QX_LANG_") + (*code ? code : "FR") + ".MSJ", parts[0]);
   engine.fs.Put("/app/GELANGVARS.DAT", parts[1]);
-  SlotSet(kSlotGroupSettings, kSettingLanguage, ValOf(code));
+  (void)SlotSet(kSlotGroupSettings, kSettingLanguage, ValOf(code));
 
   LanguageLoad();
   const LanguageTable& table = g_shell.language;
@@ -66,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  LanguageVariablesLoad();
+  (void)LanguageVariablesLoad();
   return 0;
 }

@@ -10,6 +10,9 @@
 // file and of standard input are the same; the lines read add up to no more than the text; the
 // loaded file holds as many records as were inserted and passes the store check after closing;
 // nothing leaks.
+//
+// Statuses dropped with (void) are dropped on purpose: the input may make any of those calls
+// fail, and the target looks for crashes and broken invariants, not for failures.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -92,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine.fs.SetInput(text);
   if (DataFileOpen(1, kModeExclusive) == 0) {
     LoadCounts counts;
-    DataFileLoadLines(1, kStdIn, &counts);
+    (void)DataFileLoadLines(1, kStdIn, &counts);
     CHECK(counts.duplicates <= counts.inserted && counts.inserted <= from_file.size());
     uint32_t records = 0;
     CHECK(DataFileCount(1, Val(), Val(), Val(), &records) == 0);

@@ -9,6 +9,9 @@
 // checks: the menu sink sees balanced popups and item identifiers in order within their
 // range, every handler gets a valid parameter text, the record stack is empty at the end,
 // _COMPAT is put back after building a tree, and nothing leaks.
+//
+// Statuses dropped with (void) are dropped on purpose: the input may make any of those calls
+// fail, and the target looks for crashes and broken invariants, not for failures.
 #include <cstdint>
 #include <string>
 
@@ -75,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckingSink sink;
     if (MenuBuild("GEMENU"_v, &sink) == kOk) CHECK(sink.depth == 0);
     for (uint16_t id = kMenuFirstId; id <= sink.last_id && id < kMenuFirstId + 32; ++id)
-      MenuCommand(uint16_t(16 | ((id - kMenuFirstId) << 8)));
+      (void)MenuCommand(uint16_t(16 | ((id - kMenuFirstId) << 8)));
   }
   {
     ScratchScope scope;
@@ -84,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (menu.ok()) MenuTreeBuild(menu);
     CHECK(SystemInt(kSysCompat) == compat);
     CHECK(SlotCount(kParamRecordGroup) == 0);
-    SlotClear(kMenuLineQueue);
+    (void)SlotClear(kMenuLineQueue);
     CheckingSink sink;
     if (menu.ok() && MenuBuild(menu, &sink) == kOk) CHECK(sink.depth == 0);
   }
@@ -98,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ParameterValue(n, uint16_t(1 + n % 3));
       }
       RecordValue("MENU$"_v);
-      ParamRecordClose();
+      (void)ParamRecordClose();
     }
     CHECK(SlotCount(kParamRecordGroup) == 0);
   }
@@ -107,13 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Val list = ValOf(parts[4]);
     uint16_t position = 0;
     if (list.ok()) {
-      TaskRunList(list, &position, "\x0c"_v);
+      (void)TaskRunList(list, &position, "\x0c"_v);
       Val params;
       TaskParse(list, &params);
       TaskCommandWithDefault(list, kTaskMenu);
-      TaskRun(list);
+      (void)TaskRun(list);
     }
   }
-  SlotClear(kMenuLineQueue);
+  (void)SlotClear(kMenuLineQueue);
   return 0;
 }

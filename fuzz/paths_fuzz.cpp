@@ -7,6 +7,9 @@
 // parts of a path together (flags 15) give the path back, and no part is longer; a host path
 // holds no "\" and, when absolute, resolves to itself once turned back into an engine path;
 // the scratch stack is balanced.
+//
+// Statuses dropped with (void) are dropped on purpose: the input may make any of those calls
+// fail, and the target looks for crashes and broken invariants, not for failures.
 #include <cstdint>
 #include <string>
 
@@ -57,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 2048) return 0;
   FuzzEngine engine;
   engine.fs.Put("/app/Data/Clients.FD", "");
-  engine.fs.MakeDir("/app/Data/sub");
+  (void)engine.fs.MakeDir("/app/Data/sub");
   engine.fs.Put("/app/\xc3\xbf.txt", "");
   g_files.expand_settings = Settings;
   std::vector<std::string> parts = InputPieces(data, size, 2);

@@ -8,6 +8,9 @@
 // pass's from, to and condition. Beyond the sanitizers the target checks: the update stack
 // returns to its height, the sign is back at 0, every open file is closed, each data file
 // and index passes the store check, and nothing leaks.
+//
+// Statuses dropped with (void) are dropped on purpose: the input may make any of those calls
+// fail, and the target looks for crashes and broken invariants, not for failures.
 #include <cstdint>
 #include <string>
 
@@ -66,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine.fs.Put("/app/AARELUP.DAT", parts[0]);
   engine.fs.Put("/app/STRUCT.DAT", parts[4]);
   CHECK(DictLoad(""_v, "AA"_v, ""_v) == 0);
-  DataSysSet(sysvar::kUpStat, (data[0] & 1) | ((data[0] & 2) ? 64 : 0));
-  DataSysSet(sysvar::kAuxStat, (data[0] & 4) ? 2048 : 0);
+  (void)DataSysSet(sysvar::kUpStat, (data[0] & 1) | ((data[0] & 2) ? 64 : 0));
+  (void)DataSysSet(sysvar::kAuxStat, (data[0] & 4) ? 2048 : 0);
 
   for (uint16_t f = 1; f <= 3; ++f)
     if (DataFileOpen(f, 0) == 0) FuzzRecordSteps(f, f);
@@ -78,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (option.ok() && RelationsLoad(3, option) == 0) {
       Val list = RelationUpdates(3, option);
       if (list.ok() && DataFileMove(3, kMoveFirst) == kFound) {
-        RelationUpdatesRun(3, list, +1);
-        RelationUpdatesRun(3, list, -1);
+        (void)RelationUpdatesRun(3, list, +1);
+        (void)RelationUpdatesRun(3, list, -1);
       }
       CHECK(DataSys(sysvar::kSgn) == 0);
       RelationsUnload(3, depth);
@@ -96,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     range.condition = ValOf(parts[7]);
     uint16_t files = DictFileCount(), levels = DictStructDepth(), depth = RelationsDepth();
     if (range.from.ok() && range.to.ok() && range.condition.ok())
-      RelationalUpdatePasses(steps, ValOf(parts[3]), "STRUCT.DAT"_v, range);
+      (void)RelationalUpdatePasses(steps, ValOf(parts[3]), "STRUCT.DAT"_v, range);
     CHECK(DictFileCount() == files && DictStructDepth() == levels);
     CHECK(RelationsDepth() == depth);
     CHECK(DataSys(sysvar::kSgn) == 0);

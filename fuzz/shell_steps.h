@@ -1,5 +1,8 @@
 // A fresh shell for the fuzz targets of the shell's files, with the expression language, the
 // data layer and the procedure runner bound as the engine binds them; all reset at the end.
+//
+// Statuses dropped with (void) are dropped on purpose: the input may make any of those calls
+// fail, and the target looks for crashes and broken invariants, not for failures.
 #ifndef ORVALE_FUZZ_SHELL_STEPS_H
 #define ORVALE_FUZZ_SHELL_STEPS_H
 
@@ -21,8 +24,8 @@ struct FuzzShell {
     BindExpressions();
     DataBindExpression();
     ProcInstall();
-    SlotSet(kSlotGroupSettings, kSettingAppName, "GE"_v);
-    SlotSet(kSlotGroupSettings, kSettingDefaultFolder, "\\app"_v);
+    (void)SlotSet(kSlotGroupSettings, kSettingAppName, "GE"_v);
+    (void)SlotSet(kSlotGroupSettings, kSettingDefaultFolder, "\\app"_v);
   }
   ~FuzzShell() {
     ProcReset();

@@ -140,7 +140,9 @@ Status FileStore::Open(unsigned flags) {
       if (!st && (locked = TrySyncLock())) st = LoadIndexOrFail(false, true);
     }
     if (!st && (!Shared() || locked) && writer) RemoveLeftovers();
-    if (locked) fs_->Lock(sync_fd_, FsLock::kUnlock, false);
+    if (locked && fs_->Lock(sync_fd_, FsLock::kUnlock, false) != kOk)
+      Log(Leaf(paths_.data) + ": cannot unlock " + Leaf(paths_.sync) +
+          "; the lock goes when the file is closed");
     LogNotes();
   }
   if (!st && !has_index()) {

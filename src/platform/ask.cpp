@@ -44,7 +44,8 @@ intptr_t AskProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t 
 // Opens the dialog with OK and Cancel on its last row; null when it cannot be made.
 Hwnd OpenAsk(WindowSystem& ws, Hwnd owner, std::string_view title, int cols, int rows,
              AskState* st) {
-  if (!FindClass(ws, "#Ask")) RegisterClass(ws, "#Ask", AskProc, kClassDialog);
+  // Registered once; without the class the dialog below is not made and that is reported.
+  if (!FindClass(ws, "#Ask")) (void)RegisterClass(ws, "#Ask", AskProc, kClassDialog);
   Hwnd h = CreateDialogWindow(ws, "#Ask", title, cols, rows, owner, reinterpret_cast<intptr_t>(st));
   if (!h) return {};
   const Metrics& m = ws.metrics;

@@ -38,12 +38,12 @@ struct DeviceEnv {
   KindOptions kinds;
   // The value of a variable such as "LPT1$" (empty when unset or empty).
   std::function<std::string(std::string_view name)> variable;
-  std::string printer_config;              // host path of QXPRNP00.DAT; empty: none
+  std::string printer_config;                   // host path of QXPRNP00.DAT; empty: none
   std::vector<std::string> definition_folders;  // host folders searched for pdf_header.png
-  std::string header_image;                // host path of the image a report chose; empty: search
-  std::string job_title = "Orvale";        // the name of print jobs
-  std::string temp_dir = "/tmp";           // host folder of the report window's file
-  std::string dev_root = "/dev";           // where the printer device nodes are looked for
+  std::string header_image;          // host path of the image a report chose; empty: search
+  std::string job_title = "Orvale";  // the name of print jobs
+  std::string temp_dir = "/tmp";     // host folder of the report window's file
+  std::string dev_root = "/dev";     // where the printer device nodes are looked for
   // Host paths of the files the caller is reading: never a device's file.
   std::vector<std::string> reading;
   // Opens a finished file with the program associated with its type.
@@ -56,25 +56,25 @@ struct DeviceEnv {
   std::function<Status(const Device&)> mirror;
   std::function<void(uint16_t* lp, uint16_t* wd)> page_size;
 
-  int pdf_open = 0;        // PDF documents open now
-  std::string detail;      // what the last failure concerned
+  int pdf_open = 0;    // PDF documents open now
+  std::string detail;  // what the last failure concerned
 };
 
 struct Device {
   DeviceEnv* env = nullptr;
   uint16_t kind = 0;
-  uint16_t printer = 0;    // 1 to 6 for LPT1 to LPT6
-  uint16_t status = 0;     // the last write's status
+  uint16_t printer = 0;             // 1 to 6 for LPT1 to LPT6
+  uint16_t status = 0;              // the last write's status
   uint16_t lp = 0, wd = 0, st = 1;  // lines per page and width, 0: no limit
   bool vw = false;
   uint16_t page = 1, line = 1, column = 1;
-  std::string name;        // as in the device string
-  std::string path;        // the host file written (for PDF: saved at close)
+  std::string name;  // as in the device string
+  std::string path;  // the host file written (for PDF: saved at close)
   PrinterRecord rec;
   FsFile file;
   std::unique_ptr<PdfDoc> pdf;
   std::unique_ptr<SpoolJob> spool;  // a raw job to the printer in the port's variable
-  bool temp = false;       // the file is the report window's own: removed at close
+  bool temp = false;                // the file is the report window's own: removed at close
   bool closed = false;
 
   explicit Device(DeviceEnv* e) : env(e), file(e->fs) {}
@@ -86,8 +86,7 @@ struct Device {
 // printer port without a path or device node, 163 for a device file that is one of the
 // files being read, 145 for a ninth PDF, 148 for devices not built yet, the file system's
 // status when a file cannot be opened.
-Status DeviceOpen(DeviceEnv* env, std::string_view text, bool commas,
-                  std::unique_ptr<Device>* out);
+Status DeviceOpen(DeviceEnv* env, std::string_view text, bool commas, std::unique_ptr<Device>* out);
 // Sends bytes as they are, without translation or a change of the position.
 Status DeviceSend(Device* d, std::string_view bytes);
 // Writes text at the current position: CR LF pairs end lines, text is cut at the width.

@@ -49,8 +49,9 @@ Status ResolvePath(DeviceEnv* env, const Device& d, const std::string& value, st
           return 0;
         }
       }
-      return Fail(env, 164, d.name + ": " + d.name + "$ is empty and there is no " +
-                                env->dev_root + "/lp" + n + " or " + env->dev_root + "/usb/lp" + n);
+      return Fail(env, 164,
+                  d.name + ": " + d.name + "$ is empty and there is no " + env->dev_root + "/lp" +
+                      n + " or " + env->dev_root + "/usb/lp" + n);
     }
   }
   return HostPathWith(env->fs, ValOf(d.name), host);

@@ -57,25 +57,39 @@ bool HasPdfExtension(std::string_view n) {
 DeviceSpec ParseDeviceString(std::string_view text, bool commas) {
   std::string s;
   for (char c : text) {
-    if (commas && c == ',') s += " /";
-    else s += c;
+    if (commas && c == ',')
+      s += " /";
+    else
+      s += c;
   }
   DeviceSpec spec;
   size_t first = s.size();
   for (size_t i = 0; i < s.size(); ++i)
-    if (IsOptionAt(s, i)) { first = i; break; }
+    if (IsOptionAt(s, i)) {
+      first = i;
+      break;
+    }
   spec.name = std::string(Trim(std::string_view(s).substr(0, first)));
   if (spec.name.empty()) spec.name = "CON";
   for (size_t i = first; i < s.size(); ++i) {
     if (!IsOptionAt(s, i) || i + 3 >= s.size() || (s[i + 3] != ':' && s[i + 3] != '=')) continue;
     std::string_view o = std::string_view(s).substr(i + 1, 2);
     size_t end = s.find('/', i + 4);
-    std::string_view v = std::string_view(s).substr(i + 4, end == std::string::npos
-                                                              ? std::string::npos : end - i - 4);
-    if (o == "LP") { spec.lp = Number(v); spec.has_lp = true; }
-    else if (o == "WD") { spec.wd = Number(v); spec.has_wd = true; }
-    else if (o == "ST") { spec.st = Number(v); spec.has_st = true; }
-    else { v = Trim(v); spec.vw = !v.empty() && (v[0] == 'S' || v[0] == 's'); }
+    std::string_view v = std::string_view(s).substr(
+        i + 4, end == std::string::npos ? std::string::npos : end - i - 4);
+    if (o == "LP") {
+      spec.lp = Number(v);
+      spec.has_lp = true;
+    } else if (o == "WD") {
+      spec.wd = Number(v);
+      spec.has_wd = true;
+    } else if (o == "ST") {
+      spec.st = Number(v);
+      spec.has_st = true;
+    } else {
+      v = Trim(v);
+      spec.vw = !v.empty() && (v[0] == 'S' || v[0] == 's');
+    }
   }
   return spec;
 }
@@ -86,7 +100,8 @@ uint16_t DeviceKindOf(std::string_view name, const KindOptions& opt) {
   if (word == "CON") return kDevKnown | kDevWindow;
   if (name == "WINPRN" && opt.named_printers) return kDevKnown;
   std::string_view stem = Stem(name);
-  if (stem == "LPT" || stem == "lp" || stem == "usb") return kDevKnown | kDevCodes | kDevPort | kDevFile;
+  if (stem == "LPT" || stem == "lp" || stem == "usb")
+    return kDevKnown | kDevCodes | kDevPort | kDevFile;
   if (IsSerialName(name))
     return kDevKnown | kDevCodes | (opt.print_to_file ? kDevFile : kDevSerial);
   if (HasPdfExtension(name)) return kDevKnown | kDevPdf;

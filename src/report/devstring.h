@@ -15,18 +15,18 @@ namespace orv {
 
 // Kind bits.
 enum : uint16_t {
-  kDevFile = 0x01,      // written as a file
-  kDevWindow = 0x02,    // the report window
-  kDevPort = 0x04,      // a printer port
-  kDevSerial = 0x08,    // a serial port
-  kDevSpooler = 0x10,   // a raw job to a printer by name
-  kDevPdf = 0x20,       // a PDF document
-  kDevCodes = 0x40,     // printer codes are sent
-  kDevKnown = 0x80,     // set on every kind once determined; alone it is WINPRN
+  kDevFile = 0x01,     // written as a file
+  kDevWindow = 0x02,   // the report window
+  kDevPort = 0x04,     // a printer port
+  kDevSerial = 0x08,   // a serial port
+  kDevSpooler = 0x10,  // a raw job to a printer by name
+  kDevPdf = 0x20,      // a PDF document
+  kDevCodes = 0x40,    // printer codes are sent
+  kDevKnown = 0x80,    // set on every kind once determined; alone it is WINPRN
 };
 
 struct DeviceSpec {
-  std::string name;      // blanks trimmed; never empty
+  std::string name;  // blanks trimmed; never empty
   bool has_lp = false, has_wd = false, has_st = false;
   uint16_t lp = 0, wd = 0, st = 1;
   bool vw = false;

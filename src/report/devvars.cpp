@@ -10,8 +10,11 @@ void DeviceUseSysVars(DeviceEnv* env) {
     const struct {
       uint16_t var;
       uint16_t value;
-    } values[] = {{kSysDevHig, d.lp}, {kSysDevWid, d.wd}, {kSysDevLin, d.line},
-                  {kSysDevPos, d.column}, {kSysDevPag, d.page}};
+    } values[] = {{kSysDevHig, d.lp},
+                  {kSysDevWid, d.wd},
+                  {kSysDevLin, d.line},
+                  {kSysDevPos, d.column},
+                  {kSysDevPag, d.page}};
     for (const auto& v : values)
       if (Status st = SysSet(v.var, v.value)) return st;
     return 0;

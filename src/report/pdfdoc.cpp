@@ -18,15 +18,24 @@ constexpr float kCourierAdvance = 0.6f;  // Courier's advance per point of size
 
 float SizeOfCode(uint8_t c) {
   switch (c) {
-    case 0x0F: return 6;
-    case 0x0E: return 14;
-    case 0x12: case 0x14: return 10;
-    default: return 0;
+    case 0x0F:
+      return 6;
+    case 0x0E:
+      return 14;
+    case 0x12:
+    case 0x14:
+      return 10;
+    default:
+      return 0;
   }
 }
 
-HPDF_Doc Doc(void* p) { return static_cast<HPDF_Doc>(p); }
-HPDF_Page Page(void* p) { return static_cast<HPDF_Page>(p); }
+HPDF_Doc Doc(void* p) {
+  return static_cast<HPDF_Doc>(p);
+}
+HPDF_Page Page(void* p) {
+  return static_cast<HPDF_Page>(p);
+}
 
 }  // namespace
 
@@ -58,8 +67,8 @@ Status PdfDoc::Create(Fs* fs, const std::string& image, std::unique_ptr<PdfDoc>*
     if ((st = fs->ReadAt(f.fd(), 0, bytes.data(), bytes.size(), &got))) return st;
     if (got != size) return 130;
     if ((st = f.Close())) return st;
-    d->image_ = HPDF_LoadPngImageFromMem(Doc(d->doc_), bytes.data(),
-                                         static_cast<HPDF_UINT>(bytes.size()));
+    d->image_ =
+        HPDF_LoadPngImageFromMem(Doc(d->doc_), bytes.data(), static_cast<HPDF_UINT>(bytes.size()));
     if (!d->image_) return 163;
   }
   *out = std::move(d);
@@ -116,8 +125,10 @@ Status PdfDoc::LineEnd() {
     uint8_t c = static_cast<uint8_t>(ch);
     if (c < 0x20) continue;
     shown += ch;
-    if (c == '=') has_rule = true;
-    else if (c != ' ') only_rule = false;
+    if (c == '=')
+      has_rule = true;
+    else if (c != ' ')
+      only_rule = false;
   }
   if (image_ && has_rule && only_rule) shown.clear();
   while (!shown.empty() && shown.back() == ' ') shown.pop_back();

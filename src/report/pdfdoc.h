@@ -51,7 +51,7 @@ class PdfDoc {
   void* image_ = nullptr;  // HPDF_Image or null
   std::string line_;
   float size_ = 10;
-  float y_ = 0;            // baseline of the next line
+  float y_ = 0;  // baseline of the next line
   int pages_ = 0;
   unsigned long error_ = 0;  // the first libharu error
   friend void PdfError(unsigned long, unsigned long, void*);

@@ -13,8 +13,8 @@ Status PrinterRecordLoad(Fs* fs, const std::string& path, uint16_t number, Print
   if (st) return st;
   uint8_t buf[kPrinterRecordSize];
   size_t got = 0;
-  st = fs->ReadAt(f.fd(), kPrinterHeaderSize + (number - 1) * kPrinterRecordSize, buf,
-                  sizeof buf, &got);
+  st = fs->ReadAt(f.fd(), kPrinterHeaderSize + (number - 1) * kPrinterRecordSize, buf, sizeof buf,
+                  &got);
   if (st) return st;
   if (got < kPrinterRecordSize) return 0;
   for (int i = 0; i < kPrinterCodes; ++i) {
@@ -46,13 +46,18 @@ std::string DeviceBytes(std::string_view text, uint16_t kind, const PrinterRecor
     uint8_t c = static_cast<uint8_t>(ch);
     int code = PrinterCodeOf(c);
     if (code >= 0) {
-      if (codes) out += rec.codes[code];
-      else if (c == 0x0E || c == 0x0F || c == 0x12) out += ' ';
+      if (codes)
+        out += rec.codes[code];
+      else if (c == 0x0E || c == 0x0F || c == 0x12)
+        out += ' ';
       continue;
     }
     if (codes)
       for (size_t i = 0; i < sizeof kFrom; ++i)
-        if (kFrom[i] == c) { c = kPc[i]; break; }
+        if (kFrom[i] == c) {
+          c = kPc[i];
+          break;
+        }
     out += static_cast<char>(c);
   }
   return out;

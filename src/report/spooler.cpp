@@ -5,9 +5,15 @@
 namespace orv {
 namespace {
 
-cups_dest_t* Dest(void* p) { return static_cast<cups_dest_t*>(p); }
-http_t* Http(void* p) { return static_cast<http_t*>(p); }
-cups_dinfo_t* Info(void* p) { return static_cast<cups_dinfo_t*>(p); }
+cups_dest_t* Dest(void* p) {
+  return static_cast<cups_dest_t*>(p);
+}
+http_t* Http(void* p) {
+  return static_cast<http_t*>(p);
+}
+cups_dinfo_t* Info(void* p) {
+  return static_cast<cups_dinfo_t*>(p);
+}
 
 }  // namespace
 
@@ -47,14 +53,14 @@ Status SpoolJob::Start(const std::string& printer, const std::string& title, con
     *detail = printer + ": " + cupsLastErrorString();
     return 163;
   }
-  if (cupsCreateDestJob(Http(j->http_), Dest(j->dest_), Info(j->info_), &j->job_, title.c_str(),
-                        0, nullptr) > IPP_STATUS_OK_CONFLICTING) {
+  if (cupsCreateDestJob(Http(j->http_), Dest(j->dest_), Info(j->info_), &j->job_, title.c_str(), 0,
+                        nullptr) > IPP_STATUS_OK_CONFLICTING) {
     *detail = printer + ": " + cupsLastErrorString();
     return 163;
   }
   j->open_ = true;
-  if (cupsStartDestDocument(Http(j->http_), Dest(j->dest_), Info(j->info_), j->job_,
-                            title.c_str(), format, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+  if (cupsStartDestDocument(Http(j->http_), Dest(j->dest_), Info(j->info_), j->job_, title.c_str(),
+                            format, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
     *detail = printer + ": " + cupsLastErrorString();
     return 172;
   }
@@ -66,14 +72,16 @@ Status SpoolJob::Write(std::string_view bytes) {
   if (!open_) return 172;
   if (bytes.empty()) return 0;
   return cupsWriteRequestData(Http(http_), bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE
-             ? 0 : 172;
+             ? 0
+             : 172;
 }
 
 Status SpoolJob::Finish() {
   if (!open_) return 172;
   open_ = false;
   return cupsFinishDestDocument(Http(http_), Dest(dest_), Info(info_)) > IPP_STATUS_OK_CONFLICTING
-             ? 172 : 0;
+             ? 172
+             : 0;
 }
 
 }  // namespace orv

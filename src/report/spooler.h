@@ -36,11 +36,11 @@ class SpoolJob {
 
  private:
   SpoolJob() = default;
-  void* dest_ = nullptr;   // cups_dest_t
-  void* http_ = nullptr;   // http_t
-  void* info_ = nullptr;   // cups_dinfo_t
+  void* dest_ = nullptr;  // cups_dest_t
+  void* http_ = nullptr;  // http_t
+  void* info_ = nullptr;  // cups_dinfo_t
   int job_ = 0;
-  bool open_ = false;      // a document is being sent
+  bool open_ = false;  // a document is being sent
 };
 
 }  // namespace orv

@@ -114,7 +114,7 @@ Val SelectApplication() {
     if (Ui().AskText(title, label.sv(), width, &typed) != kOk) return scope.Return(Val());
     Val name = TextTrim(ValOf(typed), kTrimBoth);
     if (ApplicationNameValid(name)) return scope.Return(name);
-    ErrRecord(1, kAreaNone, kBadCommandLine, 0);
+    ErrRecord(ErrMode::kFirst, kAreaNone, kBadCommandLine, 0);
     MessageError(ErrReport(kBadCommandLine,
                            MessageFormat("'%s': an application name has 1 to 20 characters, "
                                          "without / \\ or .., and does not start with - or ."_v,

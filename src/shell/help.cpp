@@ -145,7 +145,7 @@ void HelpShow(Val name, uint16_t flag) {
   (void)name;
   ScratchScope scope;
   if (flag) {
-    AboutBox(ValFormat(8, "%d", SystemInt(kVarPrecis)));
+    AboutBox(ValFormat(8, "%d", SystemInt(kSysPrecis)));
     return;
   }
   Val topic = ListField(Setting(kSettingAppName), ':', 2);

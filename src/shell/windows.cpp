@@ -56,7 +56,7 @@ Status Start() {
   std::string error;
   Status st = UiSessionStart(*session, &error);
   if (st) {
-    ErrRecord(1, kAreaScreens, st, 0);
+    ErrRecord(ErrMode::kFirst, kAreaScreens, st, 0);
     return ErrReport(st, ValOf(error), false);
   }
   g_shell.windows = std::move(session);
@@ -103,7 +103,7 @@ Status MainWindow(Val menu) {
   ScratchScope scope;
   g_ui.app_name = ListField(Setting(kSettingAppName), ':', 1).str();
   g_ui.hooks.screen_key = WindowAction;
-  (void)SystemBitsSet(kVarScrStat, 2, true);
+  (void)SystemBitsSet(kSysScrStat, 2, true);
   MenuBarBuilder bar;
   if (!bar.Start()) return kScreenEnvError;
   BarSink sink(&bar);

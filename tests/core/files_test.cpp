@@ -193,7 +193,9 @@ TEST_F(FileTableTest, OpenFlags) {
       EXPECT_EQ(FileWriteAt(n, 0, c.write, strlen(c.write), &put), 0) << c.what;
     }
     // A refused open gives a status, not a file to close.
-    if (n < kCancelled) EXPECT_EQ(FileClose(n), 0) << c.what;
+    if (n < kCancelled) {
+      EXPECT_EQ(FileClose(n), 0) << c.what;
+    }
     EXPECT_EQ(Get("f.txt"), c.after) << c.what;
   }
 }

@@ -68,36 +68,37 @@ const Scenario kScenarios[] = {
        FsFile p(fs);
        t->push_back(std::to_string(p.Open("p", kFsWrite | kFsCreate | kFsPrivate | kFsNoFollow)));
        FsStat st;
-       fs->StatFd(p.fd(), &st);
+       t->push_back(std::to_string(fs->StatFd(p.fd(), &st)));
        t->push_back(std::to_string(st.perm));
      }},
     {"locks between descriptors",
      [](Fs* fs, Trace* t) {
        FsFile a(fs), b(fs);
-       a.Open("l", kFsRead | kFsWrite | kFsCreate);
-       b.Open("l", kFsRead);
+       t->push_back(std::to_string(a.Open("l", kFsRead | kFsWrite | kFsCreate)));
+       t->push_back(std::to_string(b.Open("l", kFsRead)));
        t->push_back(std::to_string(fs->Lock(a.fd(), FsLock::kShared, false)));
        t->push_back(std::to_string(fs->Lock(b.fd(), FsLock::kShared, false)));
        t->push_back(std::to_string(fs->Lock(a.fd(), FsLock::kExclusive, false)));
        t->push_back(std::to_string(fs->Lock(b.fd(), FsLock::kUnlock, false)));
        t->push_back(std::to_string(fs->Lock(a.fd(), FsLock::kExclusive, false)));
        t->push_back(std::to_string(fs->Lock(b.fd(), FsLock::kShared, false)));
-       a.Close();  // closing releases the lock
+       t->push_back(std::to_string(a.Close()));  // closing releases the lock
        t->push_back(std::to_string(fs->Lock(b.fd(), FsLock::kExclusive, false)));
      }},
     {"renames and removals",
      [](Fs* fs, Trace* t) {
        FsFile a(fs), b(fs);
        size_t done;
-       a.Open("old", kFsRead | kFsWrite | kFsCreate);
-       fs->WriteAt(a.fd(), 0, "old", 3, &done);
-       b.Open("new", kFsRead | kFsWrite | kFsCreate);
-       fs->WriteAt(b.fd(), 0, "new", 3, &done);
+       t->push_back(std::to_string(a.Open("old", kFsRead | kFsWrite | kFsCreate)));
+       t->push_back(std::to_string(fs->WriteAt(a.fd(), 0, "old", 3, &done)));
+       t->push_back(std::to_string(b.Open("new", kFsRead | kFsWrite | kFsCreate)));
+       t->push_back(std::to_string(fs->WriteAt(b.fd(), 0, "new", 3, &done)));
        t->push_back(std::to_string(fs->Rename("new", "old")));
        t->push_back(Read(fs, "old"));
        t->push_back(Read(fs, "new"));
        char buf[8];
-       fs->ReadAt(a.fd(), 0, buf, 3, &done);  // the replaced file lives on while open
+       t->push_back(std::to_string(
+           fs->ReadAt(a.fd(), 0, buf, 3, &done)));  // the replaced file lives on while open
        t->push_back(std::string(buf, done));
        t->push_back(std::to_string(fs->MakeDir("d")));
        t->push_back(std::to_string(fs->MakeDir("d")));
@@ -115,9 +116,9 @@ const Scenario kScenarios[] = {
     {"folders and paths",
      [](Fs* fs, Trace* t) {
        std::string start;
-       fs->CurrentDir(&start);
-       fs->MakeDir("a");
-       fs->MakeDir("a/b");
+       t->push_back(std::to_string(fs->CurrentDir(&start)));
+       t->push_back(std::to_string(fs->MakeDir("a")));
+       t->push_back(std::to_string(fs->MakeDir("a/b")));
        FsFile f(fs);
        t->push_back(std::to_string(f.Open("a/b/../b/./f", kFsWrite | kFsCreate)));
        t->push_back(std::to_string(f.Open("a/b", kFsRead)));  // a folder is no file
@@ -125,7 +126,7 @@ const Scenario kScenarios[] = {
        t->push_back(std::to_string(fs->ChangeDir("a/b/f")));
        t->push_back(std::to_string(fs->ChangeDir("a")));
        std::string here;
-       fs->CurrentDir(&here);
+       t->push_back(std::to_string(fs->CurrentDir(&here)));
        t->push_back(here.substr(here.find_last_of('/')));
        t->push_back(Names(fs, "."));
        t->push_back(Names(fs, "b"));
@@ -136,7 +137,7 @@ const Scenario kScenarios[] = {
        t->push_back(std::to_string(fs->SetPermissions("b/f", 0444)));
        t->push_back(std::to_string(fs->Stat("b/f", &st)));
        t->push_back(st.writable ? "w" : "r");
-       fs->ChangeDir(start);
+       t->push_back(std::to_string(fs->ChangeDir(start)));
      }},
 };
 
@@ -176,7 +177,7 @@ TEST_F(MemFsTest, StreamsSizeLimitAndTheFileLayer) {
   EXPECT_EQ(mem.WriteAt(f.fd(), 10, "1234567", 7, &done), kDiskIo);  // past the limit
   EXPECT_EQ(mem.WriteAt(f.fd(), 10, "123456", 6, &done), 0);
   EXPECT_EQ(mem.Truncate(f.fd(), 17), kDiskIo);
-  FileClose(n);
+  EXPECT_EQ(FileClose(n), kOk);
   std::string data;
   ASSERT_TRUE(mem.Get("/dir/in.txt", &data));
   EXPECT_EQ(data.size(), 16u);

@@ -494,8 +494,9 @@ TEST_F(DataFileTest, CompanionFilesAreNeverWrittenThroughALink) {
     std::filesystem::create_symlink(root_ / "victim.txt", root_ / companion);
     uint8_t mode = std::string(companion) == "people.lock" ? kModeExclusive : 0;
     if (DataFileOpen(1, mode) == kOk) {
-      Insert("C" + std::string(companion, 3));
-      DataFileClose(1);
+      // The write may be refused or go elsewhere; what matters is the file behind the link.
+      (void)Insert("C" + std::string(companion, 3));
+      (void)DataFileClose(1);
     }
     EXPECT_EQ(Get("victim.txt"), "precious");
     std::filesystem::remove(root_ / companion);

@@ -428,9 +428,9 @@ TEST_F(DictTest, FieldAndKeyAccessStayWithinTheOpenRecord) {
   g_data.dict.files[0].fields.push_back(FieldDef{68, 999, 'A', "GROW"});
   g_data.dict.files[0].keys.push_back(KeyDef{{KeyPart{60, 20}}, 20});
   EXPECT_DEATH(DataFileReadField(1, 2, kCurrent), "invariant failed");
-  EXPECT_DEATH(DataFileWriteField(1, 2, "x"_v), "invariant failed");
+  EXPECT_DEATH((void)DataFileWriteField(1, 2, "x"_v), "invariant failed");
   EXPECT_DEATH(DataFileKeyValue(1, 2, kCurrent), "invariant failed");
-  EXPECT_DEATH(DataFileFind(1, 2, "x"_v, 0), "invariant failed");
+  EXPECT_DEATH((void)DataFileFind(1, 2, "x"_v, 0), "invariant failed");
   g_data.dict.files[0].fields.pop_back();
   g_data.dict.files[0].keys.pop_back();
 }

@@ -90,7 +90,9 @@ void Exercise(uint16_t klen, int alphabet, int ops, uint32_t seed, size_t bulk) 
     }
     if (op % 4999 == 0) Same(t, m);
     std::string problem;
-    if (op % 97 == 0) ASSERT_TRUE(t.CheckTree(&problem)) << "op " << op << ": " << problem;
+    if (op % 97 == 0) {
+      ASSERT_TRUE(t.CheckTree(&problem)) << "op " << op << ": " << problem;
+    }
   }
   Same(t, m);
   // Emptied completely, the tree takes entries again.

@@ -88,7 +88,7 @@ TEST_F(PointerTest, PressesReachTheControlUnderTheCell) {
     Script s;
     c.steps(s);
     backend.Add(std::move(s));
-    RunLoop(ws, main);
+    EXPECT_EQ(RunLoop(ws, main), kOk);
     c.check(ws, main);
     backend = HeadlessBackend();
   }

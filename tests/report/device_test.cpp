@@ -25,7 +25,7 @@ TEST_F(DeviceTest, PageSizeFromStringRecordOrDefault) {
       {"LPT4", 72, 80, 4},  // the file holds no record for LPT4
       {"LPT3", 66, 132, 3},
       {"LPT3 /WD=40", 66, 40, 3},
-      {"LPT1", 0, 0, 1},    // a record of zeros: no limits
+      {"LPT1", 0, 0, 1},  // a record of zeros: no limits
       {"r.txt", 72, 80, 0},
   };
   for (const char* n : {"LPT1", "LPT3", "LPT4"}) vars_[std::string(n) + "$"] = "lpt.prn";
@@ -53,8 +53,14 @@ TEST_F(DeviceTest, BytesByKind) {
     std::string text;
     std::string hex;
   } cases[] = {
-      {"LPT1", "one.prn", "AB\x0F" "C", "41421b0f43"},
-      {"r.txt", "r.txt", "AB\x0F" "C", "41422043"},
+      {"LPT1", "one.prn",
+       "AB\x0F"
+       "C",
+       "41421b0f43"},
+      {"r.txt", "r.txt",
+       "AB\x0F"
+       "C",
+       "41422043"},
       {"LPT2", "two.prn", "\xE1", "a0"},
       {"r.txt", "r.txt", "\xE1", "e1"},
       {"LPT2", "two.prn", "\xBA\xD1\xF1\xE9\xED\xF3\xFA", "a7a5a482a1a2a3"},

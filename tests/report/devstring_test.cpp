@@ -30,9 +30,13 @@ TEST(DeviceString, NameAndOptions) {
     DeviceSpec s = ParseDeviceString(c.text, c.commas);
     EXPECT_EQ(s.name, c.name);
     EXPECT_EQ(s.has_lp, c.lp >= 0);
-    if (c.lp >= 0) { EXPECT_EQ(s.lp, c.lp); }
+    if (c.lp >= 0) {
+      EXPECT_EQ(s.lp, c.lp);
+    }
     EXPECT_EQ(s.has_wd, c.wd >= 0);
-    if (c.wd >= 0) { EXPECT_EQ(s.wd, c.wd); }
+    if (c.wd >= 0) {
+      EXPECT_EQ(s.wd, c.wd);
+    }
     EXPECT_EQ(s.st, c.st >= 0 ? c.st : 1);
     EXPECT_EQ(s.vw, c.vw);
   }
@@ -44,21 +48,14 @@ TEST(DeviceString, Kinds) {
     bool print_to_file, named;
     uint16_t kind;
   } cases[] = {
-      {"CON", false, false, 0x82},
-      {"CON extra", false, false, 0x82},
+      {"CON", false, false, 0x82},         {"CON extra", false, false, 0x82},
       {"con", false, false, 0x81},  // the port names are case-sensitive
-      {"LPT1", false, false, 0xC5},
-      {"LPT6", true, false, 0xC5},
-      {"lp0", false, false, 0xC5},
-      {"usb3", false, false, 0xC5},
-      {"COM1:", false, false, 0xC8},
-      {"COM12:", true, false, 0xC1},
-      {"REPORT.PDF", false, false, 0xA0},
-      {"sub/report.pdf", false, false, 0xA0},
-      {"report.pdfx", false, false, 0x81},
-      {"WINPRN", false, true, 0x80},
-      {"WINPRN", false, false, 0x81},
-      {"REPORT.TXT", false, false, 0x81},
+      {"LPT1", false, false, 0xC5},        {"LPT6", true, false, 0xC5},
+      {"lp0", false, false, 0xC5},         {"usb3", false, false, 0xC5},
+      {"COM1:", false, false, 0xC8},       {"COM12:", true, false, 0xC1},
+      {"REPORT.PDF", false, false, 0xA0},  {"sub/report.pdf", false, false, 0xA0},
+      {"report.pdfx", false, false, 0x81}, {"WINPRN", false, true, 0x80},
+      {"WINPRN", false, false, 0x81},      {"REPORT.TXT", false, false, 0x81},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -94,9 +94,13 @@ TEST_F(PdfTest, SameLinesAsATextDeviceOverSeveralPages) {
   // The CP1252 text file in UTF-8, as pdftotext gives it.
   std::string txt = Get("out.txt"), utf8;
   for (unsigned char c : txt) {
-    if (c == 0x80) utf8 += "\xE2\x82\xAC";
-    else if (c >= 0xA0) { utf8 += char(0xC0 | (c >> 6)); utf8 += char(0x80 | (c & 0x3F)); }
-    else utf8 += char(c);
+    if (c == 0x80)
+      utf8 += "\xE2\x82\xAC";
+    else if (c >= 0xA0) {
+      utf8 += char(0xC0 | (c >> 6));
+      utf8 += char(0x80 | (c & 0x3F));
+    } else
+      utf8 += char(c);
   }
   EXPECT_EQ(Normalised(text), Normalised(utf8));
 }
@@ -173,7 +177,9 @@ TEST_F(PdfTest, HeaderImageAndRuleLines) {
 }
 
 TEST_F(PdfTest, SizeCodesSetTheFontSize) {
-  ASSERT_EQ(Print("s.pdf", {"\x0F" "small\r\n", "still small\x0E\r\n", "wide\x12\r\n", "ten\r\n"}),
+  ASSERT_EQ(Print("s.pdf", {"\x0F"
+                            "small\r\n",
+                            "still small\x0E\r\n", "wide\x12\r\n", "ten\r\n"}),
             0);
   std::string p = (root_ / "s.pdf").string();
   ToolRun qdf = Shell("qpdf --qdf --object-streams=disable '" + p + "' - | grep -a ' Tf'");

@@ -24,9 +24,9 @@ class HelpTest : public ShellTest {
     ShellTest::SetUp();
     UiReset();
     BindWindows();
-    SettingSet(kSettingAppName, "GE"_v);
-    SettingSet(kSettingDefaultFolder, ValOf(EnginePathOf("data")));
-    SettingSet(kSettingHelpFolder, ValOf(EnginePathOf("help")));
+    ASSERT_EQ(SettingSet(kSettingAppName, "GE"_v), kOk);
+    ASSERT_EQ(SettingSet(kSettingDefaultFolder, ValOf(EnginePathOf("data"))), kOk);
+    ASSERT_EQ(SettingSet(kSettingHelpFolder, ValOf(EnginePathOf("help"))), kOk);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
@@ -42,7 +42,8 @@ TEST_F(HelpTest, PagesOfTheHelpFile) {
       " 1 Customers\r\n 1 Code: the customer's number.\r\n 1 Name: as invoiced.\r\n"
       " 2 Items\r\n 2 Stock moves with the invoices.\r\n");
   Put("help/OTHER_en.HLP", "0120 Page 120\r\n0120 Four-digit pages.\r\n");
-  SlotPush(kSlotGroupQueueLines, "kept"_v);  // a line someone else queued stays queued
+  ASSERT_EQ(SlotPush(kSlotGroupQueueLines, "kept"_v),
+            kOk);  // a line someone else queued stays queued
   struct Case {
     const char* reference;
     Status status;
