@@ -5,8 +5,10 @@
 
 #include "core/status.h"
 #include "core/text.h"
+#include "expr/sysvars.h"
 #include "proc/commands.h"
 #include "proc/keywords.h"
+#include "proc/state.h"
 
 namespace orv {
 
@@ -21,7 +23,10 @@ Status ArgumentError(uint16_t op) {
 Status ScreenCommands(uint16_t slot, uint16_t op, const CommandArgs& args) {
   switch (op) {
     case kOpWait:
-      if (args.IsText(1) && args.Text(1).sv() == "KEY") return CommandNotAvailable(op);
+      if (args.IsText(1) && args.Text(1).sv() == "KEY") {
+        if (!g_proc.hooks.wait_key) return CommandNotAvailable(op);
+        return SysSet(kSysLastKey, int16_t(g_proc.hooks.wait_key()));
+      }
       // The time passes asleep rather than in a busy loop: nothing else runs meanwhile.
       if (args.Int(1) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(args.Int(1)));
       return kOk;

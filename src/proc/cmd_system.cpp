@@ -15,6 +15,7 @@
 #include "expr/sysvars.h"
 #include "proc/commands.h"
 #include "proc/keywords.h"
+#include "proc/state.h"
 
 extern char** environ;
 
@@ -57,8 +58,15 @@ Status SystemCommands(uint16_t slot, uint16_t op, const CommandArgs& args) {
       return SysSet(kSysStat, st);
     }
     case kOpSystem: {
-      // A number other than 0 first names a viewer program: the external-program layer's.
-      if (!args.IsText(1) && args.Int(1) != 0) return CommandNotAvailable(op);
+      // A number other than 0 first names a viewer kind; the second argument is shown with
+      // it, without waiting.
+      if (!args.IsText(1) && args.Int(1) != 0) {
+        if (!g_proc.hooks.open_with) return CommandNotAvailable(op);
+        Val argument = ExpandPathKeys(args.Text(2));
+        Status st = ValCheck(argument);
+        if (!st) st = g_proc.hooks.open_with(uint16_t(args.Int(1)), argument);
+        return SysSet(kSysStat, st);
+      }
       Val command = ExpandPathKeys(args.Text(1));
       Status st = ValCheck(command);
       if (!st) st = RunShellCommand(command);

@@ -24,7 +24,7 @@ inline constexpr uint16_t kMaxRunDepth = 64;
 // GOSUB levels of one run beyond which GOSUB gives 133.
 inline constexpr uint16_t kMaxGosubDepth = 64;
 
-// The window layer's part in a run. Each hook may be empty (nothing to do).
+// The window layer's and the shell's part in a run. Each hook may be empty.
 struct ProcHooks {
   // Between statements: processes pending window messages; 122 when the user asked to
   // cancel through the progress window, else 0.
@@ -33,6 +33,12 @@ struct ProcHooks {
   // (the progress window and the procedure windows) when it ends.
   uint32_t (*windows_note)() = nullptr;
   Status (*windows_restore)(uint32_t note) = nullptr;
+  // WAIT KEY: waits for one key and returns its key code (0xFFFF when no key can come).
+  // Empty: the command is not available (163).
+  uint16_t (*wait_key)() = nullptr;
+  // SYSTEM with a viewer number: shows `argument` with the viewer of `kind` and does not
+  // wait. Empty: the command is not available (163).
+  Status (*open_with)(uint16_t kind, Val argument) = nullptr;
 };
 
 struct ProcState {

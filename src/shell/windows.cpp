@@ -19,6 +19,7 @@
 #include "platform/messages.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "proc/state.h"
 #include "shell/catalog.h"
 #include "shell/fonts.h"
 #include "shell/help.h"
@@ -102,7 +103,6 @@ Status MainWindow(Val menu) {
   WindowsApplyLanguage();
   ScratchScope scope;
   g_ui.app_name = ListField(Setting(kSettingAppName), ':', 1).str();
-  g_ui.hooks.screen_key = WindowAction;
   (void)SystemBitsSet(kSysScrStat, 2, true);
   MenuBarBuilder bar;
   if (!bar.Start()) return kScreenEnvError;
@@ -148,6 +148,9 @@ void BindWindows() {
   g_shell.hooks.main_window = MainWindow;
   g_shell.hooks.window_depth = WindowDepth;
   g_shell.hooks.close_windows = CloseWindows;
+  g_ui.hooks.screen_key = WindowAction;
+  g_proc.hooks.wait_key = WinWaitKey;
+  g_proc.hooks.open_with = OpenWith;
 }
 
 Status WindowsStartIfInteractive() {

@@ -7,6 +7,7 @@
 #include "core/slots.h"
 #include "expr/sysvars.h"
 #include "proc/commands.h"
+#include "proc/state.h"
 #include "proc_fixture.h"
 
 namespace orv {
@@ -67,6 +68,25 @@ TEST_F(CommandsTest, StatusesAndStat) {
   EXPECT_EQ(Get("GONE.TXT"), "<missing>");
   // Brackets are expanded in the shell command too, and the output does not reach us.
   EXPECT_EQ(Get("shell.txt"), "2");
+}
+
+TEST_F(CommandsTest, WaitKeyAndViewersThroughTheHooks) {
+  static std::string shown;
+  shown.clear();
+  g_proc.hooks.wait_key = [] { return uint16_t(12); };
+  g_proc.hooks.open_with = [](uint16_t kind, Val argument) {
+    shown = std::to_string(kind) + " " + argument.str();
+    return kind == 3 ? kOk : kFileNotFound;
+  };
+  EXPECT_EQ(Run("WAIT 'KEY'"), kOk);
+  EXPECT_EQ(Value("_LASTKEY+0"), "12");
+  EXPECT_EQ(Run("SYSTEM 3,'r.pdf'"), kOk);
+  EXPECT_EQ(shown, "3 r.pdf");
+  EXPECT_EQ(Value("_STAT+0"), "");
+  EXPECT_EQ(Run("SYSTEM 2,'x.htm'"), kOk);  // the command goes on; _STAT tells
+  EXPECT_EQ(Value("_STAT+0"), "164");
+  g_proc.hooks.wait_key = nullptr;
+  g_proc.hooks.open_with = nullptr;
 }
 
 TEST_F(CommandsTest, FileSelectDialogReplacesTheResult) {
