@@ -34,7 +34,6 @@ struct UiState {
   // The application's name, which names the classes of window kinds 0 and 8 to 11.
   std::string app_name;
   UiHooks hooks;
-  bool image_shown = false;  // only the first image of a run is shown
 };
 
 extern UiState g_ui;
