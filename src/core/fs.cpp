@@ -227,4 +227,18 @@ Fs* PosixFs() {
   return &fs;
 }
 
+Status FsReadWhole(Fs* fs, const std::string& path, uint64_t limit, std::string* out) {
+  out->clear();
+  FsFile f(fs);
+  if (Status st = f.Open(path, kFsRead)) return st;
+  uint64_t size = 0;
+  if (Status st = fs->Size(f.fd(), &size)) return st;
+  if (size > limit) return kBadData;
+  out->resize(size);
+  size_t done = 0;
+  Status st = fs->ReadAt(f.fd(), 0, out->data(), size, &done);
+  out->resize(st ? 0 : done);
+  return st;
+}
+
 }  // namespace orv

@@ -112,6 +112,10 @@ class FsFile {
   int fd_ = -1;
 };
 
+// Reads the whole file at `path` into *out. 126 when it is larger than `limit` bytes (nothing
+// is read then); otherwise the status of the first failing call.
+Status FsReadWhole(Fs* fs, const std::string& path, uint64_t limit, std::string* out);
+
 }  // namespace orv
 
 #endif  // ORVALE_CORE_FS_H

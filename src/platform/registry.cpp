@@ -2,7 +2,6 @@
 #include "platform/registry.h"
 
 #include <cstdlib>
-#include <vector>
 
 #include "core/cp1252.h"
 #include "core/status.h"
@@ -32,20 +31,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-Status ReadFile(Fs* fs, const std::string& file, std::string* text) {
-  FsFile f(fs);
-  Status st = f.Open(file, kFsRead);
-  if (st) return st;
-  uint64_t size = 0;
-  if ((st = fs->Size(f.fd(), &size))) return st;
-  if (size > kMaxFile) return kBadData;
-  text->resize(size);
-  size_t done = 0;
-  if ((st = fs->ReadAt(f.fd(), 0, text->data(), size, &done))) return st;
-  text->resize(done);
-  return kOk;
-}
-
 }  // namespace
 
 std::string RegistryFilePath() {
@@ -73,7 +58,7 @@ Status RegistryReadString(Fs* fs, const std::string& file, std::string_view path
   }
   if (file.empty()) return kFileNotFound;
   std::string text;
-  if (Status st = ReadFile(fs, file, &text)) return st;
+  if (Status st = FsReadWhole(fs, file, kMaxFile, &text)) return st;
   std::string_view rest = text;
   while (!rest.empty()) {
     size_t end = rest.find('\n');

@@ -3,9 +3,11 @@
 #include <hpdf.h>
 
 #include <cassert>
-#include <vector>
+#include <string>
 
+#include "core/fs.h"
 #include "core/hostpath.h"
+#include "core/status.h"
 #include "core/tempfiles.h"
 #include "report/prnconfig.h"
 
@@ -56,19 +58,13 @@ Status PdfDoc::Create(Fs* fs, const std::string& image, std::unique_ptr<PdfDoc>*
   d->font_ = HPDF_GetFont(Doc(d->doc_), "Courier", "CP1252");
   if (!d->font_) return 145;
   if (!image.empty()) {
-    FsFile f(fs);
-    Status st = f.Open(image, kFsRead);
+    std::string bytes;
+    Status st = FsReadWhole(fs, image, 64u << 20, &bytes);
+    if (st == kBadData) return kDataError;  // no header image is that large
     if (st) return st;
-    uint64_t size = 0;
-    if ((st = fs->Size(f.fd(), &size))) return st;
-    if (size > (64u << 20)) return 163;
-    std::vector<unsigned char> bytes(size);
-    size_t got = 0;
-    if ((st = fs->ReadAt(f.fd(), 0, bytes.data(), bytes.size(), &got))) return st;
-    if (got != size) return 130;
-    if ((st = f.Close())) return st;
     d->image_ =
-        HPDF_LoadPngImageFromMem(Doc(d->doc_), bytes.data(), static_cast<HPDF_UINT>(bytes.size()));
+        HPDF_LoadPngImageFromMem(Doc(d->doc_), reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
+                                 static_cast<HPDF_UINT>(bytes.size()));
     if (!d->image_) return 163;
   }
   *out = std::move(d);

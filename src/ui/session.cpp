@@ -14,25 +14,6 @@
 
 namespace orv {
 
-namespace {
-
-// The script file is a host path given by whoever started the run.
-Status ReadScript(const std::string& path, std::string* text) {
-  Fs* fs = PosixFs();
-  FsFile f(fs);
-  if (Status st = f.Open(path, kFsRead)) return st;
-  uint64_t size = 0;
-  if (Status st = fs->Size(f.fd(), &size)) return st;
-  if (size > (16u << 20)) return kBadData;
-  text->resize(size);
-  size_t done = 0;
-  if (Status st = fs->ReadAt(f.fd(), 0, text->data(), size, &done)) return st;
-  text->resize(done);
-  return kOk;
-}
-
-}  // namespace
-
 Status UiSessionStart(UiSession& s, std::string* error) {
   const char* script_path = std::getenv(kUiScriptEnv);
   platform::Backend* backend = nullptr;
@@ -47,7 +28,8 @@ Status UiSessionStart(UiSession& s, std::string* error) {
     platform::Script script;
     if (script_path && *script_path) {
       std::string text;
-      if (Status st = ReadScript(script_path, &text)) {
+      // The script's path is a host path given by whoever started the run.
+      if (Status st = FsReadWhole(PosixFs(), script_path, 16u << 20, &text)) {
         *error = std::string(script_path) + ": cannot be read";
         return st == kFileNotFound ? kFileNotFound : st;
       }
