@@ -18,10 +18,9 @@ namespace orv {
 Status UiMainWindowRun(std::string_view title, platform::Hmenu bar, std::string_view banner) {
   if (!g_ui.ws) return kFeatureRemoved;
   // The main window is the run's backdrop: it fills the desktop.
-  std::string cls = WinKindClass(kWinMain);
-  if (cls.empty()) cls = title;
-  platform::Hwnd main = WinRegisterCreate(cls, title, WinKindStyle(kWinMain),
-                                          g_ui.ws->metrics.work_area, bar, WinMainProc);
+  platform::Hwnd main =
+      WinRegisterCreate(WinKindClass(kWinMain, title), title, WinKindStyle(kWinMain),
+                        g_ui.ws->metrics.work_area, bar, WinMainProc);
   if (int slot = WinTableSlot(g_ui.table, main); slot >= 0) g_ui.table.show[slot] = kShowMaximised;
   if (!main) {
     if (bar) platform::DestroyMenu(*g_ui.ws, bar);

@@ -72,12 +72,12 @@ intptr_t ScreenCommon(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intp
 
 }  // namespace
 
-std::string WinKindClass(uint16_t kind) {
+std::string WinKindClass(uint16_t kind, std::string_view title) {
   if (kind >= kWinKinds) return {};
   Val name = ListField(kKindClasses, ',', uint16_t(kind + 1));
   if (name.ok() && name.len) return name.str();
-  std::string app = g_ui.app_name;
-  return app.substr(0, app.find(':'));
+  std::string app = g_ui.app_name.substr(0, g_ui.app_name.find(':'));
+  return app.empty() ? std::string(title) : app;
 }
 
 uint32_t WinKindStyle(uint16_t kind) {
@@ -153,8 +153,7 @@ Hwnd WinCreateScreenWindow(uint16_t kind, uint16_t flags, std::string_view title
   Status ignored;
   if (!status) status = &ignored;
   *status = kOk;
-  std::string cls = WinKindClass(kind);
-  if (cls.empty()) cls = title;
+  std::string cls = WinKindClass(kind, title);
   if (kind >= kWinKinds || cls.empty()) {
     *status = kDataError;
     return {};

@@ -38,9 +38,9 @@ inline constexpr uint32_t kStyleModal = 0x80;
 // Placement flag: beside the focused control.
 inline constexpr uint16_t kPlaceBesideFocus = 0x40;
 
-// The class name of a kind: its own name, or the application's name for kinds 0 and 8 to 11.
-// Empty for an unknown kind.
-std::string WinKindClass(uint16_t kind);
+// The class name of a kind: its own name, or the application's name for kinds 0 and 8 to
+// 11, or `title` when that is empty. Empty for an unknown kind.
+std::string WinKindClass(uint16_t kind, std::string_view title);
 uint32_t WinKindStyle(uint16_t kind);
 
 // The window procedures; each ends in the common handling.

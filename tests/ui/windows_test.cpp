@@ -75,7 +75,7 @@ TEST_F(WindowsTest, KindsNameTheirClasses) {
       {kWinMaximised, "DEMO", 0},           {12, "", 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(WinKindClass(c.kind), c.cls) << c.kind;
+    EXPECT_EQ(WinKindClass(c.kind, ""), c.cls) << c.kind;
     if (c.kind < kWinKinds) {
       EXPECT_EQ(WinKindStyle(c.kind), c.style) << c.kind;
     }
