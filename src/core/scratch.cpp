@@ -19,7 +19,9 @@ ScratchStack& S() {
 }
 
 // Reserves `len` bytes in a new entry, or fails with 145 leaving the stack untouched.
-Status Push(size_t len, char** out) {
+// Every value the evaluator produces passes here, so it is always inlined: left to itself
+// the optimiser splits it and pays a call per value.
+[[gnu::always_inline]] inline Status Push(size_t len, char** out) {
   ScratchStack& s = S();
   assert(s.data && "runtime not initialised");
   if (len > kMaxValLen) return kStringTooLong;
