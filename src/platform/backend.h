@@ -5,6 +5,7 @@
 #define ORVALE_PLATFORM_BACKEND_H
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/geometry.h"
@@ -43,11 +44,14 @@ class Backend {
   // The backend's clock in milliseconds (virtual for the headless backend).
   virtual uint64_t Now() = 0;
   // Waits at most `timeout_ms` (-1: without limit) for the next input event. 1: `*ev` holds
-  // it; 0: the time passed; -1: no input can come any more (script exhausted, terminal
-  // gone), with a reason in `*why`.
+  // it; 2: one of the `watched` descriptors has input; 0: the time passed; -1: no input can
+  // come any more (script exhausted, terminal gone), with a reason in `*why`.
   virtual int Next(InputEvent* ev, int timeout_ms, const char** why) = 0;
   // Shows the composed desktop; `focus` is the focused control in cells (empty: none).
   virtual void Present(const CellGrid& grid, const Rect& focus) = 0;
+
+  // Descriptors the wait also watches (watch.h), set by the window system before each wait.
+  std::vector<int> watched;
 };
 
 }  // namespace orv::platform

@@ -9,6 +9,7 @@
 #include "core/status.h"
 #include "platform/input.h"
 #include "platform/messages.h"
+#include "platform/watch.h"
 
 namespace orv::platform {
 
@@ -174,6 +175,8 @@ void HeadlessBackend::Add(Script more) {
 }
 
 int HeadlessBackend::Next(InputEvent* ev, int timeout_ms, const char** why) {
+  // Watched devices are real: their input is taken as soon as it is there.
+  if (!watched.empty() && WaitInput(-1, watched, 0) == 2) return 2;
   auto& steps = script_.steps();
   while (!steps.empty()) {
     Script::Step& s = steps.front();

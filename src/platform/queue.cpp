@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/timer.h"
+#include "platform/watch.h"
 #include "platform/window.h"
 
 namespace orv::platform {
@@ -68,6 +69,7 @@ static Take TakeNext(WindowSystem& ws, Msg* out, Hwnd filter, bool remove) {
     if (remove) {
       ws.queue.erase(it);
       if (out->message == WM_TIMER) TimerTaken(ws, *out);
+      if (!ws.watches.empty()) WatchTaken(ws, *out);
     }
     return Take::kMessage;
   }
@@ -79,7 +81,9 @@ static Take TakeNext(WindowSystem& ws, Msg* out, Hwnd filter, bool remove) {
 static int Pump(WindowSystem& ws, int timeout_ms) {
   const char* why = "no backend to wait for input";
   InputEvent ev;
+  if (ws.backend) ws.backend->watched = WatchedDescriptors(ws);
   int r = ws.backend ? ws.backend->Next(&ev, timeout_ms, &why) : -1;
+  if (r == 2) return PostReadyWatches(ws) ? 1 : 0;
   if (r > 0) DeliverInput(ws, ev);
   if (r >= 0 || timeout_ms == 0) return r > 0 ? 1 : 0;
   Fail(ws, kLoopFailure, why);

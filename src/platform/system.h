@@ -36,6 +36,7 @@ struct WindowSystem {
   uint32_t focus_serial = 0;  // changes with every focus change (nested ones included)
   uint8_t keys[256] = {};     // keys held down
   std::vector<Timer> timers;
+  std::vector<Watch> watches;
   std::vector<uint32_t> loops;  // ids of the running message loops, innermost last
   uint32_t next_loop = 1;
 

@@ -16,6 +16,7 @@
 #include "platform/look.h"
 #include "platform/messages.h"
 #include "platform/term_keys.h"
+#include "platform/watch.h"
 
 namespace orv::platform {
 
@@ -205,6 +206,18 @@ int TerminalBackend::Next(InputEvent* ev, int timeout_ms, const char** why) {
   while (pending_.empty()) {
     int left = timeout_ms < 0 ? -1 : int(until > Now() ? until - Now() : 0);
     bool gone = false;
+    if (!watched.empty()) {
+      // The curses input may hold keys already read from the terminal: those come first.
+      if (Read(0, &gone)) continue;
+      int r = WaitInput(STDIN_FILENO, watched, left);
+      if (r == 2) return 2;
+      if (r < 0) {
+        *why = "the terminal closed";
+        return -1;
+      }
+      if (r == 0 && timeout_ms >= 0 && Now() >= until) return 0;
+      continue;
+    }
     if (!Read(left, &gone)) {
       if (gone) {
         *why = "the terminal closed";

@@ -119,6 +119,15 @@ struct Timer {
   bool pending = false;  // a WM_TIMER of it is in the queue
 };
 
+// A descriptor whose input posts `message` to `hwnd` (watch.h).
+struct Watch {
+  Hwnd hwnd;
+  int fd = -1;
+  uint32_t message = 0;
+  uintptr_t wparam = 0;
+  bool pending = false;  // its message is in the queue
+};
+
 }  // namespace orv::platform
 
 #endif  // ORVALE_PLATFORM_TYPES_H

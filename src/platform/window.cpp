@@ -11,6 +11,7 @@
 #include "platform/menu.h"
 #include "platform/messages.h"
 #include "platform/timer.h"
+#include "platform/watch.h"
 
 namespace orv::platform {
 
@@ -193,6 +194,7 @@ bool DestroyWindow(WindowSystem& ws, Hwnd h) {
     Window* tw = Lookup(ws, t);
     if (!tw) continue;
     KillTimers(ws, t);
+    UnwatchWindow(ws, t);
     if (tw->menu) DestroyMenu(ws, tw->menu);
     if (ws.track.active && ws.track.owner == t) MenuTrackCancel(ws);
     if (ws.focus == t) ws.focus = {};

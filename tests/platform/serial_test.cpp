@@ -15,6 +15,8 @@
 
 #include "core/runtime.h"
 #include "core/status.h"
+#include "platform/watch.h"
+#include "platform_fixture.h"
 
 namespace orv::platform {
 namespace {
@@ -287,6 +289,45 @@ TEST_F(SerialTest, ADeviceThatNeverPausesCannotHoldABurst) {
     EXPECT_LT(clock.now, kSerialBurstLimitUs + 5000);
     EXPECT_EQ(got, std::string(got.size(), 'b'));
   }
+}
+
+// A port's input wakes the window system's wait at once (the script would otherwise wait a
+// minute) and reaches the window as one message until that message is taken.
+class SerialWatchTest : public PlatformTest {
+ protected:
+  void TearDown() override {
+    SerialCloseAll(table);
+    PlatformTest::TearDown();
+  }
+  SerialTable table;
+};
+
+TEST_F(SerialWatchTest, InputWakesTheWaitAndPostsOnce) {
+  Pty pty;
+  int port = -1;
+  ASSERT_EQ(SerialOpen(table, "COM2:9600,8,N,1", pty.path, &port), kOk);
+  Hwnd w = Top("w");
+  ASSERT_TRUE(WatchDescriptor(ws, w, SerialFd(table, port), kMsgSerialInput, uintptr_t(port)));
+  backend.Add(Script().Wait(60000));
+  pty.Send("12345");
+  AwaitInput(table, port);
+  Msg m;
+  ASSERT_EQ(GetMessage(ws, &m, {}), 1);
+  EXPECT_EQ(m.message, kMsgSerialInput);
+  EXPECT_EQ(m.hwnd, w);
+  EXPECT_EQ(m.wparam, uintptr_t(port));
+  EXPECT_EQ(m.lparam, 5);
+  EXPECT_EQ(backend.Now(), 0u);
+  pty.Send("6");
+  AwaitInput(table, port);
+  EXPECT_TRUE(PostReadyWatches(ws));   // taken while bytes still wait: posted again,
+  EXPECT_FALSE(PostReadyWatches(ws));  // but only once
+  std::string got;
+  ASSERT_EQ(SerialReadBurst(table, port, RealSerialClock(), &got), kOk);
+  EXPECT_EQ(got, "123456");
+  // Gone with its window.
+  DestroyWindow(ws, w);
+  EXPECT_TRUE(ws.watches.empty());
 }
 
 }  // namespace
