@@ -1,8 +1,8 @@
 // Output devices: open a device string, write text at a page position, move forward, finish
 // and close. Text files, printer ports (as files or device nodes), the report window's
-// collecting file, PDF documents and raw jobs to an IPP printer named in LPTn$ are built here;
-// serial ports, printers by name and printing through the print dialog answer 148 until
-// their layers exist.
+// collecting file, PDF documents, raw jobs to an IPP printer named in LPTn$, and WINPRN
+// (pages laid out and sent as a PDF to the printer the user chooses) are built here;
+// serial ports and printers by name answer 148 until their layers exist.
 //
 // Everything the devices need from the rest of the engine comes through a DeviceEnv the
 // caller fills: the file system, the value of a variable, the folders to search, the
@@ -20,6 +20,7 @@
 #include "core/fs.h"
 #include "core/val.h"
 #include "report/devstring.h"
+#include "report/pagelayout.h"
 #include "report/pdfdoc.h"
 #include "report/prnconfig.h"
 #include "report/spooler.h"
@@ -48,6 +49,12 @@ struct DeviceEnv {
   std::vector<std::string> reading;
   // Opens a finished file with the program associated with its type.
   std::function<Status(const std::string& path)> open_with;
+  // Chooses the printer of a WINPRN job among `printers` (CUPS's destinations, the default
+  // first, and an ipp:// address in WINPRN$): 0 with *printer set and *landscape possibly
+  // changed, 122 when cancelled. Empty: the first printer, 141 when there is none.
+  std::function<Status(const std::vector<std::string>& printers, std::string* printer,
+                       bool* landscape)>
+      choose_printer;
   // Shows the report window's text (CP1252).
   std::function<Status(std::string_view text)> show_report;
   // Called after every change of the position with the device (the _DEV variables); a
@@ -73,8 +80,10 @@ struct Device {
   PrinterRecord rec;
   FsFile file;
   std::unique_ptr<PdfDoc> pdf;
-  std::unique_ptr<SpoolJob> spool;  // a raw job to the printer in the port's variable
-  bool temp = false;                // the file is the report window's own: removed at close
+  std::unique_ptr<SpoolJob> spool;    // a raw job to the printer in the port's variable
+  std::unique_ptr<PageLayout> pages;  // WINPRN: the pages sent to `queue` at close
+  std::string queue;                  // WINPRN: the printer chosen
+  bool temp = false;                  // the file is the report window's own: removed at close
   bool closed = false;
 
   explicit Device(DeviceEnv* e) : env(e), file(e->fs) {}

@@ -71,6 +71,14 @@ DeviceSpec ParseDeviceString(std::string_view text, bool commas) {
     }
   spec.name = std::string(Trim(std::string_view(s).substr(0, first)));
   if (spec.name.empty()) spec.name = "CON";
+  constexpr std::string_view kLandscape = "/LANDSCAPE";
+  std::string_view name = spec.name;
+  if (name.size() > kLandscape.size() &&
+      name.substr(name.size() - kLandscape.size()) == kLandscape &&
+      Trim(name.substr(0, name.size() - kLandscape.size())) == "WINPRN") {
+    spec.name = "WINPRN";
+    spec.landscape = true;
+  }
   for (size_t i = first; i < s.size(); ++i) {
     if (!IsOptionAt(s, i) || i + 3 >= s.size() || (s[i + 3] != ':' && s[i + 3] != '=')) continue;
     std::string_view o = std::string_view(s).substr(i + 1, 2);

@@ -30,11 +30,13 @@ struct DeviceSpec {
   bool has_lp = false, has_wd = false, has_st = false;
   uint16_t lp = 0, wd = 0, st = 1;
   bool vw = false;
+  bool landscape = false;  // "/LANDSCAPE" followed the name WINPRN
 };
 
 // Parses a device string. With `commas` (a report's DEVICE$) every "," stands for " /".
 // Numbers are read as the decimal digits that start the value (0 when there are none) and
-// capped at 65535; /VW: is yes when its value starts with S or s.
+// capped at 65535; /VW: is yes when its value starts with S or s. "WINPRN /LANDSCAPE" is the
+// name WINPRN printed in landscape.
 DeviceSpec ParseDeviceString(std::string_view text, bool commas);
 
 struct KindOptions {

@@ -7,7 +7,7 @@ namespace orv {
 namespace {
 
 Status NewLine(Device* d) {
-  Status st = d->pdf ? d->pdf->LineEnd() : DeviceSend(d, "\r\n");
+  Status st = d->pdf ? d->pdf->LineEnd() : d->pages ? d->pages->LineEnd() : DeviceSend(d, "\r\n");
   if (st) return st;
   d->column = 1;
   if (d->line < 0xFFFF) ++d->line;
@@ -24,7 +24,9 @@ Status WritePart(Device* d, std::string_view text) {
   for (;;) {
     size_t room = d->wd && d->column <= d->wd ? size_t(d->wd - d->column + 1) : text.size();
     std::string_view now = text.substr(0, std::min(room, text.size()));
-    Status st = DeviceSend(d, d->pdf ? std::string(now) : DeviceBytes(now, d->kind, d->rec));
+    // Documents read the printer codes themselves.
+    bool document = d->pdf || d->pages;
+    Status st = DeviceSend(d, document ? std::string(now) : DeviceBytes(now, d->kind, d->rec));
     if (st) return st;
     d->column = static_cast<uint16_t>(std::min<size_t>(0xFFFF, d->column + now.size()));
     text.remove_prefix(now.size());
@@ -41,6 +43,7 @@ Status DeviceSend(Device* d, std::string_view bytes) {
     d->pdf->Text(bytes);
     return 0;
   }
+  if (d->pages) return d->pages->Text(bytes);
   if (bytes.empty()) return 0;
   Status st;
   if (d->spool) {
