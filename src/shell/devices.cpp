@@ -1,0 +1,140 @@
+#include "shell/devices.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/appfolders.h"
+#include "core/cp1252.h"
+#include "core/hostpath.h"
+#include "core/list.h"
+#include "core/scratch.h"
+#include "expr/sysvars.h"
+#include "expr/varstore.h"
+#include "platform/chooser.h"
+#include "proc/state.h"
+#include "report/devstack.h"
+#include "report/devvars.h"
+#include "report/repwin.h"
+#include "shell/catalog.h"
+#include "shell/cmdline.h"
+#include "shell/help.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+#include "ui/session.h"
+
+namespace orv {
+namespace {
+
+std::string Variable(std::string_view name) {
+  ScratchScope scope;
+  uint16_t n = VarFind(ValOf(name));
+  if (n == kNone || name.empty() || name.back() != '$') return std::string();
+  return std::string(TextVarGet(n).sv());
+}
+
+std::string Host(Val path) {
+  std::string host;
+  return HostPath(path, &host) ? std::string() : host;
+}
+
+// The report window in the window system; without one the text goes to standard output,
+// so that a batch run prints what a procedure printed on CON.
+Status ShowReport(std::string_view text) {
+  if (!g_shell.windows) {
+    std::string utf8 = Cp1252ToUtf8(text);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    return std::fflush(stdout) == 0 ? Status(0) : Status(172);
+  }
+  ScratchScope scope;
+  std::vector<std::string> buttons;
+  Val labels = MessageText("0020"_v);
+  for (uint16_t i = 1; i <= ListCount(labels, ','); ++i)
+    buttons.push_back(ListField(labels, ',', i).str());
+  int pressed = -1;
+  if (Status st = ReportWindowShow(g_shell.windows->ws, text, buttons, &pressed)) return st;
+  return pressed >= 0 ? SysSet(kSysCurEdFld, pressed) : Status(0);
+}
+
+Status ChoosePrinter(const std::vector<std::string>& printers, std::string* printer,
+                     bool* landscape) {
+  if (!g_shell.windows) {
+    if (printers.empty()) return 141;
+    *printer = printers.front();
+    return 0;
+  }
+  platform::PrinterChoice choice;
+  choice.landscape = *landscape;
+  if (!printers.empty()) choice.printer = printers.front();
+  Status st = platform::ChoosePrinter(g_shell.windows->ws, {}, "WINPRN", printers, &choice);
+  if (st) return st;
+  *printer = choice.printer;
+  *landscape = choice.landscape;
+  return 0;
+}
+
+Status ShowFile(const std::string& path) {
+  ScratchScope scope;
+  bool pdf = path.size() > 4 &&
+             (path.substr(path.size() - 4) == ".pdf" || path.substr(path.size() - 4) == ".PDF");
+  return OpenWith(pdf ? kViewPdf : kViewText, ValOf(path));
+}
+
+Status Open(Val text) {
+  DevicesEnv();
+  return DeviceStackOpen(g_devices, text.sv());
+}
+
+Status Move(uint16_t line, uint16_t column) {
+  return DeviceStackMove(g_devices, line, column);
+}
+
+Status Print(Val text, bool raw) {
+  return DeviceStackPrint(g_devices, text.sv(), raw);
+}
+
+Status End() {
+  return DeviceStackEnd(g_devices);
+}
+
+}  // namespace
+
+DeviceEnv* DevicesEnv() {
+  DeviceEnv& env = g_devices.env;
+  ScratchScope scope;
+  Val mode = OptionValue(kOptMode);
+  env.kinds.print_to_file = ListWordIndex(mode, "PRNTOFILE"_v, ',') != 0;
+  env.kinds.named_printers = (SysGet(kSysSysCompat) & 128) != 0;
+  env.variable = Variable;
+  Val folders = Setting(kSettingDefaultFolder);
+  env.definition_folders.clear();
+  for (uint16_t i = 1; i <= ListCount(folders, ','); ++i) {
+    std::string host = Host(ListField(folders, ',', i));
+    if (!host.empty()) env.definition_folders.push_back(host);
+  }
+  Val config = FindInFolders(folders, "QXPRNP00.DAT"_v);
+  env.printer_config = config.empty() ? std::string() : Host(config);
+  env.job_title = Setting(kSettingTitle).str();
+  if (env.job_title.empty()) env.job_title = "Orvale";
+  const char* tmp = std::getenv("TMPDIR");
+  env.temp_dir = tmp && *tmp ? tmp : "/tmp";
+  env.open_with = ShowFile;
+  env.show_report = ShowReport;
+  env.choose_printer = ChoosePrinter;
+  DeviceUseSysVars(&env);
+  return &env;
+}
+
+void BindDevices() {
+  ProcHooks& h = g_proc.hooks;
+  h.device_open = Open;
+  h.device_move = Move;
+  h.device_print = Print;
+  h.device_end = End;
+}
+
+void DevicesEnd() {
+  DeviceStackEndAll(g_devices);
+}
+
+}  // namespace orv

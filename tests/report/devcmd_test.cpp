@@ -1,0 +1,80 @@
+// The device commands of procedures, run by the real orvale executable on a copy of the
+// demo application.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/demo_app.h"
+
+namespace {
+
+using orv::test::Outcome;
+using orv::test::ReadFile;
+
+class DeviceCommandTest : public orv::test::DemoAppTest {
+ protected:
+  std::string Get(const std::string& rel) { return ReadFile(app_ / "datas" / rel); }
+
+  // Runs the procedure `name` of data/ in batch, headless with `script` when given.
+  Outcome Run(const std::string& name, const char* script = nullptr) {
+    return Orvale({"/RUN:'PrcExec " + name + "'"}, script);
+  }
+};
+
+TEST_F(DeviceCommandTest, PrintMoveAndRawBytes) {
+  Put("data/DEV.PRX",
+      "DEVICE 'out.txt /WD:20'\r\n"
+      "DPRINT 'Title'\r\n"
+      "DLOCATE 3,5\r\n"
+      "DPRINT 'x'+FN$CHRS(15)+'y'\r\n"
+      "DPRINT FN$CHRS(27)+'@',1\r\n"
+      "DLOCATE 4,1\r\n"
+      "DPRINT 'a long line that is cut at the width'\r\n"
+      "ENDDEVICE\r\n");
+  Outcome run = Run("DEV.PRX");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  // To a text file the printer code is a blank; the raw bytes go as they are and leave the
+  // position where it was.
+  EXPECT_EQ(Get("out.txt"),
+            "Title\r\n\r\n    x y\x1b@\r\n"
+            "a long line that is \r\ncut at the width");
+}
+
+TEST_F(DeviceCommandTest, SevenDevicesAtMost) {
+  std::string prx;
+  for (int i = 1; i <= 8; ++i)
+    prx += "DEVICE 'n" + std::to_string(i) + ".txt'\r\nDPRINT 'stat [_STAT]'\r\n";
+  for (int i = 1; i <= 7; ++i) prx += "ENDDEVICE\r\n";
+  prx += "ENDDEVICE\r\nDPRINT 'nowhere'\r\n";
+  Put("data/NEST.PRX", prx);
+  Outcome run = Run("NEST.PRX");
+  // Printing with no device open stops the procedure.
+  EXPECT_EQ(run.exit_code, 168) << run.errors;
+  EXPECT_NE(run.errors.find("DPRINT 'nowhere'"), std::string::npos) << run.errors;
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(Get("n" + std::to_string(i) + ".txt"), "stat 0");
+  // The eighth DEVICE is refused and the seventh stays current.
+  EXPECT_EQ(Get("n7.txt"), "stat 0stat 168");
+  EXPECT_EQ(Get("n8.txt"), "<missing>");
+}
+
+// The report window of a headless run: its text in the transcript, in UTF-8 from CP1252,
+// the button pressed in _CUREDFLD.
+TEST_F(DeviceCommandTest, ReportWindow) {
+  Put("data/CON.PRX",
+      "DEVICE ''\r\n"
+      "DPRINT 'Se\xf1or \xe1\xe9 \x80 10'+.lf$+'second line'\r\n"
+      "ENDDEVICE\r\n"
+      "SYSTEM 'echo [_CUREDFLD] > pressed.txt'\r\n");
+  Put("datas/QX_LANG_EN.MSJ", "0020 Close,Print,Again\r\n");
+  Put("con.script", "click 101\n");
+  Outcome run = Run("CON.PRX", (app_ / "con.script").c_str());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.errors.find("| Se\xc3\xb1or \xc3\xa1\xc3\xa9 \xe2\x82\xac 10\n| second line\n"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find("viewer \"ReportWin\": 2 lines -> Print"), std::string::npos)
+      << run.errors;
+  EXPECT_EQ(Get("pressed.txt"), "1\n");
+}
+
+}  // namespace
