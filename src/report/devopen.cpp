@@ -109,6 +109,19 @@ Status OpenFileKind(DeviceEnv* env, Device* d) {
   return SendOffCodes(d);
 }
 
+// COMn: the tty in the variable COMn$, else the port's default tty.
+Status OpenSerial(DeviceEnv* env, Device* d) {
+  platform::SerialSettings s;
+  if (!platform::SerialParse(d->name, &s)) return Fail(env, 0xFFFF, d->name);
+  if (!env->serial) return Fail(env, 0xFFFF, d->name + ": no serial port table");
+  std::string port = d->name.substr(0, d->name.find(':'));
+  std::string path = env->variable ? env->variable(port + "$") : std::string();
+  if (path.empty()) path = platform::SerialDefaultPath(s.number);
+  if (Status st = platform::SerialOpen(*env->serial, d->name, path, &d->port))
+    return Fail(env, st, d->name + " (" + path + ")");
+  return SendOffCodes(d);
+}
+
 // WINPRN: the user chooses the printer, the pages are laid out until the device closes.
 Status OpenPagePrinter(DeviceEnv* env, Device* d, bool landscape) {
   std::vector<std::string> printers = SpoolPrinters();
@@ -168,7 +181,7 @@ Status DeviceOpen(DeviceEnv* env, std::string_view text, bool commas,
   if (d->kind == kDevKnown) {
     st = OpenPagePrinter(env, d.get(), spec.landscape);
   } else if (d->kind & kDevSerial) {
-    st = Fail(env, 148, d->name);
+    st = OpenSerial(env, d.get());
   } else if (d->kind & kDevFile) {
     st = OpenFileKind(env, d.get());
   } else if (d->kind & kDevWindow) {
@@ -230,6 +243,11 @@ Status DeviceClose(Device* d) {
       Status rm = env->fs->Remove(d->path);
       if (!st) st = rm;
     }
+  }
+  if (d->port >= 0) {
+    st = SendOffCodes(d);
+    platform::SerialClose(*env->serial, d->port);
+    d->port = -1;
   }
   if (d->pages) {
     Status pr = PrintPages(env, d);

@@ -17,6 +17,7 @@ inline constexpr size_t kMaxDeviceNesting = 7;
 
 struct DeviceStack {
   DeviceEnv env;
+  platform::SerialTable ports;                // the run's serial ports: env.serial
   std::vector<std::unique_ptr<Device>> open;  // the last is current
 };
 

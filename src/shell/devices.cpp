@@ -121,6 +121,7 @@ DeviceEnv* DevicesEnv() {
   env.open_with = ShowFile;
   env.show_report = ShowReport;
   env.choose_printer = ChoosePrinter;
+  env.serial = &g_devices.ports;
   DeviceUseSysVars(&env);
   return &env;
 }

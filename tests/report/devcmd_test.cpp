@@ -2,6 +2,10 @@
 // demo application.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "support/demo_app.h"
@@ -55,6 +59,31 @@ TEST_F(DeviceCommandTest, SevenDevicesAtMost) {
   // The eighth DEVICE is refused and the seventh stays current.
   EXPECT_EQ(Get("n7.txt"), "stat 0stat 168");
   EXPECT_EQ(Get("n8.txt"), "<missing>");
+}
+
+// A serial printer on the tty named in COM1$: the line arrives at the other end.
+TEST_F(DeviceCommandTest, SerialPrinter) {
+  int master = -1, slave = -1;
+  char name[128];
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  Put("data/COM.PRX", std::string("COM1$='") + name +
+                          "'\r\n"
+                          "DEVICE 'COM1:9600,8,N,1'\r\n"
+                          "DPRINT 'Ticket \xf1'+.lf$\r\n"
+                          "ENDDEVICE\r\n");
+  Outcome run = Run("COM.PRX");
+  close(slave);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::string got;
+  char buf[256];
+  pollfd p{master, POLLIN, 0};
+  while (got.size() < 10 && poll(&p, 1, 5000) > 0) {
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, size_t(n));
+  }
+  close(master);
+  EXPECT_EQ(got, "Ticket \xa4\r\n");
 }
 
 // The report window of a headless run: its text in the transcript, in UTF-8 from CP1252,

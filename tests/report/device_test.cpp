@@ -199,12 +199,6 @@ TEST_F(DeviceTest, ReportWindowCollectsTheText) {
   EXPECT_EQ(Names(), std::vector<std::string>{});
 }
 
-TEST_F(DeviceTest, NotBuiltDevicesSay148) {
-  std::unique_ptr<Device> d;
-  EXPECT_EQ(DeviceOpen(&env_, "COM1:9600,8,N,1", false, &d), 148);
-  EXPECT_EQ(d, nullptr);
-}
-
 // Cancelling the printer chooser opens nothing; the chooser is offered WINPRN$'s printer.
 TEST_F(DeviceTest, PrinterChooserCancelled) {
   env_.kinds.named_printers = true;
