@@ -6,9 +6,12 @@
 
 #include "core/appfolders.h"
 #include "core/cp1252.h"
+#include "core/files.h"
 #include "core/hostpath.h"
 #include "core/list.h"
 #include "core/scratch.h"
+#include "data/datafile.h"
+#include "data/dict.h"
 #include "expr/sysvars.h"
 #include "expr/varstore.h"
 #include "platform/chooser.h"
@@ -80,6 +83,23 @@ Status ShowFile(const std::string& path) {
   return OpenWith(pdf ? kViewPdf : kViewText, ValOf(path));
 }
 
+// The files a device may never be: every data file of the dictionary with its index, and
+// every text file open in the file table (through its descriptor, whatever its name).
+std::vector<std::string> FilesInUse() {
+  std::vector<std::string> files;
+  for (uint16_t n = 1; n <= DictFileCount(); ++n) {
+    StorePaths paths;
+    if (DataFilePaths(n, &paths)) continue;
+    files.push_back(paths.data);
+    files.push_back(paths.index);
+  }
+  for (uint16_t slot = 3; slot < kOpenFiles; ++slot) {
+    const OpenFile& f = g_files.open[slot];
+    if (f.used && !f.stream && f.fd >= 0) files.push_back("/proc/self/fd/" + std::to_string(f.fd));
+  }
+  return files;
+}
+
 Status Open(Val text) {
   DevicesEnv();
   return DeviceStackOpen(g_devices, text.sv());
@@ -122,6 +142,7 @@ DeviceEnv* DevicesEnv() {
   env.show_report = ShowReport;
   env.choose_printer = ChoosePrinter;
   env.serial = &g_devices.ports;
+  env.reading = FilesInUse();
   DeviceUseSysVars(&env);
   return &env;
 }

@@ -2,13 +2,10 @@
 // demo application.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <pty.h>
-#include <unistd.h>
-
 #include <string>
 
 #include "support/demo_app.h"
+#include "support/pty_pair.h"
 
 namespace {
 
@@ -61,6 +58,23 @@ TEST_F(DeviceCommandTest, SevenDevicesAtMost) {
   EXPECT_EQ(Get("n8.txt"), "<missing>");
 }
 
+// A device never replaces a data file or its index, whatever the name reaches it.
+TEST_F(DeviceCommandTest, DataFilesAreNeverDevices) {
+  ASSERT_EQ(Run("SEED.PRX").exit_code, 0);
+  std::string data = Get("customers.FD"), index = Get("customers.DIR");
+  ASSERT_NE(data, "<missing>");
+  Put("data/CLOBBER.PRX",
+      "DEVICE 'CUSTOMERS.fd'\r\n"
+      "R=WRITE('stat.txt';-1;'[_STAT],')\r\n"
+      "DEVICE 'customers.DIR'\r\n"
+      "R=WRITE('stat.txt';-1;'[_STAT]')\r\n");
+  Outcome run = Run("CLOBBER.PRX");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(Get("customers.FD"), data);
+  EXPECT_EQ(Get("customers.DIR"), index);
+  EXPECT_EQ(Get("stat.txt"), "163,163");
+}
+
 // A serial printer on the tty named in COM1$: the line arrives at the other end.
 TEST_F(DeviceCommandTest, SerialPrinter) {
   int master = -1, slave = -1;
@@ -74,14 +88,7 @@ TEST_F(DeviceCommandTest, SerialPrinter) {
   Outcome run = Run("COM.PRX");
   close(slave);
   ASSERT_EQ(run.exit_code, 0) << run.errors;
-  std::string got;
-  char buf[256];
-  pollfd p{master, POLLIN, 0};
-  while (got.size() < 10 && poll(&p, 1, 5000) > 0) {
-    ssize_t n = read(master, buf, sizeof buf);
-    if (n <= 0) break;
-    got.append(buf, size_t(n));
-  }
+  std::string got = orv::test::Pty::DrainFd(master, 10);
   close(master);
   EXPECT_EQ(got, "Ticket \xa4\r\n");
 }

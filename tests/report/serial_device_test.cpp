@@ -10,38 +10,12 @@
 
 #include "device_fixture.h"
 #include "support/hex.h"
+#include "support/pty_pair.h"
 
 namespace orv {
 namespace {
 
-struct Pty {
-  int master = -1;
-  std::string path;
-  Pty() {
-    int slave = -1;
-    char name[128];
-    if (openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
-    // The device opens the slave end by its path.
-    if (slave >= 0) close(slave);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  }
-  ~Pty() {
-    if (master >= 0) close(master);
-  }
-  // What arrived, waiting for `want` bytes at most five seconds.
-  std::string Drain(size_t want) const {
-    std::string got;
-    char buf[4096];
-    while (got.size() < want) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) break;
-      ssize_t n = read(master, buf, std::min(sizeof buf, want - got.size()));
-      if (n <= 0) break;
-      got.append(buf, size_t(n));
-    }
-    return got;
-  }
-};
+using test::Pty;
 
 class SerialDeviceTest : public DeviceTest {
  protected:

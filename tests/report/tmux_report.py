@@ -11,16 +11,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-
-def wait_for(what, probe, timeout=20.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if probe():
-            return True
-        time.sleep(0.05)
-    sys.exit(f"timed out waiting for {what}")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_util import screen as capture, wait_for  # noqa: E402
 
 
 def main():
@@ -49,8 +42,7 @@ def main():
                         command], check=True, env=env)
         try:
             def screen():
-                return subprocess.run(["tmux", "capture-pane", "-p", "-t", session],
-                                      capture_output=True, text=True).stdout
+                return capture(session)
 
             wait_for("the report window", lambda: "second line" in screen())
             shown = screen()
