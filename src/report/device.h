@@ -41,6 +41,7 @@ struct Device;
 struct DeviceEnv {
   Fs* fs = PosixFs();
   KindOptions kinds;
+  std::string yes = "Ss";  // the letters that answer yes (/VW:): the first field of "0011"
   // The value of a variable such as "LPT1$" (empty when unset or empty).
   std::function<std::string(std::string_view name)> variable;
   std::string printer_config;                   // host path of QXPRNP00.DAT; empty: none

@@ -161,7 +161,7 @@ Device::~Device() {
 Status DeviceOpen(DeviceEnv* env, std::string_view text, bool commas,
                   std::unique_ptr<Device>* out) {
   env->detail.clear();
-  DeviceSpec spec = ParseDeviceString(text, commas);
+  DeviceSpec spec = ParseDeviceString(text, commas, env->yes);
   auto d = std::make_unique<Device>(env);
   d->name = spec.name;
   d->kind = DeviceKindOf(spec.name, env->kinds);

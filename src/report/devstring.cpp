@@ -54,7 +54,7 @@ bool HasPdfExtension(std::string_view n) {
 
 }  // namespace
 
-DeviceSpec ParseDeviceString(std::string_view text, bool commas) {
+DeviceSpec ParseDeviceString(std::string_view text, bool commas, std::string_view yes) {
   std::string s;
   for (char c : text) {
     if (commas && c == ',')
@@ -96,7 +96,7 @@ DeviceSpec ParseDeviceString(std::string_view text, bool commas) {
       spec.has_st = true;
     } else {
       v = Trim(v);
-      spec.vw = !v.empty() && (v[0] == 'S' || v[0] == 's');
+      spec.vw = !v.empty() && yes.find(v[0]) != std::string_view::npos;
     }
   }
   return spec;

@@ -35,9 +35,9 @@ struct DeviceSpec {
 
 // Parses a device string. With `commas` (a report's DEVICE$) every "," stands for " /".
 // Numbers are read as the decimal digits that start the value (0 when there are none) and
-// capped at 65535; /VW: is yes when its value starts with S or s. "WINPRN /LANDSCAPE" is the
-// name WINPRN printed in landscape.
-DeviceSpec ParseDeviceString(std::string_view text, bool commas);
+// capped at 65535; /VW: is yes when its value starts with one of the letters `yes` (those
+// of the language's Yes answer). "WINPRN /LANDSCAPE" is the name WINPRN printed in landscape.
+DeviceSpec ParseDeviceString(std::string_view text, bool commas, std::string_view yes = "Ss");
 
 struct KindOptions {
   bool print_to_file = false;   // the command-line option MODE is PRNTOFILE

@@ -16,6 +16,7 @@
 #include "expr/varstore.h"
 #include "platform/chooser.h"
 #include "proc/state.h"
+#include "report/devselect.h"
 #include "report/devstack.h"
 #include "report/devvars.h"
 #include "report/repwin.h"
@@ -100,9 +101,21 @@ std::vector<std::string> FilesInUse() {
   return files;
 }
 
+// A filter description of the save dialog from a message such as "PDF Files (%s),%s".
+std::string Filter(Val message, std::string_view pattern) {
+  std::string text = ListField(MessageText(message), ',', 1).str();
+  size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, pattern);
+  return text;
+}
+
 Status Open(Val text) {
   DevicesEnv();
-  return DeviceStackOpen(g_devices, text.sv());
+  std::string chosen(text.sv());
+  if (chosen.find_first_not_of(' ') == std::string::npos && g_shell.windows) {
+    if (Status st = DevicesSelect("", &chosen)) return st;
+  }
+  return DeviceStackOpen(g_devices, chosen);
 }
 
 Status Move(uint16_t line, uint16_t column) {
@@ -125,6 +138,7 @@ DeviceEnv* DevicesEnv() {
   Val mode = OptionValue(kOptMode);
   env.kinds.print_to_file = ListWordIndex(mode, "PRNTOFILE"_v, ',') != 0;
   env.kinds.named_printers = (SysGet(kSysSysCompat) & 128) != 0;
+  env.yes = ListField(MessageText("0011"_v), ',', 1).str();
   env.variable = Variable;
   Val folders = Setting(kSettingDefaultFolder);
   env.definition_folders.clear();
@@ -145,6 +159,23 @@ DeviceEnv* DevicesEnv() {
   env.reading = FilesInUse();
   DeviceUseSysVars(&env);
   return &env;
+}
+
+Status DevicesSelect(std::string_view default_string, std::string* device) {
+  if (!g_shell.windows) return 163;
+  ScratchScope scope;
+  DeviceSelectTexts texts;
+  texts.title = MessageText("0082"_v).str();
+  texts.labels = MessageText("0083"_v).str();
+  texts.nothing = MessageText("0084"_v).str();
+  texts.yes = DevicesEnv()->yes;
+  texts.pdf_files = Filter("0067"_v, "*.pdf");
+  texts.text_files = Filter("0068"_v, "*.txt");
+  Status st =
+      DeviceSelect(g_shell.windows->ws, texts, DevicesEnv()->temp_dir, default_string, device);
+  // A device chosen in the window may be a printer by name.
+  if (!st) st = SysSetBits(kSysSysCompat, 128, true);
+  return st;
 }
 
 void BindDevices() {

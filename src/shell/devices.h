@@ -4,6 +4,9 @@
 #ifndef ORVALE_SHELL_DEVICES_H
 #define ORVALE_SHELL_DEVICES_H
 
+#include <string>
+#include <string_view>
+
 #include "report/device.h"
 
 namespace orv {
@@ -13,6 +16,10 @@ void BindDevices();
 // The device environment, brought up to date with the settings, the MODE option and
 // _SYSCOMPAT: call before opening a device.
 DeviceEnv* DevicesEnv();
+// The device selection window, its lines, width and step from `default_string`: 0 with
+// *device, 122 when cancelled, 163 without a window system. A choice allows printers by name
+// from then on (_SYSCOMPAT bit 128).
+Status DevicesSelect(std::string_view default_string, std::string* device);
 // Ends every device a procedure left open.
 void DevicesEnd();
 

@@ -2,6 +2,7 @@
 // demo application.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/demo_app.h"
@@ -97,7 +98,7 @@ TEST_F(DeviceCommandTest, SerialPrinter) {
 // the button pressed in _CUREDFLD.
 TEST_F(DeviceCommandTest, ReportWindow) {
   Put("data/CON.PRX",
-      "DEVICE ''\r\n"
+      "DEVICE 'CON'\r\n"
       "DPRINT 'Se\xf1or \xe1\xe9 \x80 10'+.lf$+'second line'\r\n"
       "ENDDEVICE\r\n"
       "SYSTEM 'echo [_CUREDFLD] > pressed.txt'\r\n");
@@ -111,6 +112,46 @@ TEST_F(DeviceCommandTest, ReportWindow) {
   EXPECT_NE(run.errors.find("viewer \"ReportWin\": 2 lines -> Print"), std::string::npos)
       << run.errors;
   EXPECT_EQ(Get("pressed.txt"), "1\n");
+}
+
+// DEVICE with an empty text asks with the device selection window.
+TEST_F(DeviceCommandTest, SelectionWindow) {
+  orv::test::Pty pty;
+  Put("data/SEL.PRX", "COM1$='" + pty.path +
+                          "'\r\n"
+                          "DEVICE ''\r\n"
+                          "R=WRITE('stat.txt';-1;'[_STAT] ')\r\n"
+                          "IF _STAT==0\r\n"
+                          "  DPRINT 'abcdef'\r\n"
+                          "  ENDDEVICE\r\n"
+                          "ENDIF\r\n");
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* chosen;  // in the transcript
+    const char* stat;
+  } cases[] = {
+      {"cancelled", "key Esc\n", "cancelled", "122 "},
+      // OK with nothing chosen says so; then COM1: with odd parity and a width.
+      {"serial", "click 1\nanswer ok\nclick 1401 9\nclick 1403 2\nclick 1405\ntype 4\nclick 1\n",
+       "COM1:9600,8,O,1 /WD:4", "0 "},
+      // DEV asks for a name until it is not DEV.
+      {"named", "click 1401 11\nclick 1\ntype DEV\nkey Enter\ntype out.txt /WD:3\nkey Enter\n",
+       "out.txt /WD:3", "0 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(app_ / "datas/stat.txt");
+    Put("sel.script", c.script);
+    Outcome run = Run("SEL.PRX", (app_ / "sel.script").c_str());
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_NE(run.errors.find(std::string("device selection -> ") + c.chosen + "\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(Get("stat.txt"), c.stat);
+  }
+  EXPECT_EQ(pty.Drain(10), "abcd\r\nef");
+  EXPECT_EQ(Get("out.txt"), "abc\r\ndef");
 }
 
 }  // namespace

@@ -63,6 +63,13 @@ TEST(DeviceString, Kinds) {
   }
 }
 
+// /VW: answers yes with the letters of the language's Yes.
+TEST(DeviceString, ShowInTheLanguage) {
+  EXPECT_TRUE(ParseDeviceString("r.txt /VW:Y", false, "Yy").vw);
+  EXPECT_FALSE(ParseDeviceString("r.txt /VW:S", false, "Yy").vw);
+  EXPECT_TRUE(ParseDeviceString("r.txt /VW:s", false).vw);
+}
+
 TEST(DeviceString, Landscape) {
   struct Case {
     const char* text;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The report window in a real terminal under tmux: a procedure prints CP1252 text on CON,
-the window shows it in UTF-8 under the buttons of message 0020, Tab and Enter press the
-first button, whose number the procedure then writes out; the run ends with exit code 0.
-A missing tmux fails the check.
+"""The device selection window and the report window in a real terminal under tmux: a
+procedure's DEVICE '' shows the selection window, where Down and Enter choose CON; the
+procedure prints CP1252 text, which the report window shows in UTF-8 under the buttons of
+message 0020; Tab and Enter press the first button, whose number the procedure then writes
+out; the run ends with exit code 0. A missing tmux fails the check.
 
   tmux_report.py ORVALE DEMO_DIR
 """
@@ -26,7 +27,8 @@ def main():
         datas = os.path.join(app, "datas")
         os.makedirs(datas)
         with open(os.path.join(datas, "QX_LANG_EN.MSJ"), "wb") as f:
-            f.write(b"0020 Close,Again\r\n")
+            f.write(b"0011 Yy,Nn\r\n0020 Close,Again\r\n0082 Device Selection\r\n"
+                    b"0083 Speed:,Parity:,Lines:,Width:,Pitch:,Show\r\n")
         with open(os.path.join(app, "data", "CON.PRX"), "wb") as f:
             f.write(b"DEVICE ''\r\n"
                     b"DPRINT 'Se\xf1or \xe1\xe9 \x80 10'+.lf$+'second line'\r\n"
@@ -44,6 +46,13 @@ def main():
             def screen():
                 return capture(session)
 
+            wait_for("the selection window", lambda: "Device Selection" in screen())
+            shown = screen()
+            for want in ("WINPRN", "COM2:", "Parity:", "N,8,1", "9600", "Show"):
+                if want not in shown:
+                    sys.exit(f"{want!r} is not in the selection window:\n{shown}")
+            subprocess.run(["tmux", "send-keys", "-t", session, "Down"], check=True)
+            subprocess.run(["tmux", "send-keys", "-t", session, "Enter"], check=True)
             wait_for("the report window", lambda: "second line" in screen())
             shown = screen()
             for want in ("ReportWin", "[ Close ]", "[ Again ]", "Señor áé € 10", "second line"):
