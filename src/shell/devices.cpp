@@ -171,8 +171,7 @@ Status DevicesSelect(std::string_view default_string, std::string* device) {
   texts.yes = DevicesEnv()->yes;
   texts.pdf_files = Filter("0067"_v, "*.pdf");
   texts.text_files = Filter("0068"_v, "*.txt");
-  Status st =
-      DeviceSelect(g_shell.windows->ws, texts, DevicesEnv()->temp_dir, default_string, device);
+  Status st = DeviceSelect(g_shell.windows->ws, texts, *DevicesEnv(), default_string, device);
   // A device chosen in the window may be a printer by name.
   if (!st) st = SysSetBits(kSysSysCompat, 128, true);
   return st;

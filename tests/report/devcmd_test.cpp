@@ -154,4 +154,29 @@ TEST_F(DeviceCommandTest, SelectionWindow) {
   EXPECT_EQ(Get("out.txt"), "abc\r\ndef");
 }
 
+// "Lpt Config" edits the chosen printer's record: width and page length, then the code
+// bytes; the whole file is written back, and a cancelled edit writes nothing.
+TEST_F(DeviceCommandTest, PrinterConfiguration) {
+  std::string config = "C0,C1,C2,C3,C4,C5,C6,C7,C8,C9,Width,Length\r\n";
+  config.resize(160 + 2 * 96, '\0');
+  config[160 + 80] = 80;
+  config[160 + 88] = 66;
+  Put("data/QXPRNP00.DAT", config);
+  Put("data/CFG.PRX", "DEVICE ''\r\nR=WRITE('stat.txt';-1;'[_STAT]')\r\n");
+  std::string clear = "key End\nkey Back\nkey Back\nkey Back\n";
+  Put("cfg.script", "click 1401 1\nclick 1408\nclick 1501\n" + clear +
+                        "type 132\nclick 1\nclick 1510\n" + clear + "type 27\nclick 1511\n" +
+                        clear +
+                        "type 15\nclick 1\n"
+                        "click 1408\nkey Esc\nkey Esc\n");
+  Outcome run = Run("CFG.PRX", (app_ / "cfg.script").c_str());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(Get("stat.txt"), "122");
+  std::string want = config;
+  want[160 + 80] = char(132);
+  want[160] = 27;
+  want[161] = 15;
+  EXPECT_EQ(ReadFile(app_ / "data/QXPRNP00.DAT"), want) << run.errors;
+}
+
 }  // namespace
