@@ -36,7 +36,7 @@ void Log(const std::string& line) {
 // This program's journal in a folder, opened on first use.
 UndoJournal* JournalIn(const std::string& dir, Status* st) {
   for (auto& j : g_data.undo_journals)
-    if (HostParent(j->path()) == dir) return j.get();
+    if (j->ours() && HostParent(j->path()) == dir) return j.get();
   auto j = std::make_unique<UndoJournal>();
   if ((*st = j->Open(g_files.fs, dir, g_data.power_safe))) return nullptr;
   g_data.undo_journals.push_back(std::move(j));
@@ -222,7 +222,7 @@ bool UndoRecoverAtOpen(const std::string& data, const FileStore* self) {
 
 bool UndoJournalIsMine(const std::string& path) {
   for (const auto& j : g_data.undo_journals)
-    if (j->path() == path) return true;
+    if (j->ours() && j->path() == path) return true;
   return false;
 }
 

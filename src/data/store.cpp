@@ -776,6 +776,13 @@ Status CheckStoreIn(Fs* fs, uint32_t record_len, const std::vector<KeyDef>& keys
     case LockState::kAbsent:
       break;
   }
+  for (const std::string& j : UndoLeftovers(fs, HostParent(paths.data), paths.data)) {
+    UndoGroup group;
+    bool open = UndoRead(fs, j, &group) == kOk && group.open;
+    problems->push_back("undo journal " + Leaf(j) + " left by a program that ended" +
+                        (open ? " halfway through a save; repair puts its records back"
+                              : "; nothing to undo, the next open removes it"));
+  }
   FsFile data(fs);
   Status st = data.Open(paths.data, kFsRead);
   DataScan scan;

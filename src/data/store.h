@@ -237,8 +237,9 @@ class FileStore {
 };
 
 // Checks a data file and its index without changing anything: adds every problem found to
-// `problems` (an unclean-close marker, a work copy and a lock held by another program
-// included). The status of a failure to read them; 145 when memory runs out.
+// `problems` (an unclean-close marker, a work copy, a lock held by another program and an
+// undo journal left by a program that died included). The status of a failure to read them; 145
+// when memory runs out.
 Status CheckStore(Fs* fs, uint32_t record_len, const std::vector<KeyDef>& keys,
                   const StorePaths& paths, std::vector<std::string>* problems);
 

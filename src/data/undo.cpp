@@ -269,16 +269,21 @@ Status UndoJournal::Open(Fs* fs, const std::string& dir, bool durable) {
   fs_ = fs;
   path_ = path;
   fd_ = fd;
+  pid_ = long(getpid());
   durable_ = durable;
   seq_ = 0;
   started_ = false;
   return kOk;
 }
 
+bool UndoJournal::ours() const {
+  return fd_ >= 0 && pid_ == long(getpid());
+}
+
 void UndoJournal::Close() {
   if (fd_ < 0) return;
   // The journal holds no open group once closed: what cannot be removed is cleared later.
-  (void)fs_->Remove(path_);
+  if (ours()) (void)fs_->Remove(path_);
   // Closing only releases the file: nothing is left to write.
   (void)fs_->Close(fd_);
   fd_ = -1;

@@ -65,9 +65,13 @@ class UndoJournal {
   // process number is recovered first). `durable`: entries are synced before the data
   // writes they stand for.
   Status Open(Fs* fs, const std::string& dir, bool durable);
-  // Closes and removes the journal (its last group is complete).
+  // Closes and removes the journal (its last group is complete); one inherited from a parent
+  // process is only closed.
   void Close();
   bool is_open() const { return fd_ >= 0; }
+  // Whether this process opened it (a forked child inherits its parent's journals, which it
+  // must neither write nor remove).
+  bool ours() const;
   const std::string& path() const { return path_; }
   bool durable() const { return durable_; }
 
@@ -89,6 +93,7 @@ class UndoJournal {
   Fs* fs_ = nullptr;
   std::string path_;
   int fd_ = -1;
+  long pid_ = 0;  // the process that opened it
   bool durable_ = false;
   uint64_t seq_ = 0;
   uint64_t end_ = 0;       // where the next entry goes
