@@ -1,6 +1,9 @@
 // Creating the engine's windows, their procedures' common handling and the modal loop.
 #include "ui/windows.h"
 
+#include <cstdio>
+
+#include "core/cp1252.h"
 #include "core/list.h"
 #include "core/status.h"
 #include "platform/focus.h"
@@ -224,7 +227,10 @@ uint16_t WinWaitKey() {
 
 Status WinRunModal(Hwnd h) {
   if (!g_ui.ws) return kFeatureRemoved;
-  return RunLoop(*g_ui.ws, h);
+  Status st = RunLoop(*g_ui.ws, h);
+  // Whoever runs the session learns why the input stopped: the screen and the windows.
+  if (st) std::fprintf(stderr, "%s\n", Cp1252ToUtf8(g_ui.ws->failure_report).c_str());
+  return st;
 }
 
 }  // namespace orv
