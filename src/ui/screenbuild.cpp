@@ -106,7 +106,8 @@ uint16_t SameNamedField(uint8_t file, Val var) {
 }
 
 void LinkField(const ScreenDef& def, ScreenField* f, Val var, Val filedef) {
-  if (FileLink(filedef, &f->file, &f->file_field)) return;
+  // A field the layout already links keeps its link.
+  if (FileLink(filedef, &f->file, &f->file_field) || f->file) return;
   uint16_t same = SameNamedField(def.file, var);
   if (!same) return;
   const FieldDef* fd = nullptr;
@@ -115,7 +116,6 @@ void LinkField(const ScreenDef& def, ScreenField* f, Val var, Val filedef) {
   f->file_field = same;
   f->type = 'A';
   f->storage = f->input = fd->length;
-  f->width = int16_t(fd->length);
 }
 
 }  // namespace

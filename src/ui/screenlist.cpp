@@ -215,8 +215,16 @@ Status ScreenFromList(Val list, uint16_t flags) {
   size_t slash = text.find(" /");
   std::string fields(text.substr(0, slash));
   std::string_view rest = slash == std::string_view::npos ? "" : text.substr(slash + 2);
-  if (fields.find(':') == std::string::npos && std::count(fields.begin(), fields.end(), ';') > 1)
-    std::replace(fields.begin(), fields.end(), ';', ':');
+  // Without a ':' (quoted ones aside) but with several ';', each ';' counts as ':'.
+  if (Split(fields, ':').size() == 1 && Split(fields, ';').size() > 2) {
+    char quote = 0;
+    for (char& c : fields) {
+      if (quote ? c == quote : (c == '\'' || c == '"'))
+        quote = quote ? 0 : c;
+      else if (!quote && c == ';')
+        c = ':';
+    }
+  }
 
   std::vector<Parsed> items;
   for (const std::string& item : Split(fields, ',')) {

@@ -1,7 +1,10 @@
 // The screen's fields as variables of the expression language.
 #include "core/scratch.h"
 #include "core/status.h"
+#include "expr/fixed.h"
+#include "expr/numtext.h"
 #include "expr/state.h"
+#include "expr/tokens.h"
 #include "ui/fieldentry.h"
 #include "ui/screen.h"
 
@@ -12,8 +15,11 @@ Val ScreenNameHook(Val name, int mode) {
   if (!n) return ValError(kDataError);
   ScreenField* f = ScreenFieldOf(n);
   if (mode == kHookWrite) {
-    // The value to store is on top of the scratch stack.
-    if (Status st = FieldStore(kStoreRecord, n, ScratchTop())) return ValError(st);
+    // The value to store is on top of the scratch stack: a number for a numeric name.
+    ScratchScope scope;
+    Val v = ScratchTop();
+    if (NameKind(name) != kKindText) v = NumberToText(NumberOf(v), g_expr.precis);
+    if (Status st = FieldStore(kStoreRecord, n, v)) return ValError(st);
     return FieldValue(n);
   }
   Val v = mode == kHookSaved ? FieldSavedValue(n) : FieldValue(n);
