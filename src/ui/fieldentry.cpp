@@ -88,7 +88,7 @@ std::vector<uint16_t> TabOrder(const ScreenDef& def, uint16_t lo, uint16_t hi) {
   for (uint16_t n = 1; n <= def.fields.size(); ++n) {
     const ScreenField& f = def.fields[n - 1u];
     // A hidden field has no control: it never takes the focus, however many fields there are.
-    if (f.edit == kEditReadOnly || f.edit == kEditHidden || f.status) continue;
+    if (f.edit == kEditReadOnly || f.hidden || f.status) continue;
     if (f.edit >= lo && f.edit <= hi) order.push_back(n);
   }
   std::stable_sort(order.begin(), order.end(), [&def](uint16_t a, uint16_t b) {
@@ -176,7 +176,7 @@ Status FieldStore(uint16_t flags, uint16_t n, Val text) {
   Val current = FieldValue(n);
   bool changed = (flags & kStoreForce) || !ValEq(stored, current);
   if (changed) std::copy(stored.begin(), stored.end(), inst->values.begin() + f->value_off);
-  if (f->edit != kEditHidden) FieldShow(n);
+  if (!f->hidden) FieldShow(n);
   if (!changed) return kOk;
   if ((flags & kStoreRecord) && (f->flags & kFldOwnFile))
     if (Status st = DataFileWriteField(f->file, f->file_field, stored); st >= kSerious) return st;

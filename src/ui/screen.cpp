@@ -174,7 +174,7 @@ Status ScreenSetWin(uint16_t flags) {
     EditSpec spec;
     spec.type = f.type;
     spec.read_only = f.edit == kEditReadOnly || (def.begin && n == def.begin);
-    spec.hidden = f.edit == kEditHidden;
+    spec.hidden = f.hidden;
     spec.check_box = boxes && f.type == 'L';
     spec.width = uint16_t(std::max<int16_t>(1, f.width));
     spec.max_len = f.input;

@@ -34,6 +34,7 @@ enum : uint16_t {
 };
 
 // Edit modes: 0 read-only, kEditHidden no control, anything else editable in that tab order.
+// Field 81 of a large screen also has edit mode 81: whether a field is hidden is kept apart.
 inline constexpr int16_t kEditReadOnly = 0;
 inline constexpr int16_t kEditHidden = 81;
 
@@ -49,6 +50,7 @@ struct ScreenField {
   uint16_t input = 0;    // characters the user may type
   int16_t width = 0;     // width of the control in characters
   int16_t edit = 0;
+  bool hidden = false;  // named in HIDDEN$: no control, never the focus
   uint8_t file = 0;
   uint16_t file_field = 0;
   uint16_t flags = 0;

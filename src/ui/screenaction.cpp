@@ -22,7 +22,7 @@ namespace {
 uint16_t AfterLines(const ScreenDef& def) {
   for (uint16_t n = uint16_t(def.bounds_last + 1); n <= def.fields.size(); ++n) {
     const ScreenField& f = def.fields[n - 1u];
-    if (f.edit != kEditReadOnly && f.edit != kEditHidden && !f.status) return n;
+    if (f.edit != kEditReadOnly && !f.hidden && !f.status) return n;
   }
   return 0;
 }

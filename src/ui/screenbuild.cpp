@@ -197,7 +197,8 @@ void ScreenDefBuild(ScreenDef* def, uint8_t file) {
     if (type.len) f.type = char(type.at(0));
     LinkField(*def, &f, var, ScreenItem(*def, ScreenListItem(params, l.filedef, n)));
 
-    if (Lists(*def, "HIDDEN$"_v, var))
+    f.hidden = Lists(*def, "HIDDEN$"_v, var);
+    if (f.hidden)
       f.edit = kEditHidden;
     else if ((Lists(*def, "NOEDIT$"_v, var) || (f.file && def->file && f.file != def->file)) &&
              n != def->begin)
