@@ -57,7 +57,9 @@ Status StoreControl(Hwnd h) {
   if (!n || SysGet(kSysLastKey) == 3) return kOk;
   ScratchScope scope;
   if (GetStyle(*g_ui.ws, h) & BS_CHECKBOX && ScreenFieldOf(n)->type == 'L')
-    return FieldStore(kStoreEdit, n, SendMessage(*g_ui.ws, h, BM_GETCHECK) ? "1"_v : "0"_v);
+    return FieldStore(
+        kStoreEdit, n,
+        FieldToDisplay('L', SendMessage(*g_ui.ws, h, BM_GETCHECK) ? "1"_v : "0"_v, 1));
   std::string text = GetWindowText(*g_ui.ws, h);
   return FieldStore(kStoreEdit, n, ValOf(text));
 }
