@@ -83,6 +83,14 @@ Status ChangeActions(uint16_t flags, uint16_t n) {
   return kOk;
 }
 
+// Message 0017 "Parametros incorrectos para campo de pantalla%s" with the field's number.
+Val RefreshFailure(uint16_t n) {
+  Val number = ValFormat(8, "%u", unsigned(n));
+  Val text = g_ui.hooks.message ? g_ui.hooks.message("0017"_v) : Val();
+  if (!text.ok() || TextFindText(text, "%s"_v, kPlain) == kNone) return number;
+  return TextReplace(text, "%s"_v, number, kPlain);
+}
+
 std::vector<uint16_t> TabOrder(const ScreenDef& def, uint16_t lo, uint16_t hi) {
   std::vector<uint16_t> order;
   for (uint16_t n = 1; n <= def.fields.size(); ++n) {
@@ -153,7 +161,7 @@ Val FieldSource(uint16_t flags, uint16_t n) {
   }
   if (from_file)
     v = FitToWidth(ConvType(*f), DataFileReadField(f->file, f->file_field, 1), f->storage);
-  if (!v.ok()) return ValError(ErrReport(ValCheck(v), ValFormat(24, " %u", unsigned(n)), true));
+  if (!v.ok()) return ValError(ErrReport(ValCheck(v), RefreshFailure(n), false));
   return scope.Return(v);
 }
 

@@ -138,6 +138,9 @@ Status ScreenInstanceOpen(ScreenDef* def) {
   if (ScreenInst* left = ScreenCurrent()) KeepRecord(*left);
   s.insts.push_back(std::move(inst));
   s.current = int(s.insts.size()) - 1;
+  // The window table records the screen its top window shows.
+  if (int slot = WinTableSlot(g_ui.table, WinTop()); slot >= 0)
+    g_ui.table.screen[slot] = int16_t(s.current);
   (void)SysSet(kSysKeyMap, def->keymap);
   ScreenCreateLabels(*def);
   return kOk;

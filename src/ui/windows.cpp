@@ -6,6 +6,7 @@
 #include "core/cp1252.h"
 #include "core/list.h"
 #include "core/status.h"
+#include "expr/sysvars.h"
 #include "platform/focus.h"
 #include "platform/messages.h"
 #include "platform/queue.h"
@@ -65,7 +66,11 @@ intptr_t ScreenCommon(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intp
     case WM_COMMAND:
       if ((wp >> 16) == 0) {
         uint16_t action = CommandToAction(uint16_t(wp & 0xFFFF));
-        if (action != kNone) ScreenKey(h, action);
+        if (action != kNone) {
+          // A command is no key: nothing was typed that a moving key would have stored.
+          (void)SysSet(kSysLastKey, 4);
+          ScreenKey(h, action);
+        }
         return 0;
       }
       break;

@@ -21,6 +21,7 @@
 #include "shell/params.h"
 #include "support/files_fixture.h"
 #include "ui/screen.h"
+#include "ui/screenkey.h"
 #include "ui/state.h"
 #include "ui/windows.h"
 
@@ -50,6 +51,7 @@ class ScreenTest : public FilesTest {
     h.show_error = [](Status st) {
       g_shown_errors.push_back(std::to_string(st) + " " + ErrDetail().str());
     };
+    h.screen_key = ScreenKey;
     g_expr.hooks.name = ScreenNameHook;
     g_shown_errors.clear();
   }

@@ -192,6 +192,55 @@ TEST_F(ScreenKeyTest, FocusStoresChecksAndKeepsARefusedField) {
   EXPECT_EQ(g_shown_errors.size(), 1u);
 }
 
+Status Answer(uint16_t action, void*) {
+  g_actions.push_back(action);
+  switch (action & 0xFF) {
+    case kActScreenClose:
+      return 4;  // the close goes on
+    case 5:
+      return kBadData;  // 0x7E: bit 0x08 set, yet a status to show
+    case 6:
+      return 0x18;  // close the window
+    default:
+      return 0;
+  }
+}
+
+TEST_F(ScreenKeyTest, OnlyOutcomesCloseTheWindow) {
+  Show("'A:':'A4':_A$");
+  ASSERT_EQ(ScreenActionSet(Answer, nullptr, nullptr), 0);
+  EXPECT_EQ(ScreenKey(window, 5), kBadData);
+  EXPECT_TRUE(IsWindow(ws, window));
+  EXPECT_EQ(g_shown_errors.size(), 1u);
+  // The "Ok" button: a command, so the last key is no longer the one typed before.
+  ASSERT_EQ(SysSet(kSysLastKey, 0), 0);
+  SendMessage(ws, window, WM_COMMAND, kIdOk);
+  EXPECT_EQ(SysGet(kSysLastKey), 4);
+  EXPECT_EQ(g_actions.back(), kActOk);
+  EXPECT_EQ(ScreenKey(window, 6), 0);
+  EXPECT_FALSE(IsWindow(ws, window));
+  EXPECT_EQ(g_actions.back(), kActScreenClose);
+}
+
+TEST_F(ScreenKeyTest, ControlsSkipTheLinesAreaAndShowTheCaption) {
+  window = Window();
+  Layout("LN", {"00101<?>Lines", "00203Head:", "10210000004A", "10310000004A", "10410000004A",
+                "10510000004A"});
+  Params("LN", {"FD$=\"H$,L1$,L2$,T$\":BOUNDS$=\"L1$,L2$\":BEGINFLD%=5"});
+  g_ui.hooks.caption = [](Val text) { return "App - " + text.str(); };
+  ASSERT_EQ(Open("LN"), 0);
+  ASSERT_EQ(ScreenSetWin(0), 0);
+  EXPECT_TRUE(Control(1));
+  EXPECT_FALSE(Control(2));
+  EXPECT_FALSE(Control(3));
+  ASSERT_TRUE(Control(4));
+  // The begin field's control is read-only.
+  EXPECT_TRUE(GetStyle(ws, Control(4)) & ES_READONLY);
+  EXPECT_FALSE(GetStyle(ws, Control(1)) & ES_READONLY);
+  EXPECT_EQ(GetWindowText(ws, window), "App - Lines");
+  EXPECT_TRUE(GetDlgItem(ws, window, uint32_t(kIdLabelFirst + 2 * UiGeometry().cols + 3)));
+}
+
 TEST_F(ScreenKeyTest, APasswordNeverShowsItsCharacters) {
   Show("'User:':'A10':_U$,'Pw:':'P10':_P$");
   ASSERT_EQ(FieldStore(kStoreEdit, 1, "admin"_v), 0);
