@@ -21,7 +21,6 @@ namespace {
 // The layout lines of one screen: PAN lines are a double quote, the screen number in two
 // columns, the layout line and a closing double quote (line kind 2).
 constexpr int kLayoutLineKind = 2;
-// Parameter files have the record number in two columns (line kind 1).
 
 int Digits(Val line, uint16_t at, uint16_t n) {
   int v = 0;
