@@ -6,7 +6,7 @@ ORVALE_PACKAGES=(
   libncurses-dev tmux
   libsqlite3-dev ccache clang-format-14
   libhpdf-dev qpdf poppler-utils
-  libcups2-dev cups-ipp-utils
+  libcups2-dev cups-ipp-utils avahi-daemon dbus-daemon
 )
 
 ensure_packages() {

@@ -39,6 +39,14 @@ struct ProcHooks {
   // SYSTEM with a viewer number: shows `argument` with the viewer of `kind` and does not
   // wait. Empty: the command is not available (163).
   Status (*open_with)(uint16_t kind, Val argument) = nullptr;
+  // DEVICE: opens the device string (an empty one asks the user) as the current device; 122
+  // when the user chose none, 168 when seven are open. DLOCATE, DPRINT (`raw`: the bytes as
+  // they are) and ENDDEVICE act on the current device; 168 when there is none. Empty: the
+  // device commands are not available (163).
+  Status (*device_open)(Val text) = nullptr;
+  Status (*device_move)(uint16_t line, uint16_t column) = nullptr;
+  Status (*device_print)(Val text, bool raw) = nullptr;
+  Status (*device_end)() = nullptr;
 };
 
 struct ProcState {

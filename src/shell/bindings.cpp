@@ -20,6 +20,7 @@
 #include "proc/state.h"
 #include "proc/task.h"
 #include "shell/cmdline.h"
+#include "shell/devices.h"
 #include "shell/dictview.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -50,6 +51,7 @@ Status VariablesInit() {
 
 // Undoes VariablesInit.
 void VariablesRelease() {
+  DevicesEnd();
   ProcReset();
   ProcUninstall();
   DataUnbindExpression();
@@ -124,6 +126,7 @@ void BindSubsystems() {
   BindExpressions();
   BindData();
   BindWindows();
+  BindDevices();
 }
 
 }  // namespace orv

@@ -17,39 +17,12 @@
 #include "core/status.h"
 #include "platform/watch.h"
 #include "platform_fixture.h"
+#include "support/pty_pair.h"
 
 namespace orv::platform {
 namespace {
 
-struct Pty {
-  int master = -1, slave = -1;
-  std::string path;
-  Pty() {
-    char name[128];
-    if (openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
-    // Only the master end is ours; the port opens the slave by its path.
-    if (slave >= 0) close(slave);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  }
-  ~Pty() {
-    if (master >= 0) close(master);
-  }
-  void Send(const std::string& s) const {
-    ASSERT_EQ(write(master, s.data(), s.size()), ssize_t(s.size()));
-  }
-  std::string Drain(size_t want) const {
-    std::string got;
-    char buf[4096];
-    while (got.size() < want) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) break;
-      ssize_t n = read(master, buf, std::min(sizeof buf, want - got.size()));
-      if (n <= 0) break;
-      got.append(buf, size_t(n));
-    }
-    return got;
-  }
-};
+using test::Pty;
 
 // Waits until the port has input (the tty layer hands bytes on in its own time).
 void AwaitInput(const SerialTable& t, int port) {
