@@ -39,6 +39,12 @@ struct ProcHooks {
   // SYSTEM with a viewer number: shows `argument` with the viewer of `kind` and does not
   // wait. Empty: the command is not available (163).
   Status (*open_with)(uint16_t kind, Val argument) = nullptr;
+  // REPORT: `what` is "device,template" (or "device<text file"), then the document
+  // conditions, an extra record condition and the flags. Empty: the command is not
+  // available (163).
+  Status (*report)(Val what, Val docsets, Val cond, int16_t flags) = nullptr;
+  // DOCPRINT: the same without a report's parameters, with the last key value.
+  Status (*docprint)(Val what, Val docsets, Val cond, Val last_key) = nullptr;
 };
 
 struct ProcState {

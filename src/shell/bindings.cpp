@@ -21,6 +21,7 @@
 #include "proc/task.h"
 #include "shell/cmdline.h"
 #include "shell/dictview.h"
+#include "shell/reports.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
@@ -124,6 +125,7 @@ void BindSubsystems() {
   BindExpressions();
   BindData();
   BindWindows();
+  BindReports();
 }
 
 }  // namespace orv
