@@ -174,9 +174,11 @@ TEST_F(ReportTest, IncludeAndDynamicLinesInsertTheirFiles) {
   Put("head.pdc", "01001Head\r\n");
   Put("dyn.txt", "X==1\tone\r\nX==2\ttwo\r\n");
   Exec("X=2");
-  ASSERT_EQ(Print("00000:INCLUDE 'head.pdc'\r\n00000:DYNAMIC_LINE 'dyn.txt'\r\n", "out.txt /LP:0",
-                  ReportJob{.docsets = kOneDocument}),
-            0);
+  ReportJob job;
+  job.docsets = kOneDocument;
+  ASSERT_EQ(
+      Print("00000:INCLUDE 'head.pdc'\r\n00000:DYNAMIC_LINE 'dyn.txt'\r\n", "out.txt /LP:0", job),
+      0);
   EXPECT_EQ(Get("out.txt"), L({"Head", "two"}));
 }
 
