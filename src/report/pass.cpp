@@ -160,9 +160,14 @@ Status DetailSection(ReportCtx* c, size_t d, int row, size_t* next) {
     st = 0;
     if (c->flags & kCtxCancelled) break;
     if (fits) {
-      // The next record: ATEND$ decides, or the move within the limits.
-      if (l.Has(kOptAtEnd)) {
-        st = LineCondition(l, kOptAtEnd, 1);
+      // The next record: ATEND$ decides, or the move within the limits. While an
+      // accumulated result is built the records are the ones the pass made: the default is
+      // a plain move of the current file.
+      bool building = (SysGet(kSysUpStat) & kUpStatBuilding) != 0;
+      if (l.Has(kOptAtEnd) || building) {
+        ScratchScope at_end;
+        st = l.Has(kOptAtEnd) ? LineCondition(l, kOptAtEnd, 1)
+                              : EvalCondition("StatMove('NEXT')==0"_v);
         if (st >= kCancelled) break;
         bool more = st == 1;
         st = 0;

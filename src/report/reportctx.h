@@ -27,6 +27,9 @@ enum : uint16_t {
   kCtxCancelled = 0x800,
 };
 
+// The _UPSTAT bit set while an accumulated result is built.
+inline constexpr int16_t kUpStatBuilding = 4;
+
 // A detail limit that never stops a section (a device without a page length).
 inline constexpr int kNoLimit = INT_MAX;
 

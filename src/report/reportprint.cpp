@@ -184,7 +184,8 @@ Status ReportPrint(ReportEnv* env, const ReportJob& job) {
     Status st;
     if (!DataFileOpened(c.file, &st)) c.file = 0;
   }
-  c.last_key = job.last_key;
+  // The records of an accumulated result being built are all its own: no limits apply.
+  if (!(SysGet(kSysUpStat) & kUpStatBuilding)) c.last_key = job.last_key;
   c.prog_mode = job.prog_mode;
   DocSets ds = ParseDocSets(job.docsets);
   if (!ds.pre.empty()) {
