@@ -104,6 +104,30 @@ TEST_F(ReportBatchTest, HiddenTitlesKeepTheChosenReport) {
   EXPECT_EQ(run.errors.find("Customers"), std::string::npos) << run.errors;
 }
 
+TEST_F(ReportBatchTest, ProceduresPrintReportsDocumentsAndTextFiles) {
+  std::ofstream(dir_ / "demo/data/REP.PRX")
+      << "FILESELECT 'items'\r\n"
+      << "REPORT 'stock2.txt,STOCK.PDC',,'STOCK{items}>100',2\r\n"
+      << "S1=_STAT\r\n"
+      << "REPORT 'copy.txt<" << (dir_ / "demo/data/DEMENU.PMT").string() << "'\r\n"
+      << "R=FILELOCATE('TOP';items)\r\n"
+      << "DOCPRINT 'one.txt,STOCK.PDC','','','A1'\r\n"
+      << "REPORT 'none.txt,STOCK.PDC',,'STOCK{items}>100000',2\r\n"
+      << "R=WRITE('stat.txt';-1;'[S1] [_STAT]')\r\n";
+  test::Outcome run = Run("PrcExec REP.PRX");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::string stock = Datas("stock2.txt");
+  EXPECT_NE(stock.find("A1 "), std::string::npos) << stock;
+  EXPECT_NE(stock.find("B2 "), std::string::npos) << stock;
+  EXPECT_EQ(stock.find("C3 "), std::string::npos) << stock;
+  std::string menu = test::ReadFile(dir_ / "demo/data/DEMENU.PMT");
+  EXPECT_EQ(Datas("copy.txt"), menu);
+  std::string one = Datas("one.txt");
+  EXPECT_NE(one.find("A1 "), std::string::npos) << one;
+  EXPECT_EQ(one.find("B2 "), std::string::npos) << one;
+  EXPECT_EQ(Datas("stat.txt"), "0 127");  // no record selected: "No hay datos" in _STAT
+}
+
 TEST_F(ReportBatchTest, AMissingReportMenuSaysSoAndEndsWell) {
   test::Outcome run = Run("Report NOreport.ppn");
   EXPECT_EQ(run.exit_code, 0) << run.errors;
