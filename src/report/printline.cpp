@@ -174,6 +174,8 @@ Status PrintLine(ReportCtx* c, const TemplateLine& line, int row, int column, bo
   if (Status st = DeviceMoveTo(c->dev, uint16_t(row), uint16_t(column))) return st;
   std::string_view text = line.text;
   uint16_t fields_count = fields && c->file ? DictFieldCount(c->file) : 0;
+  // The parts go to the device in one write, one blank between them.
+  std::string joined;
   for (int i = 0;; ++i) {
     size_t bar = text.find('|');
     std::string_view part = text.substr(0, bar);
@@ -184,13 +186,13 @@ Status PrintLine(ReportCtx* c, const TemplateLine& line, int row, int column, bo
     if (!expr.empty())
       if (Status st = PartText(part, expr, total_base, i, &out))
         return st >= kSerious ? ErrReport(st, ValOf(expr), true) : st;
-    if (i > 0)
-      if (Status st = DeviceWrite(c->dev, " ")) return st;
-    if (Status st = DeviceWrite(c->dev, out.sv())) return st;
+    if (i > 0) joined += ' ';
+    joined.append(out.sv());
     if (i == 0 && fields) ReportProgress(c);
     if (bar == text.npos) break;
     text.remove_prefix(bar + 1);
   }
+  if (Status st = DeviceWrite(c->dev, joined)) return st;
   return 0;
 }
 
