@@ -1,8 +1,9 @@
-// The report engine timed on a stock listing: reports_bench RECORDS GROUPS DIR makes a data
-// file of RECORDS records in GROUPS groups in DIR, with its text dump (dump.txt, one
+// The report engine timed on a stock listing: reports_bench RECORDS GROUPS DIR TEMPLATE makes
+// a data file of RECORDS records in GROUPS groups in DIR, with its text dump (dump.txt, one
 // code|group|name|qty|cents line a record in key order, for bench/reports/listing.awk) and
-// prints the listing with a new page, headings and totals per group and page overflow, to
-// list.txt and to list.pdf. Prints "txt SECONDS" and "pdf SECONDS" (the report alone).
+// prints the listing of TEMPLATE (tests/report/listing.pdc: a new page, headings and totals
+// per group, page overflow) to list.txt and to list.pdf. Prints "txt SECONDS" and "pdf SECONDS"
+// (the report alone).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,20 +29,6 @@ namespace {
   std::exit(1);
 }
 
-const std::string kListing =
-    "01001Stock sheet|####\x17,_DEVPAG\r\n"
-    "02001Group|" +
-    std::string(4, '\\') +
-    "\x17,G$=GRP{1}\r\n"
-    "04001Code   Name                      Qty       Amount\r\n"
-    "05001------ -------------------- -------- ------------\r\n"
-    "06001" +
-    std::string(6, '\\') + "|" + std::string(20, '\\') +
-    "|########|#########,.#\x19"
-    "CODE{1},NAME{1},QTY{1},QTY{1}*PRICE{1} /BRKEND$=GRP{1}<>G$ /TOTALBASE%=1\r\n"
-    "00022\tTotal|########|#########,.#\x17,_#(3),_#(4)\r\n"
-    "64001--- end of page ---\x17\x17\r\n";
-
 double Time(ReportEnv* env, const std::string& device) {
   if (DataFileMove(1, kMoveFirst)) Die("first record");
   ReportJob job;
@@ -56,18 +43,19 @@ double Time(ReportEnv* env, const std::string& device) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: reports_bench RECORDS GROUPS DIR\n");
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: reports_bench RECORDS GROUPS DIR TEMPLATE\n");
     return 2;
   }
   long records = std::atol(argv[1]), groups = std::atol(argv[2]);
   if (records < 1 || groups < 1 || groups > 9999) Die("bad counts");
   std::filesystem::create_directories(argv[3]);
+  std::filesystem::copy_file(argv[4], std::filesystem::path(argv[3]) / "list.pdc",
+                             std::filesystem::copy_options::overwrite_existing);
   std::filesystem::current_path(argv[3]);
   std::ofstream("BEDICC.DAT") << "01**00stock\r\n01       006 ACODE\r\n01       004 AGRP\r\n"
                                  "01       020 ANAME\r\n01       008 NQTY\r\n"
                                  "01       010 2PRICE\r\n31<00070040001006\r\n";
-  std::ofstream("list.pdc", std::ios::binary) << kListing;
 
   RuntimeSizes(512, 0, 0xFFFF);
   if (RuntimeInit()) Die("runtime");

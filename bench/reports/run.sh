@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 bin=$(pwd)/bench
-out=$("$bin/reports_bench" "$records" "$groups" "$dir")
+out=$("$bin/reports_bench" "$records" "$groups" "$dir" "$here/../../tests/report/listing.pdc")
 txt=$(echo "$out" | awk '$1 == "txt" { print $2 }')
 pdf=$(echo "$out" | awk '$1 == "pdf" { print $2 }')
 start=$(date +%s.%N)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,23 +14,6 @@
 
 namespace orv {
 namespace {
-
-// Headings at rows 1 to 5 (also after each page overflow), the detail from row 6 ending at
-// each change of group, the group total right below it, and a page footer at row 64 that
-// page overflow prints too (doubled marker) and that limits the detail rows to 62.
-const std::string kListing =
-    "01001Stock sheet|####\x17,_DEVPAG\r\n"
-    "02001Group|" +
-    std::string(4, '\\') +
-    "\x17,G$=GRP{1}\r\n"
-    "04001Code   Name                      Qty       Amount\r\n"
-    "05001------ -------------------- -------- ------------\r\n"
-    "06001" +
-    std::string(6, '\\') + "|" + std::string(20, '\\') +
-    "|########|#########,.#\x19"
-    "CODE{1},NAME{1},QTY{1},QTY{1}*PRICE{1} /BRKEND$=GRP{1}<>G$ /TOTALBASE%=1\r\n"
-    "00022\tTotal|########|#########,.#\x17,_#(3),_#(4)\r\n"
-    "64001--- end of page ---\x17\x17\r\n";
 
 std::vector<StockRow> Thousand() {
   std::vector<StockRow> rows;
@@ -47,6 +31,14 @@ std::vector<StockRow> Thousand() {
 
 class ListingTest : public ReportTest {
  protected:
+  // listing.pdc: headings at rows 1 to 5 (also after each page overflow), the detail from
+  // row 6 ending at each change of group, the group total right below it, and a page footer
+  // at row 64 that page overflow prints too (doubled marker) and that limits the detail rows
+  // to 62.
+  static std::string Listing() {
+    std::ifstream in(ORVALE_SOURCE_DIR "/tests/report/listing.pdc", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   void WriteCsv(const std::vector<StockRow>& rows) {
     std::ofstream out(root_ / "data.csv");
     for (const StockRow& r : rows)
@@ -66,7 +58,7 @@ TEST_F(ListingTest, TextListingMatchesTheModel) {
   std::vector<StockRow> rows = Thousand();
   AddRows(rows);
   WriteCsv(rows);
-  ASSERT_EQ(Print(kListing, "list.txt /LP:66"), 0);
+  ASSERT_EQ(Print(Listing(), "list.txt /LP:66"), 0);
   EXPECT_EQ(Model("list.txt"), 0);
 }
 
@@ -74,7 +66,7 @@ TEST_F(ListingTest, PdfListingPassesQpdfAndMatchesTheModel) {
   std::vector<StockRow> rows = Thousand();
   AddRows(rows);
   WriteCsv(rows);
-  ASSERT_EQ(Print(kListing, "list.pdf /LP:66"), 0);
+  ASSERT_EQ(Print(Listing(), "list.pdf /LP:66"), 0);
   EXPECT_EQ(Model("list.pdf", "--pdf"), 0);
 }
 
