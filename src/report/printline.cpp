@@ -67,7 +67,10 @@ Val PrepareMask(std::string_view part) {
     m = TextExpand(m, kExpandPlainBrackets | kExpandNames | kExpandEmptyNumber, Val());
     if (!m.ok()) return scope.Return(m);
   }
-  return scope.Return(ExpandMask(m));
+  // Blanks after a type-and-width mask (the last column of a defined report) stay blanks.
+  Val core = TextTrim(m, kTrimEnd);
+  if (core.len == m.len || core.len == 0) return scope.Return(ExpandMask(m));
+  return scope.Return(ValConcat(ExpandMask(core), ValTail(m, core.len)));
 }
 
 Status Accumulate(int32_t element, int64_t amount) {

@@ -145,8 +145,7 @@ uint16_t ReportMenuRecord(Val file, uint16_t n) {
   Val offered = ReportMenuTitles(file, 0);
   Val all = ReportMenuTitles(file, 1);
   if (!offered.ok() || !all.ok() || n == 0 || n > ListCount(offered, ',')) return 0;
-  uint16_t k = ListWordIndex(all, ListField(offered, ',', n), ',');
-  return k == kNone ? 0 : k;
+  return ListWordIndex(all, ListField(offered, ',', n), ',');
 }
 
 Status ReportEngineTask(uint32_t, Val params) {
