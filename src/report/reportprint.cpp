@@ -200,7 +200,7 @@ Status ReportPrint(ReportEnv* env, const ReportJob& job) {
   if (Status st = TemplateLoad(ValOf(job.template_name), &c.lines)) return st;
   if (Status st = LoadAux(job.auxload, &c.aux)) return st;
   ScratchScope scope;
-  Val saved_aux = SysTextGet(kSysAcum);
+  std::string saved_aux = SysTextGet(kSysAcum).str();
   if (Status st = SysTextSet(kSysAcum, ValOf(c.aux))) return st;
 
   std::unique_ptr<Device> own;
@@ -226,7 +226,7 @@ Status ReportPrint(ReportEnv* env, const ReportJob& job) {
     Status cl = DeviceClose(own.get());
     if (!st) st = fin ? fin : cl;
   }
-  Status restore = SysTextSet(kSysAcum, saved_aux);
+  Status restore = SysTextSet(kSysAcum, ValOf(saved_aux));
   return st ? st : restore;
 }
 

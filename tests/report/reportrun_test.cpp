@@ -165,6 +165,44 @@ TEST_F(ReportRunTest, TextReportsAndTextFiles) {
   EXPECT_EQ(PrintTextFile(&env_, "copy.txt", "none.txt"_v), kFileNotFound);
 }
 
+TEST_F(ReportRunTest, ContinueResumesTheSectionOnTheSamePage) {
+  AddRows({{"A", "G", "", 1, 0},
+           {"B", "G", "", 1, 0},
+           {"C", "G", "", 1, 0},
+           {"D", "G", "", 1, 0},
+           {"E", "G", "", 1, 0}});
+  // The line that page overflow prints raises the detail limit and resumes the section
+  // below itself instead of going on to the next page.
+  const std::string tmpl =
+      "01001Head\x17X=3\r\n"
+      "02001\\\x19"
+      "CODE{1} /MAXLINE%=X\r\n"
+      "00001\t--|\x17\x17,X=X+3 /CONTINUE%=10:0\r\n";
+  ASSERT_EQ(Print(tmpl, "out.txt /LP:0"), 0);
+  EXPECT_EQ(Get("out.txt"), L({"Head", "A", "B", "-- ", "C", "D", "-- ", "E", "-- "}));
+  // No detail line so far above: 132.
+  ASSERT_EQ(DataFileMove(1, kMoveFirst), 0);
+  const std::string bad =
+      "01001Head\x17X=3\r\n"
+      "02001\\\x19"
+      "CODE{1} /MAXLINE%=X\r\n"
+      "00001\t--|\x17\x17,X=X+3 /CONTINUE%=10:4\r\n";
+  EXPECT_EQ(Print(bad, "out.txt /LP:0"), kProcedureExec);
+}
+
+TEST_F(ReportRunTest, AuxiliaryTextsLastForTheReport) {
+  AddRows({{"A", "G", "", 1, 0}});
+  Put("aux.ppn", " 1 A=1\r\n 2 C=3\r\n 1 B=2\r\n");
+  ScratchScope scope;
+  ASSERT_EQ(SysTextSet(kSysAcum, "before"_v), 0);
+  ReportJob job;
+  job.auxload = "aux.ppn;1";
+  job.docsets = ",,0";
+  ASSERT_EQ(Print("01001" + std::string(10, '\\') + "\x17_ACUM$\r\n", "out.txt /LP:0", job), 0);
+  EXPECT_EQ(Get("out.txt"), L({"A=1:B=2   "}));
+  EXPECT_EQ(SysTextGet(kSysAcum).str(), "before");
+}
+
 TEST_F(ReportRunTest, HeaderImageChoice) {
   std::string dir = (root_ / "defs").string();
   auto choose = [&] { return ReportHeaderImage(PosixFs(), {dir}, "DB", "X\\Listado.PDC"); };
