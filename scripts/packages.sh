@@ -7,6 +7,7 @@ ORVALE_PACKAGES=(
   libsqlite3-dev ccache clang-format-14
   libhpdf-dev qpdf poppler-utils
   libcups2-dev cups-ipp-utils avahi-daemon dbus-daemon
+  mawk
 )
 
 ensure_packages() {

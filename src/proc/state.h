@@ -47,6 +47,12 @@ struct ProcHooks {
   Status (*device_move)(uint16_t line, uint16_t column) = nullptr;
   Status (*device_print)(Val text, bool raw) = nullptr;
   Status (*device_end)() = nullptr;
+  // REPORT: `what` is "device,template" (or "device<text file"), then the document
+  // conditions, an extra record condition and the flags. Empty: the command is not
+  // available (163).
+  Status (*report)(Val what, Val docsets, Val cond, int16_t flags) = nullptr;
+  // DOCPRINT: the same without a report's parameters, with the last key value.
+  Status (*docprint)(Val what, Val docsets, Val cond, Val last_key) = nullptr;
 };
 
 struct ProcState {

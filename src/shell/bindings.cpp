@@ -22,6 +22,7 @@
 #include "shell/cmdline.h"
 #include "shell/devices.h"
 #include "shell/dictview.h"
+#include "shell/reports.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
@@ -127,6 +128,7 @@ void BindSubsystems() {
   BindData();
   BindWindows();
   BindDevices();
+  BindReports();
 }
 
 }  // namespace orv
