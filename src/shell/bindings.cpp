@@ -25,6 +25,7 @@
 #include "shell/state.h"
 #include "shell/tasks.h"
 #include "shell/windows.h"
+#include "transfer/run.h"
 
 namespace orv {
 
@@ -124,6 +125,7 @@ void BindSubsystems() {
   BindExpressions();
   BindData();
   BindWindows();
+  TransferBind();
 }
 
 }  // namespace orv
