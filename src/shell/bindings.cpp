@@ -25,6 +25,7 @@
 #include "shell/state.h"
 #include "shell/tasks.h"
 #include "shell/windows.h"
+#include "transfer/copy.h"
 #include "transfer/run.h"
 
 namespace orv {
@@ -121,11 +122,18 @@ void BindData() {
   g_data.hooks.option = OptionByName;
 }
 
+void BindTransfers() {
+  TransferBind();
+  TaskRegister(kTaskReorg, ReorgTask);
+  TaskRegister(kTaskCopy, CopyTask);
+  TaskRegister(kTaskFileTrans, FileTransTask);
+}
+
 void BindSubsystems() {
   BindExpressions();
   BindData();
   BindWindows();
-  TransferBind();
+  BindTransfers();
 }
 
 }  // namespace orv
