@@ -13,6 +13,7 @@
 #include "data/dict.h"
 #include "data/store.h"
 #include "expr/execute.h"
+#include "transfer/fileopen.h"
 #include "transfer/flags.h"
 #include "transfer/params.h"
 #include "transfer/run.h"
@@ -43,35 +44,6 @@ bool DataExists(uint16_t n) {
   return DataFilePaths(n, &paths) == kOk && g_files.fs->Stat(paths.data, &st) == kOk;
 }
 
-// Opens a file for the time of a copy (when it is not open) in `mode`, and puts it back as
-// it was afterwards.
-class OpenForCopy {
- public:
-  Status Open(uint16_t n, uint8_t mode) {
-    n_ = n;
-    Status st;
-    DataFile* f = DataFileOpened(n, &st);
-    was_open_ = f != nullptr;
-    old_mode_ = f ? f->mode : 0;
-    if (f && f->mode == mode) return kOk;
-    if (f && (st = DataFileClose(n))) return st;
-    opened_ = true;
-    return DataFileOpen(n, mode);
-  }
-  ~OpenForCopy() {
-    if (!opened_) return;
-    // Nothing was changed through this opening: closing writes nothing.
-    (void)DataFileClose(n_);
-    if (was_open_) (void)DataFileOpen(n_, old_mode_);
-  }
-
- private:
-  uint16_t n_ = 0;
-  bool was_open_ = false;
-  bool opened_ = false;
-  uint8_t old_mode_ = 0;
-};
-
 }  // namespace
 
 Status BackupDataFiles(Val folder, CopyProgress progress) {
@@ -80,14 +52,9 @@ Status BackupDataFiles(Val folder, CopyProgress progress) {
   if (Status st = FolderCreatePath(folder)) return st;
   for (uint16_t n = 1; n <= DictFileCount(); ++n) {
     if (!DataExists(n)) continue;
-    OpenForCopy open;
-    Status st;
-    {
-      Status opened;
-      DataFile* f = DataFileOpened(n, &opened);
-      // A file already open stays as it is; any other is opened for the copy alone.
-      st = f ? kOk : open.Open(n, 0);
-    }
+    // A file already open stays as it is; any other is opened for the copy alone.
+    DataFileHold hold;
+    Status st = hold.Open(n, 0, true);
     if (st) return st;
     DataFileSync sync(n);
     if ((st = sync.status())) return st;
@@ -109,8 +76,8 @@ Status RestoreDataFile(Val path) {
           0)
         n = f;
   if (!n) return ErrReport(kDataError, leaf, true);
-  OpenForCopy open;
-  if (Status st = open.Open(n, kModeExclusive)) return st;
+  DataFileHold hold;
+  if (Status st = hold.Open(n, kModeExclusive, false)) return st;
   StorePaths paths;
   if (Status st = DataFilePaths(n, &paths)) return st;
   Status st = g_files.fs->Remove(paths.index);

@@ -22,6 +22,7 @@
 #include "proc/scan.h"
 #include "transfer/columns.h"
 #include "transfer/extfile.h"
+#include "transfer/fileopen.h"
 #include "transfer/flags.h"
 #include "transfer/formats.h"
 #include "transfer/params.h"
@@ -58,37 +59,6 @@ class TransferringBit {
   TransferringBit(const TransferringBit&) = delete;
   TransferringBit& operator=(const TransferringBit&) = delete;
   void End() { (void)SysSetBits(kSysUpStat, kUpTransferring, false); }
-};
-
-// The data file, open for the transfer: as the application had it, or opened now (and
-// closed again at the end), or held exclusively for an import that replaces it and then
-// opened again as it was.
-class TransferFileOpen {
- public:
-  Status Open(uint16_t file, bool exclusive) {
-    file_ = file;
-    Status st;
-    DataFile* f = DataFileOpened(file, &st);
-    was_open_ = f != nullptr;
-    mode_ = f ? f->mode : 0;
-    if (f && !exclusive) return kOk;
-    if (f && (st = DataFileClose(file))) return st;
-    opened_ = true;
-    return DataFileOpen(file, exclusive ? kModeExclusive : 0);
-  }
-  ~TransferFileOpen() {
-    if (!opened_) return;
-    // The file was not changed through this opening unless the transfer wrote, and then it
-    // was refreshed already; a failing close leaves its marker for the next open.
-    (void)DataFileClose(file_);
-    if (was_open_) (void)DataFileOpen(file_, mode_);
-  }
-
- private:
-  uint16_t file_ = 0;
-  bool was_open_ = false;
-  bool opened_ = false;
-  uint8_t mode_ = 0;
 };
 
 void CountRecord() {
@@ -322,8 +292,9 @@ Status FileTransLow(Val name, uint16_t flags, Val low, Val high, ScanProgress pr
     Val folder = ValCopy(TransferParamGet(kParTarPath));
     if (Status st = ext.Open(name, folder, importing, flags & kTrAppend)) return st;
   }
-  TransferFileOpen open;
-  if (Status st = open.Open(t.file, replacing)) return st;
+  // An import that replaces the file holds it exclusively; others use it as it is open.
+  DataFileHold hold;
+  if (Status st = hold.Open(t.file, replacing ? kModeExclusive : 0, !replacing)) return st;
   CurrentFileScope current(t.file);
   StagingFile staged(g_files.fs);
   Status st = kOk;
