@@ -27,6 +27,7 @@
 #include "transfer/formats.h"
 #include "transfer/params.h"
 #include "transfer/staging.h"
+#include "transfer/table.h"
 
 namespace orv {
 
@@ -49,6 +50,7 @@ struct Transfer {
   Val low, high;
   ScanProgress progress = nullptr;
   uint64_t moved = 0;
+  TableSide table;
 };
 
 // Bit 16 of _UPSTAT while the records are gone through.
@@ -179,9 +181,8 @@ Status RecordLoop(Transfer& t, ExternalFile* ext) {
     if (pass == 1) {
       if (Status st = BeforeWrite()) return st;
       Status st = kOk;
-      if (f & kTrIsSql) {
-        st = (f & kTrImport) ? ErrReport(kFeatureRemoved, "IS_SQL import"_v, true)
-                             : ErrReport(kDataError, "IS_SQL: not available yet"_v, true);
+      if ((f & kTrIsSql) && (f & kTrExternFile)) {
+        st = TableWrite(t.file, t.table, t.columns, f, t.delimiter, ext);
       } else if (to_file) {
         st = FormatRecord(t.file, t.columns, f, t.delimiter, t.record_len, &line);
         if (!st && (f & kTrStream)) line += "\r\n";
@@ -286,8 +287,15 @@ Status FileTransLow(Val name, uint16_t flags, Val low, Val high, ScanProgress pr
   bool external = (flags & kTrExternFile) != 0;
   bool importing = external && (flags & kTrImport);
   bool replacing = importing && (flags & kTrDeleting);
+  if (importing && (flags & kTrIsSql)) return ErrReport(kFeatureRemoved, "IS_SQL import"_v, true);
+  bool table = external && (flags & kTrIsSql);
+  if (table) {
+    ScratchScope scope;
+    if (Status st = TableOpen(t.file, name, flags, &t.columns, &t.table)) return st;
+  }
   ExternalFile ext(g_files.fs);
-  if (external) {
+  bool ext_open = external && (!table || t.table.external);
+  if (ext_open) {
     ScratchScope scope;
     Val folder = ValCopy(TransferParamGet(kParTarPath));
     if (Status st = ext.Open(name, folder, importing, flags & kTrAppend)) return st;
@@ -302,7 +310,7 @@ Status FileTransLow(Val name, uint16_t flags, Val low, Val high, ScanProgress pr
     st = staged.Create(t.file, DictRecordLength(t.file));
     if (!st) st = ImportLoop(t, ext, staged);
   } else {
-    if (external) st = WriteHeader(t, ext);
+    if (ext_open) st = WriteHeader(t, ext);
     if (!st) st = RecordLoop(t, &ext);
   }
   DataLog("FileTransLow Update"_v);

@@ -2,6 +2,8 @@
 // imports, the counters, and the transfers inside a data file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -262,6 +264,30 @@ TEST_F(TransferFormats, TransfersInsideTheDataFile) {
   EXPECT_EQ(Transfer("x", kTrImport | kTrIsSql, "FILE=1"), kCancelled);
 }
 
+TEST_F(TransferFormats, TableTransfers) {
+  Catalogue();
+  // Into another data file named like the transfer: its fields by name (CODE, PRICE...
+  // of items from invoice lines would not fit; customers into a structure of their own).
+  Put("data/DEBOOK.DAT",
+      "01**00book\r\n01       006 NCODE\r\n01       040 ANAME\r\n"
+      "01       005 ANOTE\r\n31<0001006\r\n");
+  ScratchScope scope;
+  ASSERT_EQ(DictLoadMore("DEBOOK.DAT"_v), 0);
+  EXPECT_EQ(Transfer("book", kTrExternFile | kTrIsSql, "FILE=1"), 0) << ErrDetail().str();
+  std::vector<std::string> book = Records(4);
+  ASSERT_EQ(book.size(), 2u);
+  EXPECT_EQ(book[1].substr(0, 15), "     2Bolt & Co");
+  // Lines of single-quoted values go to the external file named by SQLTABLE$.
+  EXPECT_EQ(Transfer("sql.txt", kTrExternFile | kTrIsSql | kTrStream,
+                     "FILE=2;SQLTABLE$='items';STRUCT$='CODE,PRICE,STOCK'"),
+            0);
+  EXPECT_EQ(Datas("sql.txt"), "'A1','2','100'\r\n'B2','1.5','50'\r\n");
+  // Without SQLTABLE$ there is no table side for the lines; imports are not provided.
+  EXPECT_EQ(Transfer("sql.txt", kTrExternFile | kTrIsSql | kTrStream, "FILE=2"), kFeatureRemoved);
+  EXPECT_EQ(Transfer("sql.txt", kTrImport | kTrExternFile | kTrIsSql, "FILE=2"), kFeatureRemoved);
+  EXPECT_EQ(DictStructTrim(0), 0);
+}
+
 TEST_F(TransferFormats, UndoingRelationalUpdatesDeletesAndTakesBack) {
   Catalogue();
   ASSERT_EQ(Line(1, 1, 1, "A1", "10", "2"), 0);
@@ -292,6 +318,14 @@ TEST_F(TransferFormats, ReplacingImportKeepsTheDataWhenItFails) {
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[0].substr(0, 11), "     7Seven");
   EXPECT_EQ(after[1].substr(0, 11), "     8Eight");
+  // The staging file has a name of its own and is created exclusively: one that is there
+  // already (another import of this process number) stops the import before any change.
+  std::string staging = "datas/customers.FD.import." + std::to_string(getpid());
+  Put(staging, "x");
+  PutDatas("more.csv", "9,\"Nine\"\r\n");
+  EXPECT_EQ(Transfer("more.csv", replace, "FILE=1;STRUCT$='CODE,NAME'"), kFileExists);
+  EXPECT_EQ(Records(kCustomers), after);
+  EXPECT_EQ(Get(staging), "x");
   // The file is open as before, and consistent on disk.
   ASSERT_EQ(DataFileClose(kCustomers), 0);
   EXPECT_TRUE(Problems(kCustomers).empty());
