@@ -27,6 +27,8 @@
 #include "shell/state.h"
 #include "shell/tasks.h"
 #include "shell/windows.h"
+#include "transfer/copy.h"
+#include "transfer/run.h"
 
 namespace orv {
 
@@ -123,12 +125,20 @@ void BindData() {
   g_data.hooks.option = OptionByName;
 }
 
+void BindTransfers() {
+  TransferBind();
+  TaskRegister(kTaskReorg, ReorgTask);
+  TaskRegister(kTaskCopy, CopyTask);
+  TaskRegister(kTaskFileTrans, FileTransTask);
+}
+
 void BindSubsystems() {
   BindExpressions();
   BindData();
   BindWindows();
   BindDevices();
   BindReports();
+  BindTransfers();
 }
 
 }  // namespace orv
