@@ -22,10 +22,13 @@
 #include "shell/cmdline.h"
 #include "shell/devices.h"
 #include "shell/dictview.h"
+#include "shell/reports.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
 #include "shell/windows.h"
+#include "transfer/copy.h"
+#include "transfer/run.h"
 
 namespace orv {
 
@@ -122,11 +125,20 @@ void BindData() {
   g_data.hooks.option = OptionByName;
 }
 
+void BindTransfers() {
+  TransferBind();
+  TaskRegister(kTaskReorg, ReorgTask);
+  TaskRegister(kTaskCopy, CopyTask);
+  TaskRegister(kTaskFileTrans, FileTransTask);
+}
+
 void BindSubsystems() {
   BindExpressions();
   BindData();
   BindWindows();
   BindDevices();
+  BindReports();
+  BindTransfers();
 }
 
 }  // namespace orv

@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 namespace orv::test {
@@ -31,7 +32,7 @@ struct Pty {
   void Send(const std::string& s) const {
     ASSERT_EQ(write(master, s.data(), s.size()), ssize_t(s.size()));
   }
-  // What arrives, until `want` bytes came or none came for five seconds.
+  // What arrives, no more than `want` bytes: until they came or none came for five seconds.
   std::string Drain(size_t want) const { return DrainFd(master, want); }
   static std::string DrainFd(int fd, size_t want) {
     std::string got;
@@ -39,7 +40,7 @@ struct Pty {
     while (got.size() < want) {
       pollfd p{fd, POLLIN, 0};
       if (poll(&p, 1, 5000) <= 0) break;
-      ssize_t n = read(fd, buf, sizeof buf);
+      ssize_t n = read(fd, buf, std::min(sizeof buf, want - got.size()));
       if (n <= 0) break;
       got.append(buf, size_t(n));
     }
