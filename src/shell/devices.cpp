@@ -81,7 +81,7 @@ Status ShowFile(const std::string& path) {
   ScratchScope scope;
   bool pdf = path.size() > 4 &&
              (path.substr(path.size() - 4) == ".pdf" || path.substr(path.size() - 4) == ".PDF");
-  return OpenWith(pdf ? kViewPdf : kViewText, ValOf(path));
+  return OpenWith(pdf ? kViewPdf : kViewText, EnginePath(path));
 }
 
 // The files a device may never be: every data file of the dictionary with its index, and
@@ -156,7 +156,7 @@ DeviceEnv* DevicesEnv() {
   env.show_report = ShowReport;
   env.choose_printer = ChoosePrinter;
   env.serial = &g_devices.ports;
-  env.reading = FilesInUse();
+  env.in_use = FilesInUse;
   DeviceUseSysVars(&env);
   return &env;
 }

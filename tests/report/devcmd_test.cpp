@@ -76,6 +76,20 @@ TEST_F(DeviceCommandTest, DataFilesAreNeverDevices) {
   EXPECT_EQ(Get("stat.txt"), "163,163");
 }
 
+// Printing a text file on a device that is that same file is refused before it is emptied.
+TEST_F(DeviceCommandTest, TextFileIsNotItsOwnDevice) {
+  const std::string text = "line 1\r\nline 2\r\n";
+  Put("datas/in.txt", text);
+  Put("data/SELF.PRX", "REPORT 'IN.TXT<in.txt'\r\n");
+  Put("data/COPY.PRX", "REPORT 'copy.txt<in.txt'\r\n");
+  Outcome run = Run("SELF.PRX");
+  EXPECT_EQ(run.exit_code, 163) << run.errors;
+  EXPECT_EQ(Get("in.txt"), text);
+  run = Run("COPY.PRX");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(Get("copy.txt"), text);
+}
+
 // A serial printer on the tty named in COM1$: the line arrives at the other end.
 TEST_F(DeviceCommandTest, SerialPrinter) {
   int master = -1, slave = -1;
