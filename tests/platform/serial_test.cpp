@@ -184,12 +184,7 @@ TEST_F(SerialTest, WritesArriveByteForByte) {
 // Fills the tty's buffers from the port's side until it takes no more: the tty layer moves
 // bytes on in its own time, so the port counts as full once it stays unwritable for 200 ms.
 void Fill(const SerialTable& t, int port) {
-  const std::string chunk(4096, 'x');
-  pollfd p{SerialFd(t, port), POLLOUT, 0};
-  do {
-    while (write(p.fd, chunk.data(), chunk.size()) > 0) {
-    }
-  } while (poll(&p, 1, 200) > 0);
+  Pty::Fill(SerialFd(t, port));
 }
 
 TEST_F(SerialTest, AWriteThatCannotCompleteEndsAtItsDeadline) {

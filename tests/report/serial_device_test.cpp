@@ -87,10 +87,7 @@ TEST_F(SerialDeviceTest, SlowWriteFailsWith171) {
   std::unique_ptr<Device> d;
   ASSERT_EQ(DeviceOpen(&env_, "COM1:9600,8,N,1", false, &d), 0);
   // Fill the tty from the port's side until it takes no more.
-  const std::string chunk(4096, 'x');
-  for (size_t size : {size_t(4096), size_t(1)})
-    while (write(platform::SerialFd(ports_, d->port), chunk.data(), size) > 0) {
-    }
+  Pty::Fill(platform::SerialFd(ports_, d->port));
   StuckClock clock;
   env_.serial_clock = &clock;
   EXPECT_EQ(DeviceWrite(d.get(), "a line"), 171);

@@ -32,6 +32,17 @@ struct Pty {
   void Send(const std::string& s) const {
     ASSERT_EQ(write(master, s.data(), s.size()), ssize_t(s.size()));
   }
+  // Fills the line from the other side's descriptor `fd` until it takes no more: the tty
+  // layer moves bytes on in its own time, so the line counts as full once it has stayed
+  // unwritable for 200 ms.
+  static void Fill(int fd) {
+    const std::string chunk(4096, 'x');
+    pollfd p{fd, POLLOUT, 0};
+    do {
+      while (write(fd, chunk.data(), chunk.size()) > 0) {
+      }
+    } while (poll(&p, 1, 200) > 0);
+  }
   // What arrives, no more than `want` bytes: until they came or none came for five seconds.
   std::string Drain(size_t want) const { return DrainFd(master, want); }
   static std::string DrainFd(int fd, size_t want) {
