@@ -7,8 +7,8 @@ under tmux, filled as a person fills it.
 The INPUT file opens the screen (AcceptRun) and then writes the variables and the record
 buffer to out.txt. In the terminal: the labels and the caption appear; a price of 0 is
 refused with "Datos incorrectos: Precio no valido" and the focus stays on the price; the
-quantity refreshes total and tax when it is stored (Shift+Tab back to the price); Enter on
-the last field confirms. The main window then
+quantity refreshes total and tax when it is stored (Shift+Tab back to the price); the Active
+check box toggles with the space bar and a click; a click on "Ok" confirms. The main window then
 opens; Esc and "s" (the answer letter of Yes) end the process with exit code 0. A missing
 tmux fails the check.
 """
@@ -19,7 +19,7 @@ import sys
 import tempfile
 import time
 
-EXPECTED = "A1    |Widget              |50|10.5|1|A1    |     12.50|     4|       50.00"
+EXPECTED = "A1    |Widget              |50|10.5|1|1|A1    |     12.50|     4|       50.00"
 
 
 def wait_for(what, probe, show, timeout=20.0):
@@ -29,6 +29,21 @@ def wait_for(what, probe, show, timeout=20.0):
             return
         time.sleep(0.05)
     sys.exit(f"timed out waiting for {what}:\n{show()}")
+
+
+def find(text, what):
+    """The 0-based (column, row) where `what` starts on the screen text."""
+    for row, line in enumerate(text.splitlines()):
+        col = line.find(what)
+        if col >= 0:
+            return col, row
+    sys.exit(f"{what} is not on the screen:\n{text}")
+
+
+def press(send, col, row):
+    """The terminal's own SGR mouse report of a left press and release at a 0-based cell."""
+    report = "\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (col + 1, row + 1, col + 1, row + 1)
+    send("-l", report)
 
 
 def main():
@@ -41,13 +56,15 @@ def main():
         datas = os.path.join(app, "datas")
         os.makedirs(datas, exist_ok=True)
         with open(os.path.join(datas, "input.txt"), "w", newline="") as f:
-            f.write("AcceptRun ARTIC,1,40,10,1\r\n"
+            f.write("ExpEval _AUXSTAT=16\r\n"
+                    "AcceptRun ARTIC,1,40,10,1\r\n"
                     "ExpEval R=WRITE('out.txt';-1;CODE$+'|'+NAME$+'|'+FN$FLDS(TOTAL#)+'|'+"
-                    "FN$FLDS(TAX#)+'|'+FN$FLDS(CHANGES#)+'|'+FN$FLDS(CODE{1})+'|'+"
+                    "FN$FLDS(TAX#)+'|'+FN$FLDS(CHANGES#)+'|'+FN$FLDS(ACTIVE)+'|'+"
+                    "FN$FLDS(CODE{1})+'|'+"
                     "FN$FLDS(PRICE{1})+'|'+FN$FLDS(QTY{1})+'|'+FN$FLDS(TOTAL{1})+.lf$)\r\n")
         exit_file = os.path.join(tmp, "exit.txt")
         session = f"orvale-screen-{os.getpid()}"
-        command = (f"cd '{datas}' && '{orvale}' /APNAME:TS /DPATH:../data /INPUT:input.txt; "
+        command = (f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:TS /DPATH:../data /INPUT:input.txt; "
                    f"echo $? > '{exit_file}'")
         env = dict(os.environ)
         env.pop("ORVALE_SCRIPT", None)
@@ -92,8 +109,18 @@ def main():
             send("BTab")
             wait_for("the quantity's total", field_shows("50,00"), screen)
             wait_for("the total's tax", field_shows("10,50"), screen)
-            # Enter on the price and on the quantity, the last field: the screen is complete.
+            # Enter on the price and on the quantity: the check box of Active has the focus.
             send("Enter", "Enter")
+            # The space bar and a click toggle it; "Ok" confirms.
+            send("Space")
+            wait_for("the box checked", field_shows("[X]"), screen)
+            col, row = find(screen(), "[X]")
+            press(send, col + 1, row)
+            wait_for("the box cleared", field_shows("[ ]"), screen)
+            send("Space")
+            wait_for("the box checked again", field_shows("[X]"), screen)
+            col, row = find(screen(), " Ok ")
+            press(send, col + 1, row)
             wait_for("the main window", field_shows("Orvale Business Runtime"), screen)
             send("Escape")
             wait_for("the close question", field_shows("Cerrar"), screen)
