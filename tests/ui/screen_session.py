@@ -17,18 +17,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_util import screen as capture, start, wait_for  # noqa: E402
 
 EXPECTED = "A1    |Widget              |50|10.5|1|1|A1    |     12.50|     4|       50.00"
-
-
-def wait_for(what, probe, show, timeout=20.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if probe():
-            return
-        time.sleep(0.05)
-    sys.exit(f"timed out waiting for {what}:\n{show()}")
 
 
 def find(text, what):
@@ -64,16 +57,12 @@ def main():
                     "FN$FLDS(PRICE{1})+'|'+FN$FLDS(QTY{1})+'|'+FN$FLDS(TOTAL{1})+.lf$)\r\n")
         exit_file = os.path.join(tmp, "exit.txt")
         session = f"orvale-screen-{os.getpid()}"
-        command = (f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:TS /DPATH:../data /INPUT:input.txt; "
-                   f"echo $? > '{exit_file}'")
-        env = dict(os.environ)
-        env.pop("ORVALE_SCRIPT", None)
-        subprocess.run(["tmux", "new-session", "-d", "-s", session, "-x", "100", "-y", "30",
-                        command], check=True, env=env)
+        command = (f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:TS /DPATH:../data "
+                   f"/INPUT:input.txt; echo $? > '{exit_file}'")
+        start(session, command)
         try:
             def screen():
-                return subprocess.run(["tmux", "capture-pane", "-p", "-t", session],
-                                      capture_output=True, text=True).stdout
+                return capture(session)
 
             def field_shows(text):
                 return lambda: any(text in line for line in screen().splitlines())
@@ -84,9 +73,9 @@ def main():
             def typed(label, text):
                 send("-l", text)
                 wait_for(f"{text} in {label}", lambda: any(
-                    label in line and text in line for line in screen().splitlines()), screen)
+                    label in line and text in line for line in screen().splitlines()), show=screen)
 
-            wait_for("the articles screen", field_shows("Price:"), screen)
+            wait_for("the articles screen", field_shows("Price:"), show=screen)
             if "Articles" not in screen():
                 sys.exit("no caption from the <?> label:\n" + screen())
             typed("Code:", "A1")
@@ -95,11 +84,11 @@ def main():
             send("Enter")
             typed("Price:", "0")
             send("Enter")
-            wait_for("the refusal", field_shows("Precio no valido"), screen)
+            wait_for("the refusal", field_shows("Precio no valido"), show=screen)
             if "Datos incorrectos" not in screen():
                 sys.exit("the refusal does not say Datos incorrectos:\n" + screen())
             send("Enter")
-            wait_for("the box to close", lambda: "Precio no valido" not in screen(), screen)
+            wait_for("the box to close", lambda: "Precio no valido" not in screen(), show=screen)
             # The focus stayed on the price: what is typed now replaces its 0.
             send("BSpace")
             typed("Price:", "12.5")
@@ -107,25 +96,25 @@ def main():
             typed("Qty:", "4")
             # Shift+Tab stores the quantity: its change refreshes the total, and that the tax.
             send("BTab")
-            wait_for("the quantity's total", field_shows("50,00"), screen)
-            wait_for("the total's tax", field_shows("10,50"), screen)
+            wait_for("the quantity's total", field_shows("50,00"), show=screen)
+            wait_for("the total's tax", field_shows("10,50"), show=screen)
             # Enter on the price and on the quantity: the check box of Active has the focus.
             send("Enter", "Enter")
             # The space bar and a click toggle it; "Ok" confirms.
             send("Space")
-            wait_for("the box checked", field_shows("[X]"), screen)
+            wait_for("the box checked", field_shows("[X]"), show=screen)
             col, row = find(screen(), "[X]")
             press(send, col + 1, row)
-            wait_for("the box cleared", field_shows("[ ]"), screen)
+            wait_for("the box cleared", field_shows("[ ]"), show=screen)
             send("Space")
-            wait_for("the box checked again", field_shows("[X]"), screen)
+            wait_for("the box checked again", field_shows("[X]"), show=screen)
             col, row = find(screen(), " Ok ")
             press(send, col + 1, row)
-            wait_for("the main window", field_shows("Orvale Business Runtime"), screen)
+            wait_for("the main window", field_shows("Orvale Business Runtime"), show=screen)
             send("Escape")
-            wait_for("the close question", field_shows("Cerrar"), screen)
+            wait_for("the close question", field_shows("Cerrar"), show=screen)
             send("s")
-            wait_for("the end of orvale", lambda: os.path.exists(exit_file), screen)
+            wait_for("the end of orvale", lambda: os.path.exists(exit_file), show=screen)
             with open(exit_file) as f:
                 code = f.read().strip()
         finally:
