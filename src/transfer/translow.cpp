@@ -95,10 +95,7 @@ Status Filter(Transfer& t) {
   Val cond = TransferParamGet(kParCond);
   if (!cond.empty()) {
     Status st = EvalCondition(ValCopy(cond));
-    if (st >= kCancelled) {
-      Status out = FilterError(t, st);
-      return out ? out : Status(0);
-    }
+    if (st >= kCancelled) return FilterError(t, st);
     if (!st) return 0;
   }
   Val key = DataFileKeyValue(t.file, t.index, kCurrent);
@@ -186,11 +183,8 @@ Status RecordLoop(Transfer& t, ExternalFile* ext) {
       } else if (to_file) {
         st = FormatRecord(t.file, t.columns, f, t.delimiter, t.record_len, &line);
         if (!st && (f & kTrStream)) line += "\r\n";
+        // An export writes, with DELETING as without it.
         if (!st) st = ext->Write(line);
-        if (!st && (f & kTrDeleting)) {
-          st = DataFileSave(kSaveDelete | kSaveNoRelations, t.file, Val(), Val());
-          deleted = true;
-        }
       } else if ((f & kTrImport) && (f & kTrDeleting)) {
         // The relational updates the record applied are taken back as it is deleted.
         st = DataFileSave(kSaveDelete, t.file, RelationOption(), Val());

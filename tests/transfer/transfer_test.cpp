@@ -181,9 +181,10 @@ TEST_F(TransferFormats, DelimitedImportEdges) {
 }
 
 TEST_F(TransferFormats, SequentialColumnsWithWidthsAndAssignments) {
+  // A plain field item is as wide as its field (CODE: 6).
   PutDatas("fixed.txt", "     7Seven     PARIS\r\n     8Eight     ROMA \r\n");
   ASSERT_EQ(Transfer("fixed.txt", kTrImport | kTrExternFile | kTrStream,
-                     "FILE=1;STRUCT$='6;CODE,10;NAME,5;C$=_$(30)+\"!\",1+1;CITY'"),
+                     "FILE=1;STRUCT$='CODE,10;NAME,5;C$=_$(30)+\"!\",1+1;CITY'"),
             0)
       << ErrDetail().str();
   EXPECT_EQ(FieldOf(kCustomers, "     7", "NAME"), "Seven");
