@@ -6,7 +6,8 @@ ORVALE_PACKAGES=(
   libncurses-dev tmux
   libsqlite3-dev sqlite3 ccache clang-format-14
   libhpdf-dev qpdf poppler-utils
-  libcups2-dev cups-ipp-utils
+  libcups2-dev cups-ipp-utils avahi-daemon dbus-daemon
+  mawk
 )
 
 ensure_packages() {

@@ -56,8 +56,14 @@ inline constexpr uint16_t kFirstStackGroup = 30;
 // Group 30: FILESELECT's file dialog replaces its top item with the chosen path (proc); a
 // transfer's column assignment finds the column's value on top of it (transfer).
 inline constexpr uint16_t kFileSelectGroup = 30;
+// Group 30 also takes the codes that a scanner types into a screen field after Ctrl+]
+// (ui/screenkey).
+inline constexpr uint16_t kScanGroup = 30;
 // Group 31: the records of parameter files being read (shell/params).
 inline constexpr uint16_t kParamRecordGroup = 31;
+// Group 34: the entry preset of the screen opened last, taken when its first field is
+// entered (ui/screen).
+inline constexpr uint16_t kEntryPresetGroup = 34;
 // Group 35: the arguments of a procedure CALL, taken by LOCALVARS (proc/run).
 inline constexpr uint16_t kArgStackGroup = 35;
 // Group 37: the file-line queue of numbered-line sections (core/sections, shell/params).

@@ -214,6 +214,8 @@ void DataFunctionsInstall() {
   BuiltinInstall(kFnFileFind, BuiltinEntry{FileFindCall, nullptr});
   BuiltinInstall(kFnFileRel, BuiltinEntry{FileRelCall, nullptr});
   BuiltinInstall(kFnFileLocate, BuiltinEntry{FileLocateCall, nullptr});
+  // StatMove('NEXT') moves the current file on, as a report's default ATEND$ expects.
+  BuiltinInstall(kFnStatMove, BuiltinEntry{FileLocateCall, nullptr});
   BuiltinInstall(kFnFileSel, BuiltinEntry{FileSelCall, nullptr});
   BuiltinInstall(kFnFieldRaw, BuiltinEntry{FieldRawCall, nullptr});
   BuiltinInstall(kFnKey, BuiltinEntry{KeyCall, nullptr});

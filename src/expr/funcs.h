@@ -19,12 +19,12 @@
 
 namespace orv {
 
-inline constexpr uint16_t kBuiltinCount = 33;
+inline constexpr uint16_t kBuiltinCount = 34;
 // The function list, in the order that gives the numbers.
 inline constexpr Val kBuiltinNames =
     "_#,FN#FLEN,FN#SLEN,FN#PARM,FN#VALN,FN#ACUM,CHK#,FILEFIND,FILEREL,FILELOCATE,FILESEL,"
     "FN$CHNG,FN$CHRS,FN$DATE,FN$FLDS,FN$MASK,FN$MIDS,FN$PARM,FN$TRIM,ENVELOP$,CHK$,SORT$,"
-    "EXEC$,READ$,WRITE,MACRO$,ENVRON$,_$,KEY$,TIME$,IER,EXP$,SQLCHILD"_v;
+    "EXEC$,READ$,WRITE,MACRO$,ENVRON$,_$,KEY$,TIME$,IER,EXP$,SQLCHILD,StatMove"_v;
 // The function numbers, in the order of the list.
 enum BuiltinFn : uint16_t {
   kFnAccumArray = 1,
@@ -60,6 +60,7 @@ enum BuiltinFn : uint16_t {
   kFnIer,
   kFnTemplate,
   kFnSqlChild,
+  kFnStatMove,  // a record command on the current file: 0 when it moved
 };
 
 // Calls a function: `call` is the cursor of the call token (its content() is the argument

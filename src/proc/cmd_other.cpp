@@ -1,4 +1,4 @@
-// Slots 3 to 5: reports, transfers and utilities.
+// Slots 4 and 5: transfers and utilities.
 #include "core/file_dialog.h"
 #include "core/scratch.h"
 #include "core/slots.h"
@@ -12,18 +12,6 @@
 #include "proc/state.h"
 
 namespace orv {
-
-Status ReportCommands(uint16_t slot, uint16_t op, const CommandArgs& args) {
-  switch (op) {
-    case kOpReport:
-    case kOpDocPrint:
-      if (args.count == 0 || (op == kOpReport && args.Text(1).empty()))
-        return ErrReport(kSyntaxError, KeywordName(op), true);
-      return CommandNotAvailable(op);
-    default:
-      return CommandPass(slot, op, args);
-  }
-}
 
 Status TransferCommands(uint16_t slot, uint16_t op, const CommandArgs& args) {
   switch (op) {

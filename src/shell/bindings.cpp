@@ -20,7 +20,9 @@
 #include "proc/state.h"
 #include "proc/task.h"
 #include "shell/cmdline.h"
+#include "shell/devices.h"
 #include "shell/dictview.h"
+#include "shell/reports.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
@@ -52,6 +54,7 @@ Status VariablesInit() {
 
 // Undoes VariablesInit.
 void VariablesRelease() {
+  DevicesEnd();
   ProcReset();
   ProcUninstall();
   DataUnbindExpression();
@@ -133,6 +136,8 @@ void BindSubsystems() {
   BindExpressions();
   BindData();
   BindWindows();
+  BindDevices();
+  BindReports();
   BindTransfers();
 }
 

@@ -146,7 +146,7 @@ TEST_F(ExprTest, BuiltinCalls) {
   EXPECT_EQ(Eval("FN$TRIM(' a ')"), "E 148 FEATUREREMOVED");
   EXPECT_EQ(S(ErrDetail()).substr(0, 9), "FN$TRIM()");
   EXPECT_FALSE(BuiltinInstall(0, BuiltinEntry{SlenCall, nullptr}));
-  EXPECT_FALSE(BuiltinInstall(34, BuiltinEntry{SlenCall, nullptr}));
+  EXPECT_FALSE(BuiltinInstall(kBuiltinCount + 1, BuiltinEntry{SlenCall, nullptr}));
   ASSERT_TRUE(BuiltinInstall(3, BuiltinEntry{SlenCall, nullptr}));
   ASSERT_TRUE(BuiltinInstall(7, BuiltinEntry{AtypicalCall, nullptr}));
   ASSERT_TRUE(BuiltinInstall(1, BuiltinEntry{ZeroCall, AccumStore}));

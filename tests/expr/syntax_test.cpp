@@ -125,7 +125,7 @@ TEST_F(ExprTest, BuiltinNamesAreFoundAsWrittenOrInUpperCase) {
   ScratchScope scope;
   Val list = ValConcat(SlotGet(0, kSettingFunctions), Val("\0MYFUNC", 7));
   ASSERT_EQ(SlotSet(0, kSettingFunctions, list), 0);
-  EXPECT_EQ(BuiltinNumber("MYFUNC"_v), 34);
+  EXPECT_EQ(BuiltinNumber("MYFUNC"_v), 35);
   EXPECT_EQ(Eval("MYFUNC(1)"), "E 147 SINTAXERROR");
 }
 

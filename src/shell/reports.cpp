@@ -1,0 +1,206 @@
+// The Report task, report menus and the report commands of procedures.
+#include "shell/reports.h"
+
+#include <string>
+#include <vector>
+
+#include "core/appfolders.h"
+#include "core/files.h"
+#include "core/hostpath.h"
+#include "core/list.h"
+#include "core/pathkeys.h"
+#include "core/scratch.h"
+#include "core/slots.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "expr/execute.h"
+#include "proc/state.h"
+#include "report/devvars.h"
+#include "report/report.h"
+#include "shell/catalog.h"
+#include "shell/help.h"
+#include "shell/msgbox.h"
+#include "shell/params.h"
+#include "shell/state.h"
+#include "shell/tasks.h"
+#include "shell/windows.h"
+
+namespace orv {
+namespace {
+
+// The report engine's environment in the shell, alive for one report.
+struct ShellReport {
+  DeviceEnv devices;
+  ReportEnv env;
+
+  ShellReport() {
+    DeviceUseSysVars(&devices);
+    devices.variable = [](std::string_view name) {
+      ScratchScope scope;
+      Val v = EvalText(ValOf(std::string(name)));
+      return v.ok() ? v.str() : std::string();
+    };
+    ScratchScope scope;
+    Val folders = SlotGet(kSlotGroupSettings, kSettingDefaultFolder);
+    for (uint16_t i = 1; i <= ListCount(folders, ','); ++i) {
+      std::string host;
+      if (HostPath(TextTrim(ListField(folders, ',', i), kTrimBoth), &host) == 0)
+        devices.definition_folders.push_back(host);
+    }
+    devices.show_report = [](std::string_view text) { return WindowsShowText("Orvale", text); };
+    devices.open_with = [](const std::string& path) {
+      ScratchScope scope;
+      return OpenWith(kViewText, EnginePath(path));
+    };
+    env.devices = &devices;
+    env.parameter = [](uint16_t n) {
+      ScratchScope scope;
+      Val v = ParameterValue(n, 0);
+      return v.ok() ? v.str() : std::string();
+    };
+  }
+};
+
+// A file looked up as given and in the data folder; empty when it is not found. Pushed.
+Val FindMenuFile(Val name) {
+  ScratchScope scope;
+  Val expanded = ExpandPathKeys(name);
+  if (!expanded.ok()) return scope.Return(expanded);
+  return scope.Return(FindInFolders(FolderOfKind(kFolderData), expanded));
+}
+
+// "device,template": each part evaluated when it is an expression of a text, else trimmed;
+// one part alone is the template.
+void SplitWhat(Val what, std::string* device, std::string* tmpl) {
+  auto part = [](Val p) {
+    ScratchScope scope;
+    p = TextTrim(p, kTrimBoth);
+    if (p.len && (IsQuoteChar(p.ptr[0]) || p.ptr[p.len - 1] == '$')) {
+      Val v = EvalText(p);
+      if (v.ok()) return v.str();
+    }
+    return p.str();
+  };
+  if (TextFindChar(what, ',', kQuoteAware) == kNone) {
+    *tmpl = part(what);
+    return;
+  }
+  *device = part(ListField(what, ',', 1));
+  *tmpl = part(ListRest(what, ','));
+}
+
+// "device<file" prints the text file; the other status when `what` holds no "<".
+bool PrintsTextFile(ShellReport* r, Val what, Status* st) {
+  uint16_t lt = TextFindChar(what, '<', kQuoteAware);
+  if (lt == kNone) return false;
+  ScratchScope scope;
+  std::string device, ignored;
+  Val before = ValHead(what, lt);
+  if (before.len) SplitWhat(before, &device, &ignored);
+  if (device.empty()) device = ignored;
+  Val file = TextUnquote(TextTrim(ValTail(what, uint16_t(lt + 1)), kTrimBoth));
+  *st = PrintTextFile(&r->env, device, file);
+  return true;
+}
+
+Status ReportCommand(Val what, Val docsets, Val cond, int16_t flags) {
+  ShellReport r;
+  Status st;
+  if (PrintsTextFile(&r, what, &st)) return st;
+  ReportOverrides over;
+  SplitWhat(what, &over.device, &over.template_name);
+  over.has_device = !over.device.empty();
+  over.docsets = docsets.str();
+  over.extra_cond = cond.str();
+  return ReportRun(&r.env, flags, over);
+}
+
+Status DocPrintCommand(Val what, Val docsets, Val cond, Val last_key) {
+  ShellReport r;
+  Status st;
+  if (PrintsTextFile(&r, what, &st)) return st;
+  ReportJob job;
+  SplitWhat(what, &job.device, &job.template_name);
+  job.docsets = docsets.str();
+  job.cond = cond.str();
+  job.last_key = last_key.str();
+  return ReportPrint(&r.env, job);
+}
+
+}  // namespace
+
+Val ReportMenuTitles(Val file, int which) {
+  ScratchScope scope;
+  if (Status st = ParamRecordOpenOrEmpty(file, 1, 0)) return scope.Return(ValError(st));
+  Val all = RecordValue("FD$"_v);
+  Val hidden = RecordValue("HIDDEN$"_v);
+  Val out = which == 1 ? all : which == 2 ? hidden : ListDifference(all, ',', hidden, ',');
+  out = scope.Return(out);
+  (void)ParamRecordClose();  // the record pushed above, always there
+  return out;
+}
+
+uint16_t ReportMenuRecord(Val file, uint16_t n) {
+  ScratchScope scope;
+  Val offered = ReportMenuTitles(file, 0);
+  Val all = ReportMenuTitles(file, 1);
+  if (!offered.ok() || !all.ok() || n == 0 || n > ListCount(offered, ',')) return 0;
+  return ListWordIndex(all, ListField(offered, ',', n), ',');
+}
+
+Status ReportEngineTask(uint32_t, Val params) {
+  ScratchScope scope;
+  Val name = TextTrim(ListField(params, ',', 1), kTrimBoth);
+  int32_t record = TextToInt(TextTrim(ListField(params, ',', 2), kTrimBoth));
+  Val file = FindMenuFile(name);
+  if (Status st = ValCheck(file)) return st;
+  if (file.len == 0) return ErrReport(kFileNotFound, name, false);
+  if (ParamRecordOpen(file, 1, record) == kNone)
+    return ErrReport(kFileNotFound, ValConcat(name, ValFormat(12, ",%d", int(record))), false);
+  ShellReport r;
+  Status st = ReportRun(&r.env, 0, ReportOverrides{});
+  (void)ParamRecordClose();  // the record opened above
+  return st;
+}
+
+Status ReportMenuRun(Val name) {
+  if (name.len == 0) return ErrReport(kDataError, "Report"_v, false);
+  ScratchScope scope;
+  Val file = FindMenuFile(name);
+  if (Status st = ValCheck(file)) return st;
+  if (file.len == 0) {
+    MessageBoxShow(MessageText("0007"_v), MessageText("0012"_v), 0);
+    return 0;
+  }
+  for (;;) {
+    ScratchScope each;
+    Val offered = ReportMenuTitles(file, 0);
+    if (Status st = ValCheck(offered)) return st;
+    std::vector<std::string> items;
+    for (uint16_t i = 1; i <= ListCount(offered, ','); ++i)
+      items.push_back(TextUnquote(ListField(offered, ',', i)).str());
+    size_t chosen = 0;
+    if (items.empty() || Ui().Choose(MessageText("0114"_v).sv(), items, &chosen) != kOk) return 0;
+    uint16_t record = ReportMenuRecord(file, uint16_t(chosen + 1));
+    Status st = ReportEngineTask(TaskCode(kTaskReport),
+                                 ValConcat(file, ValFormat(12, ",%u", unsigned(record))));
+    if (st >= kSerious) return st;
+    if (st == kNoData) MessageError(st);
+  }
+}
+
+Status ReportTask(uint32_t code, Val params) {
+  params = TextTrim(params, kTrimBoth);
+  if (params.len == 0) return TaskNotProvided();  // the definition's dialogs come later
+  (void)code;
+  return ReportMenuRun(params);
+}
+
+void BindReports() {
+  TaskRegister(kTaskReport, ReportEngineTask);
+  AppTaskRegister(kTaskReport, ReportTask);
+  g_proc.hooks.report = ReportCommand;
+  g_proc.hooks.docprint = DocPrintCommand;
+}
+
+}  // namespace orv

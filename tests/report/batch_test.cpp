@@ -1,0 +1,138 @@
+// Reports of the demo application run in batch by the real orvale executable: a report
+// menu record named on the command line, and a report menu whose hidden titles do not
+// shift the records the visible ones run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/orvale_run.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReportBatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/orv-repbatch-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    fs::copy(fs::path(ORVALE_SOURCE_DIR) / "apps/demo", dir_ / "demo", fs::copy_options::recursive);
+    for (const auto& e : fs::directory_iterator(dir_ / "demo/datas"))
+      if (e.path().filename().string().rfind("QX_LANG_", 0) != 0) fs::remove_all(e.path());
+    ASSERT_EQ(Run("PrcExec SEED.PRX").exit_code, 0);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  test::Outcome Run(const std::string& task, const char* answers = nullptr) {
+    return test::RunOrvale(
+        dir_ / "demo/datas",
+        {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(), "/RUN:'" + task + "'"}, answers);
+  }
+  std::string Datas(const std::string& name) { return test::ReadFile(dir_ / "demo/datas" / name); }
+
+  // The customers as orvale-db dumps them: code, name, city and balance per record.
+  std::vector<std::vector<std::string>> Customers() {
+    std::string cmd =
+        std::string(ORVALE_DB) + " --app '" + (dir_ / "demo").string() + "' dump customers";
+    std::vector<std::vector<std::string>> out;
+    FILE* p = popen(cmd.c_str(), "r");
+    char line[512];
+    auto trim = [](std::string s) {
+      s.erase(0, s.find_first_not_of(' '));
+      s.erase(s.find_last_not_of(' ') + 1);
+      return s;
+    };
+    while (p && fgets(line, sizeof line, p)) {
+      std::string r(line);
+      out.push_back({trim(r.substr(0, 6)), trim(r.substr(6, 40)), trim(r.substr(86, 25)),
+                     trim(r.substr(134, 12))});
+    }
+    if (p) pclose(p);
+    return out;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ReportBatchTest, AReportMenuRecordWritesItsFileAndExitsZero) {
+  test::Outcome run = Run("Report DEreport.ppn,3");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::string text = Datas("customers.txt");
+  std::vector<std::vector<std::string>> customers = Customers();
+  ASSERT_EQ(customers.size(), 3u);
+  long cents = 0;
+  for (const auto& c : customers) {
+    char line[128];
+    double balance = std::stod(c[3]);
+    std::snprintf(line, sizeof line, "%6s %-24.24s %-15.15s %12.2f\r\n", c[0].c_str(), c[1].c_str(),
+                  c[2].c_str(), balance);
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+    cents += std::lround(balance * 100);
+  }
+  char total[128];
+  std::snprintf(total, sizeof total, "%34sTotal balance %12.2f\r\n", "", double(cents) / 100);
+  EXPECT_NE(text.find(total), std::string::npos) << total << "\nin:\n" << text;
+  EXPECT_EQ(text.rfind("Customers with balances    1\r\n", 0), 0u);
+  size_t lines = 0;
+  for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  EXPECT_EQ(lines, 66u);  // one whole page
+
+  run = Run("Report DEreport.ppn,5");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(Datas("stock.pdf").rfind("%PDF-", 0), 0u);
+}
+
+TEST_F(ReportBatchTest, HiddenTitlesKeepTheChosenReport) {
+  std::ofstream(dir_ / "demo/data/HIreport.ppn")
+      << " 0 FD$=\"'Customers','Stock'\"\r\n"
+      << " 0 HIDDEN$=\"'Customers'\"\r\n"
+      << " 1 DOCNAME$=\"CUSTLIST.PDC\"\r\n 1 OPEN$=\"customers\"\r\n"
+      << " 1 DEVICE$=\"customers.txt\"\r\n"
+      << " 2 DOCNAME$=\"STOCK.PDC\"\r\n 2 OPEN$=\"items\"\r\n 2 DEVICE$=\"stock.txt\"\r\n";
+  // The only title offered is Stock: choosing item 1 runs record 2, then the menu ends.
+  test::Outcome run = Run("Report HIreport.ppn", "1;cancel");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(Datas("stock.txt").find("Stock sheet"), std::string::npos);
+  EXPECT_EQ(Datas("customers.txt"), "<missing>");
+  EXPECT_EQ(run.errors.find("Customers"), std::string::npos) << run.errors;
+}
+
+TEST_F(ReportBatchTest, ProceduresPrintReportsDocumentsAndTextFiles) {
+  std::ofstream(dir_ / "demo/data/REP.PRX")
+      << "FILESELECT 'items'\r\n"
+      << "REPORT 'stock2.txt,STOCK.PDC',,'STOCK{items}>100',2\r\n"
+      << "S1=_STAT\r\n"
+      << "REPORT 'copy.txt<" << (dir_ / "demo/data/DEMENU.PMT").string() << "'\r\n"
+      << "R=FILELOCATE('TOP';items)\r\n"
+      << "DOCPRINT 'one.txt,STOCK.PDC','','','A1'\r\n"
+      << "REPORT 'none.txt,STOCK.PDC',,'STOCK{items}>100000',2\r\n"
+      << "R=WRITE('stat.txt';-1;'[S1] [_STAT]')\r\n";
+  test::Outcome run = Run("PrcExec REP.PRX");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::string stock = Datas("stock2.txt");
+  EXPECT_NE(stock.find("A1 "), std::string::npos) << stock;
+  EXPECT_NE(stock.find("B2 "), std::string::npos) << stock;
+  EXPECT_EQ(stock.find("C3 "), std::string::npos) << stock;
+  std::string menu = test::ReadFile(dir_ / "demo/data/DEMENU.PMT");
+  EXPECT_EQ(Datas("copy.txt"), menu);
+  std::string one = Datas("one.txt");
+  EXPECT_NE(one.find("A1 "), std::string::npos) << one;
+  EXPECT_EQ(one.find("B2 "), std::string::npos) << one;
+  EXPECT_EQ(Datas("stat.txt"), "0 127");  // no record selected: "No hay datos" in _STAT
+}
+
+TEST_F(ReportBatchTest, AMissingReportMenuSaysSoAndEndsWell) {
+  test::Outcome run = Run("Report NOreport.ppn");
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_FALSE(run.errors.empty());
+}
+
+}  // namespace
+}  // namespace orv
