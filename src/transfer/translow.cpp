@@ -231,7 +231,7 @@ Status ImportLoop(Transfer& t, ExternalFile& ext, StagingFile& staged) {
   std::string line;
   for (;;) {
     bool got = false;
-    Status st = stream ? ext.ReadLine(quoted, t.line_limit, &line, &got)
+    Status st = stream ? ext.ReadLine(quoted ? t.delimiter : '\0', t.line_limit, &line, &got)
                        : ext.ReadBlock(t.record_len, &line, &got);
     if (st) return st;
     if (!got || line.empty() || line[0] == kEsc || line[0] == kCtrlZ) return kOk;
