@@ -265,7 +265,7 @@ Status WriteHeader(const Transfer& t, ExternalFile& ext) {
   std::string header = TransferParamGet(kParHeader).str();
   if (header.empty() && (t.flags & kTrStream) && (t.flags & kTrHumanRead) &&
       !(t.flags & kTrDelimited))
-    header = ListingHeader(t.file, t.columns);
+    header = ListingHeader(t.columns);
   if (header.empty()) return kOk;
   if (t.flags & kTrStream) header += "\r\n";
   return ext.Write(header);
