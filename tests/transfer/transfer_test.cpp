@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -257,6 +258,57 @@ TEST_F(TransferFormats, ProcedureCommandsAndNamedVariables) {
   // A failure stops the procedure and is in _STAT.
   EXPECT_EQ(Run("IMPORT 'absent.csv',48"), kFileNotFound);
   EXPECT_EQ(Value("_STAT"), "164");
+}
+
+TEST_F(TransferFormats, OverwriteWithMergeAndUniqueKey) {
+  ThreeCustomers();
+  uint16_t csv = kTrImport | kTrExternFile | kTrStream | kTrDelimited | kTrOverwrite;
+  // MERGE$ runs over each imported record before it replaces the stored one.
+  PutDatas("upd.csv", "1,\"Acme Ltd\",\"Paris\"\r\n");
+  EXPECT_EQ(
+      Transfer("upd.csv", csv, "FILE=1;STRUCT$='CODE,NAME,CITY';MERGE$='BALANCE{1}=99,N$=NAME{1}'"),
+      0)
+      << ErrDetail().str();
+  EXPECT_EQ(FieldOf(kCustomers, "     1", "NAME"), "Acme Ltd");
+  EXPECT_EQ(FieldOf(kCustomers, "     1", "CITY"), "Paris");
+  EXPECT_EQ(Value("FN$MIDS(N$;1;8)"), "Acme Ltd");
+  EXPECT_EQ(FieldOf(kCustomers, "     1", "BALANCE"), "99");
+  // UNICKEY$ names the record to replace: the line for 9 replaces customer 30.
+  PutDatas("upd.csv", "30,\"Thirty\"\r\n");
+  EXPECT_EQ(Transfer("upd.csv", csv, "FILE=1;STRUCT$='CODE,NAME';UNICKEY$='\"    30\"'"), 0)
+      << ErrDetail().str();
+  EXPECT_EQ(FieldOf(kCustomers, "    30", "NAME"), "Thirty");
+  // A failing MERGE$ stops the import with its text in the detail.
+  EXPECT_EQ(
+      Transfer("upd.csv", csv, "FILE=1;STRUCT$='CODE,NAME';MERGE$='X#=9999999999999999*99999'"),
+      kExpCalcError);
+  EXPECT_NE(ErrDetail().str().find("X#=9999999999999999*99999"), std::string::npos);
+}
+
+TEST_F(TransferFormats, ProgressOfProcedureTransfers) {
+  ThreeCustomers();
+  static std::string named;
+  static int steps = 0, closes = 0;
+  g_proc.hooks.progress_open = [](Val what, uint32_t) {
+    named = what.str();
+    return true;
+  };
+  g_proc.hooks.progress_step = [] { return ++steps == 2 ? kCancelled : kOk; };
+  g_proc.hooks.progress_close = [] { ++closes; };
+  // A cancelled transfer counts as success for the procedure, with 122 in _STAT; the
+  // window names the file without its folder.
+  std::filesystem::create_directories(root_ / "datas/out");
+  ASSERT_EQ(Run("FILE=1\r\nEXPORT 'out\\cust.csv',48,1\r\nS=_STAT"), 0) << ErrDetail().str();
+  EXPECT_EQ(Value("S"), "122");
+  EXPECT_EQ(named, "cust.csv");
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(closes, 1);
+  // Without the third argument there is no window.
+  steps = 0;
+  ASSERT_EQ(Run("FILE=1\r\nEXPORT 'cust.csv',48"), 0);
+  EXPECT_EQ(steps, 0);
+  std::string all = Datas("cust.csv");
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 3);
 }
 
 TEST_F(TransferFormats, TransfersInsideTheDataFile) {
