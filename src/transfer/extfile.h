@@ -36,6 +36,7 @@ class ExternalFile {
   Status Write(const std::string& s) { return Write(s.data(), s.size()); }
   // Writes what is buffered and closes (the standard handles stay open).
   Status Close();
+  bool is_open() const { return fd_ >= 0; }
   // The size of a named file opened for reading (0 for the standard handles).
   uint64_t size() const { return size_; }
   // The number of the line last read, from 1.

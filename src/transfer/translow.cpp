@@ -183,7 +183,10 @@ Status RecordLoop(Transfer& t, ExternalFile* ext) {
       } else if (to_file) {
         st = FormatRecord(t.file, t.columns, f, t.delimiter, t.record_len, &line);
         if (!st && (f & kTrStream)) line += "\r\n";
-        // An export writes, with DELETING as without it.
+        // An export writes, with DELETING as without it. An indexed external side has its
+        // file only when STRUCT$ was given; what else it would do with the record is not
+        // provided.
+        if (!st && !ext->is_open()) st = ErrReport(kFeatureRemoved, "EXTERN_INDEXED"_v, true);
         if (!st) st = ext->Write(line);
       } else if ((f & kTrImport) && (f & kTrDeleting)) {
         // The relational updates the record applied are taken back as it is deleted.
@@ -288,7 +291,8 @@ Status FileTransLow(Val name, uint16_t flags, Val low, Val high, ScanProgress pr
     if (Status st = TableOpen(t.file, name, flags, &t.columns, &t.table)) return st;
   }
   ExternalFile ext(g_files.fs);
-  bool ext_open = external && (!table || t.table.external);
+  bool ext_open =
+      external && (!table || t.table.external) && (!(flags & kTrExternIndexed) || t.has_struct);
   if (ext_open) {
     ScratchScope scope;
     Val folder = ValCopy(TransferParamGet(kParTarPath));

@@ -324,6 +324,13 @@ TEST_F(TransferFormats, TransfersInsideTheDataFile) {
   // DELETING alone deletes what COND$ lets through.
   EXPECT_EQ(Transfer("", kTrDeleting, "FILE=1;COND$='CODE{1}>=2'"), 0);
   EXPECT_EQ(Records(kCustomers).size(), 1u);
+  // An indexed external side without STRUCT$ has no file; with it, the records are written.
+  EXPECT_EQ(Transfer("ix.txt", kTrExternFile | kTrStream | kTrExternIndexed, "FILE=1"),
+            kFeatureRemoved);
+  EXPECT_EQ(Datas("ix.txt"), "<missing>");
+  EXPECT_EQ(
+      Transfer("ix.txt", kTrExternFile | kTrStream | kTrExternIndexed, "FILE=1;STRUCT$='CODE'"), 0);
+  EXPECT_EQ(Datas("ix.txt"), "     1\r\n");
   // USR_UPDATE is not provided; IS_SQL imports neither.
   EXPECT_EQ(Transfer("", kTrUsrUpdate, "FILE=1"), kNoData);
   EXPECT_EQ(Transfer("x", kTrImport | kTrIsSql, "FILE=1"), kCancelled);
