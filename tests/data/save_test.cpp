@@ -224,6 +224,16 @@ TEST_F(SaveTest, AnUpdateThatFailsMidwayLeavesNothingOfTheSave) {
     EXPECT_EQ(Balance(1), "") << c.what;
     EXPECT_EQ(SysGet(kSysSgn), 0);
   }
+  // The buffer keeps the change as read before the failed save: once the updates work, the
+  // same change saves.
+  ASSERT_EQ(Change(4, 1, "QUANTITY{3}=7;AMOUNT{3}=QUANTITY{3}*PRICE{3}"), 0);
+  EXPECT_EQ(Save(kCodeSave), kDataOutBound);
+  RelationsUnload(kInvoices, 0);
+  Put("data/DERELUP.DAT", "0302FILEREL(3;2;1;0;STOCK{2}=STOCK{2}-_SGN*QUANTITY{3})\r\n");
+  ASSERT_EQ(RelationsLoad(kInvoices, Val()), 0);
+  EXPECT_EQ(Save(kCodeSave), 0) << S(ErrDetail());
+  EXPECT_EQ(FieldOf(kInvoices, LineKey(4, 1), "QUANTITY"), "7");
+  EXPECT_EQ(Stock("B2"), "46");  // 3 taken back, 7 applied
   std::string report;
   EXPECT_EQ(DbCheck(&report), 0) << report;
 }
