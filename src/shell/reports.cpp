@@ -6,24 +6,21 @@
 
 #include "core/appfolders.h"
 #include "core/files.h"
-#include "core/hostpath.h"
 #include "core/list.h"
 #include "core/pathkeys.h"
 #include "core/scratch.h"
-#include "core/slots.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "expr/execute.h"
 #include "proc/state.h"
-#include "report/devvars.h"
+#include "report/devstack.h"
 #include "report/report.h"
 #include "shell/catalog.h"
-#include "shell/help.h"
+#include "shell/devices.h"
 #include "shell/msgbox.h"
 #include "shell/params.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
-#include "shell/windows.h"
 
 namespace orv {
 namespace {
@@ -34,24 +31,11 @@ struct ShellReport {
   ReportEnv env;
 
   ShellReport() {
-    DeviceUseSysVars(&devices);
-    devices.variable = [](std::string_view name) {
-      ScratchScope scope;
-      Val v = EvalText(ValOf(std::string(name)));
-      return v.ok() ? v.str() : std::string();
-    };
-    ScratchScope scope;
-    Val folders = SlotGet(kSlotGroupSettings, kSettingDefaultFolder);
-    for (uint16_t i = 1; i <= ListCount(folders, ','); ++i) {
-      std::string host;
-      if (HostPath(TextTrim(ListField(folders, ',', i), kTrimBoth), &host) == 0)
-        devices.definition_folders.push_back(host);
-    }
-    devices.show_report = [](std::string_view text) { return WindowsShowText("Orvale", text); };
-    devices.open_with = [](const std::string& path) {
-      ScratchScope scope;
-      return OpenWith(kViewText, EnginePath(path));
-    };
+    // The run's device environment: variables, folders, the printer configuration, the
+    // report window, the printer chooser, serial ports, the files a device may never be.
+    devices = *DevicesEnv();
+    if (g_shell.windows)
+      env.select_device = [](std::string* device) { return DevicesSelect("", device); };
     env.devices = &devices;
     env.parameter = [](uint16_t n) {
       ScratchScope scope;
@@ -110,6 +94,7 @@ Status ReportCommand(Val what, Val docsets, Val cond, int16_t flags) {
   ReportOverrides over;
   SplitWhat(what, &over.device, &over.template_name);
   over.has_device = !over.device.empty();
+  over.open_device = DeviceStackCurrent(g_devices);
   over.docsets = docsets.str();
   over.extra_cond = cond.str();
   return ReportRun(&r.env, flags, over);
@@ -121,6 +106,7 @@ Status DocPrintCommand(Val what, Val docsets, Val cond, Val last_key) {
   if (PrintsTextFile(&r, what, &st)) return st;
   ReportJob job;
   SplitWhat(what, &job.device, &job.template_name);
+  job.open_device = DeviceStackCurrent(g_devices);
   job.docsets = docsets.str();
   job.cond = cond.str();
   job.last_key = last_key.str();
