@@ -7,7 +7,8 @@
 # Without a terminal: the batch job. A procedure seeds the demo's customers, items and
 # invoices through the save pipeline (whose relation updates keep stock and balances), a
 # second procedure recomputes every customer's balance from the invoices and writes a
-# summary, and orvale-db shows and checks the files.
+# summary, three more export the customers to CSV, import a supplier's price list and list
+# the invoice lines accumulated per item, and orvale-db shows and checks the files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,12 +28,18 @@ if [ -t 0 ] && [ -t 1 ] && [ -z "${ORVALE_SCRIPT:-}" ]; then
   "$bin/orvale" /APNAME:DE "/DPATH:$app/data" "/RUN:'PrcExec SEED.PRX'" </dev/null
   exec "$bin/orvale" /APNAME:DE "/DPATH:$app/data"
 fi
-for procedure in SEED.PRX BALANCES.PRX; do
+for procedure in SEED.PRX BALANCES.PRX EXPORT.PRX PRICES.PRX STATS.PRX; do
   echo "== orvale: PrcExec $procedure"
   "$bin/orvale" /APNAME:DE "/DPATH:$app/data" "/RUN:'PrcExec $procedure'"
 done
 echo "== balances.txt"
 cat balances.txt
+echo "== customers.csv (the customers exported)"
+cat customers.csv
+echo "== prices.txt (the supplier's price list imported)"
+cat prices.txt
+echo "== itemstats.txt (invoice lines accumulated per item in a virtual file)"
+cat itemstats.txt
 for report in 3 6; do
   echo "== orvale: Report DEreport.ppn,$report"
   "$bin/orvale" /APNAME:DE "/DPATH:$app/data" "/RUN:'Report DEreport.ppn,$report'"

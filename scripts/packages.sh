@@ -4,9 +4,9 @@ ORVALE_PACKAGES=(
   cmake ninja-build g++ python3 clang libclang-rt-dev
   libgtest-dev libgmock-dev
   libncurses-dev tmux
-  libsqlite3-dev ccache clang-format-14
+  libsqlite3-dev sqlite3 ccache clang-format-14
   libhpdf-dev qpdf poppler-utils
-  libcups2-dev cups-ipp-utils
+  libcups2-dev cups-ipp-utils avahi-daemon dbus-daemon
   mawk
 )
 

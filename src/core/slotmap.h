@@ -38,9 +38,14 @@ enum : uint16_t {
 inline constexpr uint16_t kMenuCommandGroup = 5;
 
 // Group 9: the engine's working texts.
-inline constexpr SlotAddress kSlotParamObjects{9, 8};  // shell/params: objects chosen by _AUX
-inline constexpr SlotAddress kSlotDetail{9, 9};        // core/status: the detail text
-inline constexpr SlotAddress kSlotTraceLog{9, 10};     // shell/logs: the trace log's name
+inline constexpr SlotAddress kSlotParamObjects{9, 8};    // shell/params: objects chosen by _AUX
+inline constexpr SlotAddress kSlotDetail{9, 9};          // core/status: the detail text
+inline constexpr SlotAddress kSlotTraceLog{9, 10};       // shell/logs: the trace log's name
+inline constexpr SlotAddress kSlotScanCondition{9, 11};  // proc/scan: the condition of a scan
+
+// Group 10: the parameters of the transfer that runs (transfer/params): item 0 its name,
+// items 1 to 23 the parameters.
+inline constexpr uint16_t kTransferParamGroup = 10;
 
 // Groups 12 and 13: the variable store's name lists and text values (expr/varstore).
 inline constexpr uint16_t kNameGroup = 12;
@@ -48,10 +53,17 @@ inline constexpr uint16_t kTextGroup = 13;
 
 // Groups from 30 on work as stacks for _$ (expr/fn_system).
 inline constexpr uint16_t kFirstStackGroup = 30;
-// Group 30: FILESELECT's file dialog replaces its top item with the chosen path (proc).
+// Group 30: FILESELECT's file dialog replaces its top item with the chosen path (proc); a
+// transfer's column assignment finds the column's value on top of it (transfer).
 inline constexpr uint16_t kFileSelectGroup = 30;
+// Group 30 also takes the codes that a scanner types into a screen field after Ctrl+]
+// (ui/screenkey).
+inline constexpr uint16_t kScanGroup = 30;
 // Group 31: the records of parameter files being read (shell/params).
 inline constexpr uint16_t kParamRecordGroup = 31;
+// Group 34: the entry preset of the screen opened last, taken when its first field is
+// entered (ui/screen).
+inline constexpr uint16_t kEntryPresetGroup = 34;
 // Group 35: the arguments of a procedure CALL, taken by LOCALVARS (proc/run).
 inline constexpr uint16_t kArgStackGroup = 35;
 // Group 37: the file-line queue of numbered-line sections (core/sections, shell/params).

@@ -11,6 +11,7 @@
 #include "data/dict.h"
 #include "data/fields.h"
 #include "data/save.h"
+#include "data/savegroup.h"
 #include "data/state.h"
 
 namespace orv {
@@ -27,6 +28,16 @@ const FieldDef* LineField(uint16_t n) {
   const FieldDef& fd = DictFile(n).fields[size_t(fno - 1)];
   const KeyPart& last = kd->parts.back();
   return last.offset + last.length == fd.end() && kd->length >= fd.length ? &fd : nullptr;
+}
+
+Status DeleteLines(uint16_t n, Val document, Val option) {
+  std::vector<int32_t> recs;
+  if (Status st = DataFileKeyRun(n, 1, document, ~size_t(0), &recs)) return st;
+  for (int32_t rec : recs) {
+    if (Status st = DataFileReadAt(n, rec, kCurrentAndSaved)) return st;
+    if (Status st = DataFileSave(kSaveDelete, n, option, Val())) return st;
+  }
+  return DataFileRefresh(n);
 }
 
 }  // namespace
@@ -63,13 +74,9 @@ Status DocumentDelete(uint16_t file, Val document, Val option) {
     return DataFileRefused(kDataError, n, "no document key");
   DataFileSync sync(n);
   if (Status st = sync.status()) return st;
-  std::vector<int32_t> recs;
-  if (Status st = DataFileKeyRun(n, 1, document, ~size_t(0), &recs)) return st;
-  for (int32_t rec : recs) {
-    if (Status st = DataFileReadAt(n, rec, kCurrentAndSaved)) return st;
-    if (Status st = DataFileSave(kSaveDelete, n, option, Val())) return st;
-  }
-  return DataFileRefresh(n);
+  // The whole document goes, or none of it.
+  SaveGroup group;
+  return group.End(DeleteLines(n, document, option));
 }
 
 }  // namespace orv

@@ -25,7 +25,8 @@ Val DocumentLineKey(uint16_t file, Val document, int line);
 Status DocumentSaveLine(uint16_t file, int line, Val option);
 // Deletes every record of the document through the save pipeline with the delete code
 // 0x0600, each taking back its own updates, and refreshes the file; all in one turn with
-// the other programs that change it. 0 also when the document has no records; 163 for an
+// the other programs that change it, and all or nothing: a failure puts back every line
+// deleted and every update taken back. 0 also when the document has no records; 163 for an
 // empty document key.
 Status DocumentDelete(uint16_t file, Val document, Val option);
 

@@ -12,6 +12,7 @@
 #include "data/dict.h"
 #include "data/fields.h"
 #include "data/relup.h"
+#include "data/savegroup.h"
 #include "data/state.h"
 
 namespace orv {
@@ -126,7 +127,9 @@ Status RelationalUpdatePasses(const std::vector<std::string>& steps, Val reset, 
   }
   for (size_t i = 0; !st && i < steps.size(); ++i) {
     ScratchScope scope;
-    st = RelationalUpdatePass(t, ValOf(steps[i]), range);
+    // Each step is all or nothing.
+    SaveGroup group;
+    st = group.End(RelationalUpdatePass(t, ValOf(steps[i]), range));
   }
   // The updates were written through this file: a close that fails is the pass's failure.
   if (opened_here)

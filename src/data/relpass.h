@@ -36,7 +36,8 @@ Status RelationalUpdatePass(uint16_t target, Val item, const PassRange& range);
 // opened as a virtual file for the duration unless it is open already; a number beyond the
 // dictionary first loads the dictionary file named by `structure` (STRUCT$), removed again
 // afterwards. Then the pass runs for each item of `steps` (STEPS$) in order, the first
-// failure ending them. 161 for a target that is not defined.
+// failure ending them; each step is one save group, so a step that fails leaves nothing of
+// its updates. 161 for a target that is not defined.
 Status RelationalUpdatePasses(const std::vector<std::string>& steps, Val reset, Val structure,
                               const PassRange& range);
 

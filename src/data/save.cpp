@@ -13,6 +13,7 @@
 #include "data/fields.h"
 #include "data/relations.h"
 #include "data/relup.h"
+#include "data/savegroup.h"
 #include "data/state.h"
 
 namespace orv {
@@ -66,7 +67,8 @@ Status TakeBack(uint16_t n, const std::vector<char>& old, Val list) {
   return st ? st : restored;
 }
 
-// A failed update: the record's key joins the detail text, the writes made go to the log.
+// A failed update: the record's key joins the detail text, the writes made (the group
+// puts them back) go to the log.
 Status Failed(uint16_t n, const std::vector<char>& record, Status st, const Journal& journal) {
   ScratchScope scope;
   const KeyDef* kd;
@@ -79,10 +81,10 @@ Status Failed(uint16_t n, const std::vector<char>& record, Status st, const Jour
   const std::string& name = DictFile(n).name;
   DataLog(ValOf(name + ": the relational updates of the record with key '" + key +
                 "' stopped with status " + std::to_string(st) +
-                "; writes made: " + journal.Text()));
+                "; writes undone: " + journal.Text()));
   return ErrReport(st,
                    ValOf(name + ": relational updates of the record with key '" + key +
-                         "' not completed; the writes made are in the trace log"),
+                         "' not completed; nothing was saved (see the trace log)"),
                    true);
 }
 
@@ -115,7 +117,9 @@ Status DataFileKeyVoid(uint16_t file, Val key_check, bool* is_void) {
   return kOk;
 }
 
-Status DataFileSave(uint16_t code, uint16_t file, Val option, Val key_check) {
+namespace {
+
+Status SaveIn(uint16_t code, uint16_t file, Val option, Val key_check) {
   Status st;
   DataFile* f = DataFileOpened(file, &st);
   if (!f) return st;
@@ -164,6 +168,13 @@ Status DataFileSave(uint16_t code, uint16_t file, Val option, Val key_check) {
     }
   }
   return written;
+}
+
+}  // namespace
+
+Status DataFileSave(uint16_t code, uint16_t file, Val option, Val key_check) {
+  SaveGroup group;
+  return group.End(SaveIn(code, file, option, key_check));
 }
 
 Status MaintenanceSave(uint16_t code, uint16_t file, Val option, Val key_check, Val saved) {

@@ -2,12 +2,15 @@
 #include "data/state.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/scratch.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "data/datafile.h"
 #include "data/fields.h"
+#include "data/undo.h"
 
 namespace orv {
 
@@ -58,7 +61,16 @@ DataHooks DataDefaultHooks() {
   return DataHooks{NoEvaluator, TextAsValue, TableGet, TableSet, NoOption, FieldFit, KeepLine};
 }
 
-DataState::DataState() : hooks(DataDefaultHooks()) {
+namespace {
+
+bool PowerSafeAsked() {
+  const char* mode = std::getenv("ORVALE_SYNCMODE");
+  return mode && std::strcmp(mode, "power") == 0;
+}
+
+}  // namespace
+
+DataState::DataState() : hooks(DataDefaultHooks()), power_safe(PowerSafeAsked()) {
   DefaultSystemVariables();
 }
 DataState::~DataState() = default;
@@ -73,6 +85,8 @@ void DataReset() {
   std::fill(std::begin(g_data.relup_of), std::end(g_data.relup_of), DataState::RelupSpan());
   g_data.filesets.clear();
   g_data.journal = nullptr;
+  g_data.undo_journals.clear();
+  g_data.power_safe = PowerSafeAsked();
 }
 
 void DataUnbind() {

@@ -64,6 +64,8 @@ struct DataHooks {
 };
 
 class DataFile;
+class SaveGroup;
+class UndoJournal;
 
 struct DataState {
   DataState();
@@ -91,13 +93,22 @@ struct DataState {
   std::vector<std::string> filesets;
   // Notes of the writes the relational updates in progress made; null when none run.
   std::vector<std::string>* journal = nullptr;
+  // The save group in progress (the outermost one); null when none runs.
+  SaveGroup* group = nullptr;
+  // This program's undo journals, one per folder a group started in.
+  std::vector<std::unique_ptr<UndoJournal>> undo_journals;
+  // Whether undo journals are synced before the data writes they stand for, and data files
+  // before a group is marked complete, so that a power loss leaves every group whole
+  // (ORVALE_SYNCMODE=power).
+  bool power_safe = false;
 };
 
 extern DataState g_data;
 
 // Closes every data file (an index that cannot be written stays on disk as it was, and the
-// file's unclean-close marker is left for the next open to rebuild from), empties the
-// dictionary, and puts the default system variables back. The hooks stay as they are.
+// file's unclean-close marker is left for the next open to rebuild from) and this program's
+// undo journals, empties the dictionary, and puts the default system variables back. The
+// hooks stay as they are.
 void DataReset();
 // Puts the default hooks back.
 void DataUnbind();

@@ -10,6 +10,7 @@
 #include "core/hostpath.h"
 #include "core/scratch.h"
 #include "core/status.h"
+#include "data/savegroup.h"
 #include "data/state.h"
 
 namespace orv {
@@ -17,6 +18,8 @@ namespace orv {
 namespace {
 
 constexpr uint64_t kNoSeq = ~uint64_t(0);
+// The most of the sync file read at once: the change count and the journal's path.
+constexpr size_t kSyncRead = 4106;
 
 std::string Leaf(const std::string& path) {
   size_t k = path.find_last_of('/');
@@ -124,7 +127,13 @@ Status FileStore::Open(unsigned flags) {
   }
   // The change count is read before the index, so a change made meanwhile is seen later.
   if (!st && Shared()) st = OpenSync(false);
-  if (!st && sync_fd_ >= 0) sync_count_ = ReadCount();
+  if (!st && sync_fd_ >= 0) sync_count_ = ReadSync();
+  // The interrupted saves of programs that died are put back before the index is read.
+  if (!st && !(flags & kNoMarker)) {
+    bool undone = UndoRecoverAtOpen(paths_.data, this);
+    if (sync_fd_ >= 0) undone = UndoRecoverOwner(sync_owner_, this) || undone;
+    if (undone && sync_fd_ >= 0) sync_count_ = ReadSync();
+  }
   if (!st && has_index()) {
     // Another program may be writing a record right now: only the holder of the sync lock
     // may take a short end for a torn record or rewrite the index.
@@ -136,7 +145,7 @@ Status FileStore::Open(unsigned flags) {
       // it, and read the index again under its lock.
       notes_.clear();
       st = OpenSync(true);
-      if (!st && sync_fd_ >= 0) sync_count_ = ReadCount();
+      if (!st && sync_fd_ >= 0) sync_count_ = ReadSync();
       if (!st && (locked = TrySyncLock())) st = LoadIndexOrFail(false, true);
     }
     if (!st && (!Shared() || locked) && writer) RemoveLeftovers();
@@ -336,13 +345,64 @@ Status FileStore::OpenSync(bool create) {
   return kOk;
 }
 
-uint64_t FileStore::ReadCount() {
-  unsigned char b[8] = {};
+uint64_t FileStore::ReadSync() {
+  // The change count, then the length and path of the undo journal of the program that
+  // last changed the file (see ClaimSync).
+  sync_buf_.resize(kSyncRead);
   size_t got = 0;
-  if (fs_->ReadAt(sync_fd_, 0, b, sizeof b, &got) != kOk || got != sizeof b) return 0;
+  sync_owner_.clear();
+  if (fs_->ReadAt(sync_fd_, 0, sync_buf_.data(), sync_buf_.size(), &got) != kOk || got < 8)
+    return 0;
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(sync_buf_.data());
   uint64_t v = 0;
   for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
+  if (got >= 10) {
+    size_t len = b[8] | size_t(b[9]) << 8;
+    if (len <= got - 10) sync_owner_.assign(sync_buf_.data() + 10, len);
+  }
   return v;
+}
+
+Status FileStore::ClaimSync(const std::string& journal) {
+  if (!sync_locked_ || sync_owner_ == journal || journal.size() > kSyncRead - 10) return kOk;
+  std::string b(2, '\0');
+  b[0] = char(journal.size() & 0xff);
+  b[1] = char(journal.size() >> 8);
+  b += journal;
+  size_t put = 0;
+  Status st = fs_->WriteAt(sync_fd_, 8, b.data(), b.size(), &put);
+  if (!st && put != b.size()) st = kWriteError;
+  if (!st) sync_owner_ = journal;
+  return st;
+}
+
+Status FileStore::CheckOwner(uint64_t* count) {
+  *count = ReadSync();
+  if (sync_owner_.empty() || UndoJournalIsMine(sync_owner_)) return kOk;
+  switch (UndoJournalState(fs_, sync_owner_)) {
+    case LockState::kLive:
+      return kOk;
+    case LockState::kStale: {
+      // Its program died, perhaps halfway through a save of this file: that save is put
+      // back before anything else happens here. Recovery takes every lock of the save's
+      // files at once, this one included.
+      (void)fs_->Lock(sync_fd_, FsLock::kUnlock, false);
+      sync_locked_ = false;
+      UndoRecoverOwner(sync_owner_, this);
+      if (Status st = LockSync()) return st;
+      sync_locked_ = true;
+      *count = ReadSync();
+      return kOk;
+    }
+    case LockState::kAbsent: {
+      // Its program ended cleanly: nobody needs to look again.
+      char none[2] = {0, 0};
+      size_t put = 0;
+      if (fs_->WriteAt(sync_fd_, 8, none, 2, &put) == kOk) sync_owner_.clear();
+      return kOk;
+    }
+  }
+  return kOk;
 }
 
 Status FileStore::LockSync() {
@@ -380,7 +440,11 @@ Status FileStore::SyncBegin(bool create, bool* reloaded) {
   // Under the lock the change count tells of every change made in turn, index writes
   // included; the data file's size still tells of records added by a program that writes
   // without taking turns.
-  uint64_t count = sync_locked_ ? ReadCount() : sync_count_;
+  uint64_t count = sync_count_;
+  if (sync_locked_ && (st = CheckOwner(&count))) {
+    --sync_depth_;
+    return st;
+  }
   if (sync_locked_ ? count != sync_count_ || DataSizeChanged() : DiskChanged()) {
     if ((st = Reload())) {
       SyncEnd();
@@ -454,6 +518,7 @@ Status FileStore::Close() {
 }
 
 void FileStore::Abandon() {
+  if (g_data.group && fd_ >= 0) g_data.group->Forget(this);
   // Closing only releases the file: nothing is left to write.
   if (fd_ >= 0) (void)fs_->Close(fd_);
   fd_ = -1;
@@ -517,10 +582,11 @@ Status FileStore::Insert(const char* rec, uint32_t* recno) {
   bool reuse = has_index() && !free_.empty();
   if (!reuse && slots_ >= kMaxSlots) return kDataOutBound;
   uint32_t r = reuse ? free_.back() : uint32_t(slots_);
-  if (Status st = MarkDirty()) return st;
   if (!(flags_ & kSoleWriter)) {
     if (Status st = CheckFree(r, reuse)) return st;
   }
+  if (Status st = NoteChange(r, reuse ? SlotWas::kFree : SlotWas::kBeyond, nullptr)) return st;
+  if (Status st = MarkDirty()) return st;
   if (Status st = WriteAt(uint64_t(r) * record_len_, rec, record_len_)) {
     // Leave the slot as it was: free (deleted mark back in front) or beyond the end.
     Status undone = reuse ? WriteAt(uint64_t(r) * record_len_, &kDeletedMark, 1)
@@ -534,15 +600,7 @@ Status FileStore::Insert(const char* rec, uint32_t* recno) {
     ++slots_;
     for (std::vector<uint64_t>& s : seq_) s.push_back(kNoSeq);
   }
-  if (has_index()) {
-    for (size_t k = 0; k < keys_.size(); ++k) {
-      MakeKey(keys_[k], rec, key_a_.data());
-      uint64_t seq = next_seq_++;
-      last_rank_[k] = orders_[k].Insert(key_a_.data(), seq, r);
-      seq_[k][r] = seq;
-    }
-    ++live_;
-  }
+  if (has_index()) AddKeys(r, rec);
   changed_ = true;
   sync_wrote_ = true;
   *recno = r;
@@ -585,6 +643,7 @@ Status FileStore::Update(uint32_t recno, const char* rec, const char* was) {
   Status st;
   const char* old = OldRecord(recno, was, &st);
   if (!old) return st;
+  if ((st = NoteChange(recno, SlotWas::kLive, old))) return st;
   if ((st = MarkDirty())) return st;
   if ((st = WriteAt(uint64_t(recno) * record_len_, rec, record_len_))) {
     if (Status undone = WriteAt(uint64_t(recno) * record_len_, old, record_len_))
@@ -616,6 +675,7 @@ Status FileStore::Delete(uint32_t recno, const char* was) {
   Status st;
   const char* old = OldRecord(recno, was, &st);
   if (!old) return st;
+  if ((st = NoteChange(recno, SlotWas::kLive, old))) return st;
   if ((st = MarkDirty())) return st;
   // One byte marks the record deleted; the rest of it stays as it was.
   if ((st = WriteAt(uint64_t(recno) * record_len_, &kDeletedMark, 1))) {
@@ -626,14 +686,67 @@ Status FileStore::Delete(uint32_t recno, const char* was) {
   changed_ = true;
   sync_wrote_ = true;
   if (!has_index()) return kOk;
-  for (size_t k = 0; k < keys_.size(); ++k) {
-    MakeKey(keys_[k], old, key_a_.data());
-    orders_[k].Erase(key_a_.data(), seq_[k][recno]);
-    seq_[k][recno] = kNoSeq;
-  }
+  EraseKeys(recno, old);
   free_.push_back(recno);
-  --live_;
   return kOk;
+}
+
+Status FileStore::NoteChange(uint32_t rec, SlotWas was, const char* image) {
+  return g_data.group ? g_data.group->Note(this, rec, was, image) : kOk;
+}
+
+void FileStore::EraseKeys(uint32_t rec, const char* record) {
+  for (size_t k = 0; k < keys_.size(); ++k) {
+    MakeKey(keys_[k], record, key_a_.data());
+    orders_[k].Erase(key_a_.data(), seq_[k][rec]);
+    seq_[k][rec] = kNoSeq;
+  }
+  --live_;
+}
+
+void FileStore::AddKeys(uint32_t rec, const char* record) {
+  for (size_t k = 0; k < keys_.size(); ++k) {
+    MakeKey(keys_[k], record, key_a_.data());
+    uint64_t seq = next_seq_++;
+    last_rank_[k] = orders_[k].Insert(key_a_.data(), seq, rec);
+    seq_[k][rec] = seq;
+  }
+  ++live_;
+}
+
+Status FileStore::PutBack(uint32_t rec, SlotWas was, const char* image) {
+  if (!is_open()) return kFileNotInit;
+  if (flags_ & kReadOnly) return kPermissionDenied;
+  if (has_index()) {
+    if (IsLive(rec)) {
+      // The index holds the record as this program wrote it, which is what is on disk.
+      if (Status st = Read(rec, old_.data())) return st;
+      EraseKeys(rec, old_.data());
+    } else if (rec < slots_) {
+      auto at = std::find(free_.rbegin(), free_.rend(), rec);
+      if (at != free_.rend()) free_.erase(std::next(at).base());
+    }
+  }
+  changed_ = true;
+  sync_wrote_ = true;
+  Status st = kOk;
+  if (was == SlotWas::kBeyond) {
+    if (rec < slots_) {
+      st = fs_->Truncate(fd_, uint64_t(rec) * record_len_);
+      slots_ = rec;
+      for (std::vector<uint64_t>& s : seq_) s.resize(rec);
+      tail_ = 0;
+    }
+    return st;
+  }
+  const char* bytes = was == SlotWas::kLive ? image : &kDeletedMark;
+  st = WriteAt(uint64_t(rec) * record_len_, bytes, was == SlotWas::kLive ? record_len_ : 1);
+  if (!has_index()) return st;
+  if (was == SlotWas::kLive)
+    AddKeys(rec, image);
+  else
+    free_.push_back(rec);
+  return st;
 }
 
 namespace {
@@ -662,6 +775,13 @@ Status CheckStoreIn(Fs* fs, uint32_t record_len, const std::vector<KeyDef>& keys
       break;
     case LockState::kAbsent:
       break;
+  }
+  for (const std::string& j : UndoLeftovers(fs, HostParent(paths.data), paths.data)) {
+    UndoGroup group;
+    bool open = UndoRead(fs, j, &group) == kOk && group.open;
+    problems->push_back("undo journal " + Leaf(j) + " left by a program that ended" +
+                        (open ? " halfway through a save; repair puts its records back"
+                              : "; nothing to undo, the next open removes it"));
   }
   FsFile data(fs);
   Status st = data.Open(paths.data, kFsRead);

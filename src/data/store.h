@@ -27,6 +27,7 @@
 #include "data/indexfile.h"
 #include "data/keyorder.h"
 #include "data/lockfile.h"
+#include "data/undo.h"
 
 namespace orv {
 
@@ -144,6 +145,24 @@ class FileStore {
   // no section: nothing happens.
   Status SyncBegin(bool create, bool* reloaded);
   void SyncEnd();
+  // A save group keeps the turn of a file it changed until it ends: one more level of the
+  // section in progress, ended by SyncEnd.
+  void SyncHold() { ++sync_depth_; }
+  // Whether this store holds the sync lock now.
+  bool sync_held() const { return sync_locked_; }
+  // Names this program's undo journal in the sync file (while holding its lock), so that
+  // the next program to take the turn finds it if this one dies.
+  Status ClaimSync(const std::string& journal);
+
+  const StorePaths& paths() const { return paths_; }
+  // A temporary file (a virtual file), which no program opens after this one.
+  bool temporary() const { return (flags_ & kNoMarker) != 0; }
+  // Syncs the data file.
+  Status SyncData() { return is_open() ? fs_->Sync(fd_) : Status(0); }
+  // Puts slot `rec` back as a save group noted it before its first change (SaveGroup): the
+  // record `image`, a free slot, or the end of the file; the key orders and free list
+  // follow. Groups put their slots back newest first.
+  Status PutBack(uint32_t rec, SlotWas was, const char* image);
 
  private:
   Status OpenData();
@@ -164,6 +183,15 @@ class FileStore {
   Status OpenSync(bool create);
   uint64_t ReadCount();
   Status LockSync();
+  // Reads the change count and the journal named in the sync file.
+  uint64_t ReadSync();
+  // Under the sync lock: reads the sync file (*count gets the change count), puts back the
+  // interrupted save of a dead program it names, and forgets a journal whose program ended.
+  Status CheckOwner(uint64_t* count);
+  // Tells the save group in progress, if any, that slot `rec` is about to change.
+  Status NoteChange(uint32_t rec, SlotWas was, const char* image);
+  void EraseKeys(uint32_t rec, const char* record);
+  void AddKeys(uint32_t rec, const char* record);
   Status MarkDirty();
   Status WriteAt(uint64_t off, const char* p, size_t n);
   // Logs that putting record `recno` back after a failed write failed too.
@@ -200,14 +228,18 @@ class FileStore {
   int sync_depth_ = 0;
   bool sync_wrote_ = false;
   uint64_t sync_count_ = 0;
+  // The undo journal the sync file names, as last read or written.
+  std::string sync_owner_;
+  std::vector<char> sync_buf_;
   std::vector<char> key_a_, key_b_, old_;
   mutable std::vector<char> rank_key_;
   std::vector<size_t> last_rank_;
 };
 
 // Checks a data file and its index without changing anything: adds every problem found to
-// `problems` (an unclean-close marker, a work copy and a lock held by another program
-// included). The status of a failure to read them; 145 when memory runs out.
+// `problems` (an unclean-close marker, a work copy, a lock held by another program and an
+// undo journal left by a program that died included). The status of a failure to read them; 145
+// when memory runs out.
 Status CheckStore(Fs* fs, uint32_t record_len, const std::vector<KeyDef>& keys,
                   const StorePaths& paths, std::vector<std::string>* problems);
 

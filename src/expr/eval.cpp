@@ -9,6 +9,7 @@
 #include "expr/arrays.h"
 #include "expr/assign.h"
 #include "expr/fixed.h"
+#include "expr/form.h"
 #include "expr/funcs.h"
 #include "expr/numtext.h"
 #include "expr/operators.h"
@@ -26,21 +27,15 @@ bool Going(Status st) {
   return st != kCancelled && st < kSerious;
 }
 
-// A string literal: trimmed and unquoted, or in upper case when neither shortened it.
+// A string literal, pushed.
 Status PushLiteral(Val token) {
-  Val t = TextUnquote(TextTrim(token, kTrimBoth));
-  if (t.len == token.len) return ValCheck(TextCase(token, 1));
-  return ScratchPushCopy(t);
+  return ValCheck(TextLiteralValue(token));
 }
 
-// A number literal, or a named constant (.top), or the number after the dot of an unknown
-// .name.
+// A number literal or named constant, pushed.
 Status PushNumberLiteral(Val token) {
   int64_t v;
-  if (NamedConstant(token, &v)) return PushNumber(v * g_expr.scale);
-  Val digits = token;
-  if (token.len > 1 && token.ptr[0] == '.' && token.at(1) > '@') digits = ValTail(token, 1);
-  if (Status st = TextToNumber(digits, g_expr.precis, &v)) return st;
+  if (Status st = NumberLiteralValue(token, &v)) return st;
   return PushNumber(v);
 }
 
@@ -172,6 +167,22 @@ void Climb(ExprCursor* c, uint8_t min) {
 
 }  // namespace
 
+Val TextLiteralValue(Val token) {
+  Val t = TextUnquote(TextTrim(token, kTrimBoth));
+  if (t.len == token.len) return TextCase(token, 1);
+  return ValCopy(t);
+}
+
+Status NumberLiteralValue(Val token, int64_t* value) {
+  if (NamedConstant(token, value)) {
+    *value *= g_expr.scale;
+    return kOk;
+  }
+  Val digits = token;
+  if (token.len > 1 && token.ptr[0] == '.' && token.at(1) > '@') digits = ValTail(token, 1);
+  return TextToNumber(digits, g_expr.precis, value);
+}
+
 void RightOperand(const ExprCursor& c, ExprCursor* r) {
   assert(r != &c);
   r->text = c.text;
@@ -212,6 +223,11 @@ Status EvalSubscripts(const ExprCursor& t, int32_t* subs, int* count) {
 }
 
 Status EvaluatePrepared(Val text) {
+  return EvaluatePreparedFrom(text, 0);
+}
+
+Status EvaluatePreparedFrom(Val text, uint16_t from) {
+  assert(from <= text.len);
   ExprNesting nest;
   uint16_t base = ScratchMark();
   if (Status st = ScratchPushCopy(Val())) return st;
@@ -222,7 +238,8 @@ Status EvaluatePrepared(Val text) {
   // The provisional result is the empty text.
   ExprCursor c = CursorOver(text);
   c.cls = kClsText;
-  uint16_t sub = 0;
+  c.next = from;
+  uint16_t sub = from;
   do {
     sub = c.next;
     ReadOperand(&c, false);
@@ -242,6 +259,11 @@ Status EvaluatePrepared(Val text) {
 }
 
 Status Evaluate(Val text) {
+  if (g_expr.eval_path != EvalPath::kText && text.ok()) return ExprFormEvaluateText(text);
+  return EvaluateText(text);
+}
+
+Status EvaluateText(Val text) {
   uint16_t mark = ScratchMark();
   Val prepared;
   if (Status st = ExprPrepare(text, &prepared)) {

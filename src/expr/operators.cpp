@@ -152,35 +152,39 @@ bool TextMatches(Val l, Val r, bool patterns) {
   return ContainsIgnoringCase(l, needle);
 }
 
+Status TextCompare(uint8_t op, Val l, Val r, bool patterns, bool* holds) {
+  int c = 0;
+  if (op >= kOpGt && op <= kOpNe && op != kOpEq) c = CompareTexts(l, r);
+  switch (op) {
+    case kOpGt:
+      *holds = c > 0;
+      return kOk;
+    case kOpLt:
+      *holds = c < 0;
+      return kOk;
+    case kOpEq:
+      *holds = TextMatches(l, r, patterns);
+      return kOk;
+    case kOpGe:
+      *holds = c >= 0;
+      return kOk;
+    case kOpLe:
+      *holds = c <= 0;
+      return kOk;
+    case kOpNe:
+      *holds = c != 0;
+      return kOk;
+    default:
+      return kSyntaxError;
+  }
+}
+
 Status TextOp(uint8_t op, Val l, Val r, int64_t scale, bool patterns, bool* is_text) {
   if (op == kOpAdd) {
     return ValCheck(ValConcat(l, r));
   }
-  int c = 0;
   bool holds;
-  if (op >= kOpGt && op <= kOpNe && op != kOpEq) c = CompareTexts(l, r);
-  switch (op) {
-    case kOpGt:
-      holds = c > 0;
-      break;
-    case kOpLt:
-      holds = c < 0;
-      break;
-    case kOpEq:
-      holds = TextMatches(l, r, patterns);
-      break;
-    case kOpGe:
-      holds = c >= 0;
-      break;
-    case kOpLe:
-      holds = c <= 0;
-      break;
-    case kOpNe:
-      holds = c != 0;
-      break;
-    default:
-      return kSyntaxError;
-  }
+  if (Status st = TextCompare(op, l, r, patterns, &holds)) return st;
   *is_text = false;
   return PushNumber(holds ? scale : 0);
 }

@@ -27,6 +27,10 @@ int CompareTexts(Val l, Val r);
 // any case (the part after the first '*' up to the next one is searched).
 bool TextMatches(Val l, Val r, bool patterns);
 
+// Whether comparison `op` (> < == >= <= <>) holds between two texts; 147 for any other
+// operator.
+Status TextCompare(uint8_t op, Val l, Val r, bool patterns, bool* holds);
+
 // Applies operator `op` to two texts: '+' pushes the concatenation (*is_text stays true);
 // a comparison pushes 1 or 0 as a number with `scale` (*is_text becomes false). 147 for any
 // other operator, 146 when the concatenation is too long.

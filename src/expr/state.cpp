@@ -18,11 +18,18 @@ ExprState g_expr;
 
 namespace {
 
-// A fresh state with the hooks of the current one.
+// A fresh state with the hooks and the evaluation path of the current one. The variable
+// store's event counts go on (a removal is counted), so that no binding made before holds
+// afterwards.
 void ResetKeepingHooks() {
   ExprHooks hooks = g_expr.hooks;
+  uint32_t removals = g_expr.var_removals + 1, creations = g_expr.var_creations;
+  EvalPath path = g_expr.eval_path;
   g_expr = ExprState{};
   g_expr.hooks = hooks;
+  g_expr.eval_path = path;
+  g_expr.var_removals = removals;
+  g_expr.var_creations = creations;
 }
 
 }  // namespace

@@ -10,16 +10,24 @@
 
 #include <cstdint>
 
+#include <memory>
 #include <string>
 
 #include "core/val.h"
 #include "expr/datalink.h"
 #include "expr/descriptor.h"
+#include "expr/form.h"
 #include "expr/funcs.h"
 #include "expr/sortlist.h"
 #include "expr/varstore.h"
 
 namespace orv {
+
+// How Evaluate treats the texts it is given: through the form cache, a text getting a form
+// the second time it comes (kForms) or already the first time (kFormsAlways); or always from
+// the text, never through prepared forms (kText: the reference the forms are checked
+// against).
+enum class EvalPath : uint8_t { kForms, kFormsAlways, kText };
 
 // The modes of the name hooks.
 enum : int { kHookRead = 1, kHookWrite = 5 };
@@ -84,6 +92,14 @@ struct ExprState {
   SortTable sorts;
   // Passes after which FN#ACUM takes its loop for one that never ends (129).
   uint32_t loop_limit = 10000000;
+  // Events of the variable store that bindings depend on (varstore.h VarBinding); they go on
+  // counting across ExprShutdown and ExprInit.
+  uint32_t var_removals = 0;
+  uint32_t var_creations = 0;
+  // How Evaluate treats texts (kept across ExprShutdown and ExprInit).
+  EvalPath eval_path = EvalPath::kForms;
+  // The forms of texts that Evaluate met more than once.
+  std::unique_ptr<ExprFormCache> forms;
 };
 
 extern ExprState g_expr;

@@ -70,6 +70,7 @@ Status PushNameValue(VarKind kind, Val v) {
 Status VarStoreCreate() {
   VarStore& s = Store();
   s = VarStore{};
+  ++g_expr.var_removals;
   s.arrays[kIntValues].elem_size = sizeof(int16_t);
   s.arrays[kNumValues].elem_size = sizeof(int64_t);
   s.arrays[kArrayDescs].elem_size = sizeof(ArrayDesc);
@@ -88,6 +89,7 @@ void VarStoreDestroy() {
     // Releasing what this code allocated; a mismatch is a fault the tests catch.
     if (a.data) (void)BlockFree(kAreaVarStruct, a.data);
   s = VarStore{};
+  ++g_expr.var_removals;
   if (g_rt.slots.block) {
     // Removing items of an engine group cannot fail.
     (void)SlotClear(kTextGroup);
@@ -184,6 +186,18 @@ uint16_t VarFind(Val name) {
   return FindOfKind(name, NameKind(name));
 }
 
+uint16_t VarBound(VarBinding* b, Val name, VarKind kind) {
+  const ExprState& e = g_expr;
+  if (!b->bound || b->removals != e.var_removals ||
+      (b->number == kNone && b->creations != e.var_creations)) {
+    b->number = FindOfKind(name, kind);
+    b->removals = e.var_removals;
+    b->creations = e.var_creations;
+    b->bound = true;
+  }
+  return b->number;
+}
+
 uint16_t VarCreate(Val name) {
   VarKind kind = NameKind(name);
   int list = ListOf(kind);
@@ -209,6 +223,7 @@ uint16_t VarCreate(Val name) {
   }
   l.names.emplace_back(name.sv());
   IndexAdd(l);
+  ++g_expr.var_creations;
   return number;
 }
 
@@ -371,6 +386,7 @@ Status VarMarkRestore(const VarMark& m) {
     while (l.names.size() > m.names[k]) {
       l.index[IndexPlace(l, l.names.back())] = kNone;
       l.names.pop_back();
+      ++g_expr.var_removals;
     }
   }
   while (VarArrayCount(kArrayDescs) > m.arrays) {

@@ -67,6 +67,20 @@ Status VarArrayRemove(uint16_t array, uint16_t i);
 
 // The number of a variable, kNone when the name is unknown or of no kind.
 uint16_t VarFind(Val name);
+
+// A variable reference bound to the variable's number. A number stays valid until a variable
+// is removed (numbers are then given out again); a name not found stays not found until a
+// variable is created. The store counts both events (ExprState), and a binding is looked up
+// again only when one of them happened since it was bound.
+struct VarBinding {
+  bool bound = false;
+  uint16_t number = kNone;
+  uint32_t removals = 0;
+  uint32_t creations = 0;
+};
+// The number of the variable of a known kind (NameKind(name)) through its binding, kNone
+// when there is none.
+uint16_t VarBound(VarBinding* b, Val name, VarKind kind);
 // Appends a new name to its kind's list: the new number, or kNone when it cannot be stored.
 uint16_t VarCreate(Val name);
 uint16_t VarCount(VarKind kind);

@@ -158,7 +158,9 @@ static void DumpOne(const WindowSystem& ws, Hwnd h, int depth, Hwnd active, std:
   *out += buf;
   if (w->id) *out += " id=" + std::to_string(w->id);
   *out += " \"";
-  for (unsigned char c : w->text) *out += c < 0x20 ? '?' : char(c);
+  // A password's characters are never written out, here no more than on the screen.
+  bool hide = w->cls->name == "EDIT" && (w->style & ES_PASSWORD);
+  for (unsigned char c : w->text) *out += hide ? '*' : c < 0x20 ? '?' : char(c);
   std::snprintf(buf, sizeof buf, "\" %d,%d %dx%d", w->rect.x, w->rect.y, w->rect.w, w->rect.h);
   *out += buf;
   if (!w->visible) *out += " hidden";

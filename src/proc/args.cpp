@@ -1,12 +1,15 @@
 // Bracket expansion and arguments.
 #include "proc/args.h"
 
+#include <cassert>
+
 #include "core/scratch.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "data/expand.h"
 #include "expr/eval.h"
 #include "expr/fixed.h"
+#include "expr/form.h"
 #include "expr/numtext.h"
 #include "expr/state.h"
 
@@ -42,6 +45,28 @@ uint16_t ArgsSplit(Val list, Val seps, Span* spans, uint16_t max) {
   return count;
 }
 
+namespace {
+
+// Takes the outcome of argument i's evaluation (its status, its value on top of the stack).
+Status TakeArgument(Status st, uint16_t i, CommandArgs* args) {
+  if (st >= kCancelled) return st;
+  Val v = ScratchTop();
+  args->is_text[i] = st == kResultText;
+  if (args->is_text[i]) {
+    args->texts[i] = v;
+    args->ints[i] = 0;
+    return kOk;
+  }
+  int64_t n = NumberOf(v);
+  int64_t whole = 0;
+  RoundedDiv(n, g_expr.scale, &whole);
+  args->ints[i] = int16_t(whole > INT16_MAX ? INT16_MAX : whole < INT16_MIN ? INT16_MIN : whole);
+  args->texts[i] = NumberToText(n, g_expr.precis);
+  return ValCheck(args->texts[i]);
+}
+
+}  // namespace
+
 Status CommandArgsLoad(Val list, CommandArgs* args) {
   Span spans[kMaxCommandArgs];
   uint16_t count = ArgsSplit(list, ","_v, spans, kMaxCommandArgs);
@@ -52,22 +77,16 @@ Status CommandArgsLoad(Val list, CommandArgs* args) {
   args->count = count;
   for (uint16_t i = 0; i < count; ++i) {
     Val arg(list.ptr + spans[i].off, spans[i].len);
-    Status st = Evaluate(arg);
-    if (st >= kCancelled) return st;
-    Val v = ScratchTop();
-    args->is_text[i] = st == kResultText;
-    if (args->is_text[i]) {
-      args->texts[i] = v;
-      args->ints[i] = 0;
-      continue;
-    }
-    int64_t n = NumberOf(v);
-    int64_t whole = 0;
-    RoundedDiv(n, g_expr.scale, &whole);
-    args->ints[i] = int16_t(whole > INT16_MAX ? INT16_MAX : whole < INT16_MIN ? INT16_MIN : whole);
-    args->texts[i] = NumberToText(n, g_expr.precis);
-    if (Status st2 = ValCheck(args->texts[i])) return st2;
+    if (Status st = TakeArgument(Evaluate(arg), i, args)) return st;
   }
+  return kOk;
+}
+
+Status CommandArgsEvaluate(ExprForm* forms, uint16_t count, CommandArgs* args) {
+  assert(count <= kMaxCommandArgs);
+  args->count = count;
+  for (uint16_t i = 0; i < count; ++i)
+    if (Status st = TakeArgument(ExprFormEvaluate(&forms[i]), i, args)) return st;
   return kOk;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/list.h"
 #include "core/val.h"
+#include "expr/form.h"
 #include "proc/chain.h"
 
 namespace orv {
@@ -26,6 +27,9 @@ uint16_t ArgsSplit(Val list, Val seps, Span* spans, uint16_t max);
 // the status (122 or more) of an argument whose evaluation fails. The text forms are pushed
 // on the scratch stack of the caller.
 Status CommandArgsLoad(Val list, CommandArgs* args);
+// The same for an argument list split when the procedure was compiled: the prepared forms of
+// its `count` arguments (at most 16).
+Status CommandArgsEvaluate(ExprForm* forms, uint16_t count, CommandArgs* args);
 
 }  // namespace orv
 

@@ -4,9 +4,12 @@
 #include "core/slots.h"
 #include "core/status.h"
 #include "data/fileset.h"
+#include "expr/sysvars.h"
 #include "proc/commands.h"
+#include "proc/filescan.h"
 #include "proc/keywords.h"
 #include "proc/run.h"
+#include "proc/state.h"
 
 namespace orv {
 
@@ -17,8 +20,14 @@ Status TransferCommands(uint16_t slot, uint16_t op, const CommandArgs& args) {
     case kOpRemote:
       return ErrReport(kFeatureRemoved, "ExecRunTrans REMOTE"_v, true);
     case kOpExport:
-    case kOpImport:
-      return CommandNotAvailable(op);
+    case kOpImport: {
+      if (!g_proc.hooks.transfer) return CommandNotAvailable(op);
+      Status st = g_proc.hooks.transfer(op == kOpExport ? kTransferExport : kTransferImport,
+                                        args.Text(1), uint16_t(args.Int(2)), args.Int(3) != 0);
+      // A status always fits _STAT.
+      (void)SysSet(kSysStat, st);
+      return st == kNoData || st == kCancelled ? kOk : st;
+    }
     default:
       return CommandPass(slot, op, args);
   }
@@ -40,6 +49,7 @@ Status UtilityCommands(uint16_t slot, uint16_t op, const CommandArgs& args) {
     case kOpShell:
       return ErrReport(kFeatureRemoved, "ExecRunUtils SHELL"_v, true);
     case kOpFileScan:
+      return FileScanCommand(args);
     case kOpStatSteps:
       return CommandNotAvailable(op);
     default:

@@ -1,4 +1,4 @@
-// Slot 0: files and programs (KILL, SYSTEM); the device commands wait for the device layer.
+// Slot 0: files and programs (KILL, SYSTEM) and the device commands.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -50,7 +50,7 @@ Status SystemCommands(uint16_t slot, uint16_t op, const CommandArgs& args) {
     case kOpDLocate:
     case kOpDPrint:
     case kOpEndDevice:
-      return CommandNotAvailable(op);
+      return DeviceCommands(op, args);
     case kOpKill: {
       Val name = ExpandPathKeys(args.Text(1));
       Status st = ValCheck(name);

@@ -1,10 +1,12 @@
 // The command handlers of slots 0 to 5 of the command-handler chain.
 //
-// What works now: KILL and SYSTEM (slot 0), the data commands of slot 1, WAIT with a number
-// (slot 2), FILESELECT with an open-files list or the file dialog (slot 5), and the argument
-// checks of ACCEPT, WINOPEN, REPORT and DOCPRINT (147). CONNECT, REMOTE and SHELL give 148
-// (FEATUREREMOVED). The commands of the window, device, report, transfer and file-scan
-// layers end with 163 and their name as detail until those layers exist.
+// What works now: KILL, SYSTEM and, through the device layer's hooks, the device commands
+// (slot 0), the data commands of slot 1, WAIT with a number (slot 2), REPORT and DOCPRINT
+// through the report hooks (slot 3), EXPORT and IMPORT through the transfer hook (slot 4),
+// FILESELECT with an open-files list or the file dialog and FILESCAN (slot 5), and the
+// argument checks of ACCEPT and WINOPEN (147). CONNECT, REMOTE and SHELL give 148
+// (FEATUREREMOVED). The commands of the window layer end with 163 and their name as detail
+// until it exists; so does any command whose hook nothing binds.
 #ifndef ORVALE_PROC_COMMANDS_H
 #define ORVALE_PROC_COMMANDS_H
 
@@ -17,6 +19,9 @@ namespace orv {
 
 // Slot 0: DEVICE, DLOCATE, DPRINT, ENDDEVICE, KILL, SYSTEM.
 Status SystemCommands(uint16_t slot, uint16_t op, const CommandArgs& args);
+// DEVICE, DLOCATE, DPRINT and ENDDEVICE through the device hooks of ProcHooks (163 while
+// they are not bound).
+Status DeviceCommands(uint16_t op, const CommandArgs& args);
 // Slot 1: LOADSTRUCT, RC_DELETE, RC_INSERT, RC_UPDATE, RC_WRITE, FILESTRUCT.
 Status DataCommands(uint16_t slot, uint16_t op, const CommandArgs& args);
 // Slot 2: ACCEPT, BOUNDS, COLOR, LOCATE, MESSAGE, PRINT, READ, WAIT, WINMENU, WINOPEN,
@@ -24,6 +29,9 @@ Status DataCommands(uint16_t slot, uint16_t op, const CommandArgs& args);
 Status ScreenCommands(uint16_t slot, uint16_t op, const CommandArgs& args);
 // Slot 3: REPORT, DOCPRINT.
 Status ReportCommands(uint16_t slot, uint16_t op, const CommandArgs& args);
+// The directions of EXPORT and IMPORT: the transfer flags each adds (EXTERNFILE and
+// BATCHMODE, and IMPORT for an import).
+enum : uint16_t { kTransferExport = 260, kTransferImport = 261 };
 // Slot 4: CONNECT, EXPORT, IMPORT, REMOTE.
 Status TransferCommands(uint16_t slot, uint16_t op, const CommandArgs& args);
 // Slot 5: FILESELECT, SHELL, FILESCAN, STATSTEPS.

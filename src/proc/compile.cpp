@@ -8,7 +8,9 @@
 #include "core/scratch.h"
 #include "core/status.h"
 #include "core/text.h"
-#include "expr/prepare.h"
+#include "expr/form.h"
+#include "proc/args.h"
+#include "proc/chain.h"
 #include "proc/keywords.h"
 
 namespace orv {
@@ -127,24 +129,29 @@ Status ProcCompiler::Resolve() {
   return kOk;
 }
 
-// Expressions and conditions without brackets are prepared once here instead of at every
-// evaluation. A text that does not prepare is left to the evaluation, which reports it.
+// Expressions, conditions and the arguments of commands get their prepared forms here, once
+// the statements are all known; statements with brackets change from run to run and keep
+// their texts.
 void ProcCompiler::Prepare() {
-  ScratchScope scope;
-  std::string detail(ErrDetail().sv());
   for (uint32_t i = 0; i < p_->count(); ++i) {
     Statement& s = p_->statements[i];
-    if (s.brackets || !Evaluates(s.op)) continue;
-    ScratchScope each;
-    Val prepared;
-    if (ExprPrepare(p_->Text(i), &prepared)) {
-      ErrDetailSet(ValOf(detail), false);
-      continue;
+    if (s.brackets) continue;
+    Val text = p_->Text(i);
+    Span spans[kMaxCommandArgs];
+    uint16_t count = 0;
+    if (Evaluates(s.op)) {
+      spans[0] = Span{0, text.len};
+      count = 1;
+    } else if (OpIsCommand(s.op)) {
+      count = ArgsSplit(text, ","_v, spans, kMaxCommandArgs);
+      if (count > kMaxCommandArgs) continue;  // the run reports it
     }
-    s.prepared = true;
-    s.prep_off = uint32_t(p_->prepared.size());
-    s.prep_len = prepared.len;
-    p_->prepared.append(prepared.ptr, prepared.len);
+    s.form = uint32_t(p_->forms.size());
+    s.forms = count;
+    for (uint16_t a = 0; a < count; ++a) {
+      p_->forms.emplace_back();
+      ExprFormInit(Val(text.ptr + spans[a].off, spans[a].len), &p_->forms.back());
+    }
   }
 }
 

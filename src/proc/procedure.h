@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/val.h"
+#include "expr/form.h"
 
 namespace orv {
 
@@ -21,22 +22,24 @@ inline constexpr uint32_t kMaxStatements = 1000000;  // 145
 inline constexpr uint16_t kMaxLabels = 128;          // 145
 inline constexpr uint16_t kMaxBlockDepth = 16;       // 145 for a 17th nested block
 
+// A statement without brackets has its expressions in prepared form (expr/form.h), made
+// when the procedure is compiled: an expression or condition has one, a command one per
+// argument; a statement with brackets is expanded and evaluated from its text.
 struct Statement {
   uint16_t op = 0;
   bool brackets = false;  // the text holds "[": it is expanded before every use
-  bool prepared = false;  // `prep` holds the text prepared for evaluation
+  uint16_t forms = 0;     // the number of its forms
+  uint32_t form = 0;      // the first of them in Procedure::forms
   uint32_t target = 0;    // the statement a jump continues at
   uint32_t text_off = 0;  // in Procedure::texts
   uint16_t text_len = 0;
-  uint32_t prep_off = 0;  // in Procedure::prepared
-  uint16_t prep_len = 0;
 };
 
 struct Procedure {
   std::string name;  // the file it was loaded from, as given
   std::vector<Statement> statements;
   std::string texts;                // the statements' texts, one after the other
-  std::string prepared;             // the prepared texts of expressions and conditions
+  std::vector<ExprForm> forms;      // the statements' prepared expressions
   std::vector<std::string> labels;  // in order of definition
   std::vector<uint32_t> label_pos;  // the statement each label stands before
   uint32_t position = 0;
@@ -45,10 +48,6 @@ struct Procedure {
   Val Text(uint32_t n) const {
     const Statement& s = statements[n];
     return Val(texts.data() + s.text_off, s.text_len);
-  }
-  Val Prepared(uint32_t n) const {
-    const Statement& s = statements[n];
-    return Val(prepared.data() + s.prep_off, s.prep_len);
   }
   // The position of a label (exact name), or -1.
   int64_t Label(Val name) const;

@@ -12,6 +12,7 @@
 #include "expr/argstack.h"
 #include "expr/eval.h"
 #include "expr/fixed.h"
+#include "expr/form.h"
 #include "expr/funcs.h"
 #include "expr/numtext.h"
 #include "expr/state.h"
@@ -60,7 +61,8 @@ Val UsedText(const Run& r, uint32_t n) {
 
 // Evaluates an expression or condition statement; the value is pushed (see Evaluate).
 Status EvaluateStatement(const Run& r, uint32_t n) {
-  if (r.proc->statements[n].prepared) return EvaluatePrepared(r.proc->Prepared(n));
+  const Statement& s = r.proc->statements[n];
+  if (s.forms) return ExprFormEvaluate(&r.proc->forms[s.form]);
   Val text = UsedText(r, n);
   if (Status st = ValCheck(text)) {
     // The empty placeholder of a failed evaluation; the failure is what is returned.
@@ -159,11 +161,16 @@ Status Call(Val text) {
 
 Status Command(const Run& r, uint32_t n) {
   ScratchScope scope;
+  const Statement& s = r.proc->statements[n];
+  CommandArgs args;
+  if (s.forms || (!s.brackets && s.text_len == 0)) {
+    if (Status st = CommandArgsEvaluate(r.proc->forms.data() + s.form, s.forms, &args)) return st;
+    return CommandDispatch(s.op, args);
+  }
   Val text = UsedText(r, n);
   if (Status st = ValCheck(text)) return st;
-  CommandArgs args;
   if (Status st = CommandArgsLoad(text, &args)) return st;
-  return CommandDispatch(r.proc->statements[n].op, args);
+  return CommandDispatch(s.op, args);
 }
 
 // The run ends normally: by END, by RETURN without GOSUB or at the procedure's end.

@@ -39,12 +39,30 @@ struct ProcHooks {
   // SYSTEM with a viewer number: shows `argument` with the viewer of `kind` and does not
   // wait. Empty: the command is not available (163).
   Status (*open_with)(uint16_t kind, Val argument) = nullptr;
+  // DEVICE: opens the device string (an empty one asks the user) as the current device; 122
+  // when the user chose none, 168 when seven are open. DLOCATE, DPRINT (`raw`: the bytes as
+  // they are) and ENDDEVICE act on the current device; 168 when there is none. Empty: the
+  // device commands are not available (163).
+  Status (*device_open)(Val text) = nullptr;
+  Status (*device_move)(uint16_t line, uint16_t column) = nullptr;
+  Status (*device_print)(Val text, bool raw) = nullptr;
+  Status (*device_end)() = nullptr;
   // REPORT: `what` is "device,template" (or "device<text file"), then the document
   // conditions, an extra record condition and the flags. Empty: the command is not
   // available (163).
   Status (*report)(Val what, Val docsets, Val cond, int16_t flags) = nullptr;
   // DOCPRINT: the same without a report's parameters, with the last key value.
   Status (*docprint)(Val what, Val docsets, Val cond, Val last_key) = nullptr;
+  // The progress window of long commands (FILESCAN with MODE 1): opens one for `total`
+  // steps and returns true, or returns false when one is open already; a step returns 122
+  // when the user cancelled. Empty: no window, nothing cancels.
+  bool (*progress_open)(uint32_t total) = nullptr;
+  Status (*progress_step)() = nullptr;
+  void (*progress_close)() = nullptr;
+  // EXPORT (direction 260) and IMPORT (261): runs the transfer of the external file `name`
+  // with the flags of the direction and `flags`, with a progress window when `progress`.
+  // Empty: the commands are not available (163).
+  Status (*transfer)(uint16_t direction, Val name, uint16_t flags, bool progress) = nullptr;
 };
 
 struct ProcState {

@@ -109,6 +109,48 @@ Status OpenFileKind(DeviceEnv* env, Device* d) {
   return SendOffCodes(d);
 }
 
+// COMn: the tty in the variable COMn$, else the port's default tty.
+Status OpenSerial(DeviceEnv* env, Device* d) {
+  platform::SerialSettings s;
+  if (!platform::SerialParse(d->name, &s)) return Fail(env, 0xFFFF, d->name);
+  if (!env->serial) return Fail(env, 0xFFFF, d->name + ": no serial port table");
+  std::string port = d->name.substr(0, d->name.find(':'));
+  std::string path = env->variable ? env->variable(port + "$") : std::string();
+  if (path.empty()) path = platform::SerialDefaultPath(s.number);
+  if (Status st = platform::SerialOpen(*env->serial, d->name, path, &d->port))
+    return Fail(env, st, d->name + " (" + path + ")");
+  return SendOffCodes(d);
+}
+
+// WINPRN: the user chooses the printer, the pages are laid out until the device closes.
+Status OpenPagePrinter(DeviceEnv* env, Device* d, bool landscape) {
+  std::vector<std::string> printers = SpoolPrinters();
+  std::string own = env->variable ? env->variable("WINPRN$") : std::string();
+  if (IsIppAddress(own)) printers.insert(printers.begin(), own);
+  if (env->choose_printer) {
+    if (Status st = env->choose_printer(printers, &d->queue, &landscape))
+      return Fail(env, st, d->name);
+  } else if (printers.empty()) {
+    return Fail(env, 141, "no printer");
+  } else {
+    d->queue = printers.front();
+  }
+  if (Status st = PageLayout::Create(landscape, &d->pages)) return Fail(env, st, d->name);
+  return 0;
+}
+
+// Sends WINPRN's pages to the chosen printer as one PDF job.
+Status PrintPages(DeviceEnv* env, Device* d) {
+  std::string pdf;
+  Status st = d->pages->Finish(&pdf);
+  d->pages.reset();
+  if (st) return st;
+  std::unique_ptr<SpoolJob> job;
+  if ((st = SpoolJob::Start(d->queue, env->job_title, kPdfFormat, &job, &env->detail))) return st;
+  if ((st = job->Write(pdf)) || (st = job->Finish())) return Fail(env, st, d->queue);
+  return 0;
+}
+
 }  // namespace
 
 Device::~Device() {
@@ -119,7 +161,7 @@ Device::~Device() {
 Status DeviceOpen(DeviceEnv* env, std::string_view text, bool commas,
                   std::unique_ptr<Device>* out) {
   env->detail.clear();
-  DeviceSpec spec = ParseDeviceString(text, commas);
+  DeviceSpec spec = ParseDeviceString(text, commas, env->yes);
   auto d = std::make_unique<Device>(env);
   d->name = spec.name;
   d->kind = DeviceKindOf(spec.name, env->kinds);
@@ -136,8 +178,10 @@ Status DeviceOpen(DeviceEnv* env, std::string_view text, bool commas,
   }
 
   Status st = 0;
-  if (d->kind == kDevKnown || (d->kind & kDevSerial)) {
-    st = Fail(env, 148, d->name);
+  if (d->kind == kDevKnown) {
+    st = OpenPagePrinter(env, d.get(), spec.landscape);
+  } else if (d->kind & kDevSerial) {
+    st = OpenSerial(env, d.get());
   } else if (d->kind & kDevFile) {
     st = OpenFileKind(env, d.get());
   } else if (d->kind & kDevWindow) {
@@ -199,6 +243,15 @@ Status DeviceClose(Device* d) {
       Status rm = env->fs->Remove(d->path);
       if (!st) st = rm;
     }
+  }
+  if (d->port >= 0) {
+    st = SendOffCodes(d);
+    platform::SerialClose(*env->serial, d->port);
+    d->port = -1;
+  }
+  if (d->pages) {
+    Status pr = PrintPages(env, d);
+    if (pr) return pr;  // env->detail names the printer
   }
   if (d->pdf) {
     st = d->pdf->Save(env->fs, d->path);

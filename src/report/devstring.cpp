@@ -54,7 +54,7 @@ bool HasPdfExtension(std::string_view n) {
 
 }  // namespace
 
-DeviceSpec ParseDeviceString(std::string_view text, bool commas) {
+DeviceSpec ParseDeviceString(std::string_view text, bool commas, std::string_view yes) {
   std::string s;
   for (char c : text) {
     if (commas && c == ',')
@@ -71,6 +71,14 @@ DeviceSpec ParseDeviceString(std::string_view text, bool commas) {
     }
   spec.name = std::string(Trim(std::string_view(s).substr(0, first)));
   if (spec.name.empty()) spec.name = "CON";
+  constexpr std::string_view kLandscape = "/LANDSCAPE";
+  std::string_view name = spec.name;
+  if (name.size() > kLandscape.size() &&
+      name.substr(name.size() - kLandscape.size()) == kLandscape &&
+      Trim(name.substr(0, name.size() - kLandscape.size())) == "WINPRN") {
+    spec.name = "WINPRN";
+    spec.landscape = true;
+  }
   for (size_t i = first; i < s.size(); ++i) {
     if (!IsOptionAt(s, i) || i + 3 >= s.size() || (s[i + 3] != ':' && s[i + 3] != '=')) continue;
     std::string_view o = std::string_view(s).substr(i + 1, 2);
@@ -88,7 +96,7 @@ DeviceSpec ParseDeviceString(std::string_view text, bool commas) {
       spec.has_st = true;
     } else {
       v = Trim(v);
-      spec.vw = !v.empty() && (v[0] == 'S' || v[0] == 's');
+      spec.vw = !v.empty() && yes.find(v[0]) != std::string_view::npos;
     }
   }
   return spec;

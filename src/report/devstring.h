@@ -30,12 +30,14 @@ struct DeviceSpec {
   bool has_lp = false, has_wd = false, has_st = false;
   uint16_t lp = 0, wd = 0, st = 1;
   bool vw = false;
+  bool landscape = false;  // "/LANDSCAPE" followed the name WINPRN
 };
 
 // Parses a device string. With `commas` (a report's DEVICE$) every "," stands for " /".
 // Numbers are read as the decimal digits that start the value (0 when there are none) and
-// capped at 65535; /VW: is yes when its value starts with S or s.
-DeviceSpec ParseDeviceString(std::string_view text, bool commas);
+// capped at 65535; /VW: is yes when its value starts with one of the letters `yes` (those
+// of the language's Yes answer). "WINPRN /LANDSCAPE" is the name WINPRN printed in landscape.
+DeviceSpec ParseDeviceString(std::string_view text, bool commas, std::string_view yes = "Ss");
 
 struct KindOptions {
   bool print_to_file = false;   // the command-line option MODE is PRNTOFILE

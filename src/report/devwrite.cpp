@@ -7,7 +7,7 @@ namespace orv {
 namespace {
 
 Status NewLine(Device* d) {
-  Status st = d->pdf ? d->pdf->LineEnd() : DeviceSend(d, "\r\n");
+  Status st = d->pdf ? d->pdf->LineEnd() : d->pages ? d->pages->LineEnd() : DeviceSend(d, "\r\n");
   if (st) return st;
   d->column = 1;
   if (d->line < 0xFFFF) ++d->line;
@@ -24,7 +24,9 @@ Status WritePart(Device* d, std::string_view text) {
   for (;;) {
     size_t room = d->wd && d->column <= d->wd ? size_t(d->wd - d->column + 1) : text.size();
     std::string_view now = text.substr(0, std::min(room, text.size()));
-    Status st = DeviceSend(d, d->pdf ? std::string(now) : DeviceBytes(now, d->kind, d->rec));
+    // Documents read the printer codes themselves.
+    bool document = d->pdf || d->pages;
+    Status st = DeviceSend(d, document ? std::string(now) : DeviceBytes(now, d->kind, d->rec));
     if (st) return st;
     d->column = static_cast<uint16_t>(std::min<size_t>(0xFFFF, d->column + now.size()));
     text.remove_prefix(now.size());
@@ -34,6 +36,33 @@ Status WritePart(Device* d, std::string_view text) {
   return d->env->mirror ? d->env->mirror(*d) : Status(0);
 }
 
+// Sends to a serial port within the write's deadline (a whole write, or this send alone).
+Status SerialSend(Device* d, std::string_view bytes) {
+  platform::SerialClock& clock = *d->env->serial_clock;
+  uint64_t deadline = d->deadline_us ? d->deadline_us : clock.NowUs() + kSerialWriteLimitMs * 1000u;
+  // Values hold at most 65535 bytes.
+  for (size_t at = 0; at < bytes.size(); at += 0xFFFF) {
+    uint64_t now = clock.NowUs();
+    if (now >= deadline) return 171;
+    uint32_t limit = static_cast<uint32_t>((deadline - now + 999) / 1000);
+    Val part = ValOf(bytes.substr(at, 0xFFFF));
+    if (Status st = platform::SerialWrite(*d->env->serial, d->port, part, limit, clock)) return st;
+  }
+  return 0;
+}
+
+// A serial device's write or move must end within kSerialWriteLimitMs of its start.
+class WriteDeadline {
+ public:
+  explicit WriteDeadline(Device* d) : d_(d) {
+    if (d->port >= 0) d->deadline_us = d->env->serial_clock->NowUs() + kSerialWriteLimitMs * 1000u;
+  }
+  ~WriteDeadline() { d_->deadline_us = 0; }
+
+ private:
+  Device* d_;
+};
+
 }  // namespace
 
 Status DeviceSend(Device* d, std::string_view bytes) {
@@ -41,9 +70,12 @@ Status DeviceSend(Device* d, std::string_view bytes) {
     d->pdf->Text(bytes);
     return 0;
   }
+  if (d->pages) return d->pages->Text(bytes);
   if (bytes.empty()) return 0;
-  Status st;
-  if (d->spool) {
+  Status st = 0;
+  if (d->port >= 0) {
+    st = SerialSend(d, bytes);
+  } else if (d->spool) {
     st = d->spool->Write(bytes);
   } else {
     size_t done = 0;
@@ -54,6 +86,7 @@ Status DeviceSend(Device* d, std::string_view bytes) {
 }
 
 Status DeviceWrite(Device* d, std::string_view text) {
+  WriteDeadline deadline(d);
   // Procedures may have changed the page size since the last write.
   if (d->env->page_size) d->env->page_size(&d->lp, &d->wd);
   Status st = 0;
@@ -69,6 +102,7 @@ Status DeviceWrite(Device* d, std::string_view text) {
 }
 
 Status DeviceMoveTo(Device* d, uint16_t line, uint16_t column) {
+  WriteDeadline deadline(d);
   if (d->env->page_size) d->env->page_size(&d->lp, &d->wd);
   if (column == 0) column = 1;
   if (line == 0) line = 1;

@@ -41,6 +41,19 @@ HPDF_Page Page(void* p) {
 
 }  // namespace
 
+Status PdfBytes(void* doc, std::string* out) {
+  HPDF_Doc d = Doc(doc);
+  if (HPDF_SaveToStream(d) != HPDF_OK) return 172;
+  HPDF_ResetStream(d);
+  out->assign(HPDF_GetStreamSize(d), '\0');
+  HPDF_UINT32 got = static_cast<HPDF_UINT32>(out->size());
+  if (!out->empty()) {
+    HPDF_STATUS rs = HPDF_ReadFromStream(d, reinterpret_cast<HPDF_BYTE*>(out->data()), &got);
+    if (rs != HPDF_OK && rs != HPDF_STREAM_EOF) return 172;
+  }
+  return got == out->size() ? Status(0) : Status(172);
+}
+
 void PdfError(unsigned long error, unsigned long, void* user) {
   PdfDoc* d = static_cast<PdfDoc*>(user);
   if (!d->error_) d->error_ = error;
@@ -152,16 +165,8 @@ Status PdfDoc::Save(Fs* fs, const std::string& path) {
     if (Status st = LineEnd()) return st;
   }
   if (pages_ == 0 && StartPage()) return 172;  // a PDF holds at least one page
-  HPDF_Doc d = Doc(doc_);
-  if (HPDF_SaveToStream(d) != HPDF_OK) return 172;
-  HPDF_ResetStream(d);
-  std::string bytes(HPDF_GetStreamSize(d), '\0');
-  HPDF_UINT32 got = static_cast<HPDF_UINT32>(bytes.size());
-  if (!bytes.empty()) {
-    HPDF_STATUS rs = HPDF_ReadFromStream(d, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &got);
-    if (rs != HPDF_OK && rs != HPDF_STREAM_EOF) return 172;
-  }
-  if (got != bytes.size()) return 172;
+  std::string bytes;
+  if (Status st = PdfBytes(doc_, &bytes)) return st;
   std::string tmp;
   FsFile f(fs);
   Status st = CreateUniqueHost(HostParent(path), ".pdf", ".tmp", &tmp, &f);

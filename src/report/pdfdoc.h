@@ -15,6 +15,9 @@
 
 namespace orv {
 
+// The whole document `doc` (an HPDF_Doc) as PDF bytes; 172 when libharu fails.
+Status PdfBytes(void* doc, std::string* out);
+
 class PdfDoc {
  public:
   ~PdfDoc();

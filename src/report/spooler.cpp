@@ -21,6 +21,21 @@ bool IsIppAddress(std::string_view printer) {
   return printer.substr(0, 6) == "ipp://" || printer.substr(0, 7) == "ipps://";
 }
 
+std::vector<std::string> SpoolPrinters() {
+  cups_dest_t* dests = nullptr;
+  int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) {
+    if (dests[i].instance) continue;  // instances share their printer's queue
+    if (dests[i].is_default)
+      names.insert(names.begin(), dests[i].name);
+    else
+      names.push_back(dests[i].name);
+  }
+  cupsFreeDests(n, dests);
+  return names;
+}
+
 SpoolJob::~SpoolJob() {
   if (open_ && http_) {
     ipp_status_t st = cupsCancelDestJob(Http(http_), Dest(dest_), job_);

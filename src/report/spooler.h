@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/val.h"
 
@@ -17,6 +18,9 @@ inline constexpr const char* kPdfFormat = "application/pdf";
 
 // Whether a printer name is an IPP address.
 bool IsIppAddress(std::string_view printer);
+
+// The CUPS destinations by name, CUPS's default one first (none when CUPS knows no printer).
+std::vector<std::string> SpoolPrinters();
 
 class SpoolJob {
  public:

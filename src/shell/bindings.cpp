@@ -20,12 +20,15 @@
 #include "proc/state.h"
 #include "proc/task.h"
 #include "shell/cmdline.h"
+#include "shell/devices.h"
 #include "shell/dictview.h"
 #include "shell/reports.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
 #include "shell/windows.h"
+#include "transfer/copy.h"
+#include "transfer/run.h"
 
 namespace orv {
 
@@ -51,6 +54,7 @@ Status VariablesInit() {
 
 // Undoes VariablesInit.
 void VariablesRelease() {
+  DevicesEnd();
   ProcReset();
   ProcUninstall();
   DataUnbindExpression();
@@ -121,11 +125,20 @@ void BindData() {
   g_data.hooks.option = OptionByName;
 }
 
+void BindTransfers() {
+  TransferBind();
+  TaskRegister(kTaskReorg, ReorgTask);
+  TaskRegister(kTaskCopy, CopyTask);
+  TaskRegister(kTaskFileTrans, FileTransTask);
+}
+
 void BindSubsystems() {
   BindExpressions();
   BindData();
   BindWindows();
+  BindDevices();
   BindReports();
+  BindTransfers();
 }
 
 }  // namespace orv

@@ -13,6 +13,9 @@ void BindExpressions();
 // dictionary, the loaded dictionary and closing the data files at shutdown; the
 // command-line options for the data layer.
 void BindData();
+// The transfer layer: EXPORT and IMPORT for procedures, and the Reorg, Copy and FileTrans
+// tasks.
+void BindTransfers();
 // Every subsystem the engine holds so far.
 void BindSubsystems();
 

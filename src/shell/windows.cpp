@@ -16,6 +16,7 @@
 #include "core/status.h"
 #include "core/text.h"
 #include "expr/dates.h"
+#include "expr/state.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -25,12 +26,17 @@
 #include "shell/help.h"
 #include "shell/language.h"
 #include "shell/menus.h"
+#include "shell/msgbox.h"
+#include "shell/params.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
 #include "ui/keys.h"
 #include "ui/mainwin.h"
 #include "ui/menubar.h"
+#include "ui/screen.h"
+#include "ui/screenkey.h"
+#include "ui/screenrun.h"
 #include "ui/session.h"
 #include "ui/state.h"
 #include "ui/windows.h"
@@ -83,9 +89,11 @@ Val TitleLine() {
   return scope.Return(line);
 }
 
-// The main window's actions go to the menu commands; other windows have no screens yet, so
-// their close requests are granted.
-int WindowAction(platform::Hwnd, uint16_t action) {
+// The actions of a screen's window go to the screen; the main window's to the menu commands;
+// close requests of other windows are granted.
+int WindowAction(platform::Hwnd h, uint16_t action) {
+  if (ScreenInst* screen = ScreenCurrent(); screen && screen->window == h)
+    return ScreenKey(h, action);
   switch (action & 0xFF) {
     case kActMenuItem:
     case kActMainClose:
@@ -140,9 +148,40 @@ constexpr ButtonTexts kButtonTexts[] = {
     {"IT", {"OK", "Annulla", "Interrompi", "Riprova", "Ignora", "S\xec", "No"}},
 };
 
+Status ScreenRecordOpen(Val file, int32_t record) {
+  return ParamRecordOpen(file, 1, record);
+}
+
+// A screen's caption from its "<?>" label: the title line with the label's text in place of
+// the application's title.
+std::string ScreenCaption(Val text) {
+  ScratchScope scope;
+  if (!text.len) return TitleLine().str();
+  Val title = Setting(kSettingTitle);
+  return TextReplace(TitleLine(), title.len ? title : text, text, kPlain).str();
+}
+
+Status AcceptRunTask(uint32_t, Val params) {
+  return ScreenRunTask(params);
+}
+
+// The screens: their parameter records, error display, captions and messages, their fields
+// as variables of the expression language, and the AcceptRun task.
+void BindScreens() {
+  UiHooks& h = g_ui.hooks;
+  h.param_record_open = ScreenRecordOpen;
+  h.param_record_close = ParamRecordClose;
+  h.show_error = MessageError;
+  h.caption = ScreenCaption;
+  h.message = MessageText;
+  g_expr.hooks.name = ScreenNameHook;
+  TaskRegister(kTaskAcceptRun, AcceptRunTask);
+}
+
 }  // namespace
 
 void BindWindows() {
+  BindScreens();
   TaskRegister(kTaskHelp, HelpTask);
   TaskRegister(kTaskFontSet, FontSetTask);
   g_shell.hooks.main_window = MainWindow;

@@ -36,7 +36,11 @@ Hwnd WinCreateLabel(Hwnd window, int row, int col, std::string_view text) {
   if (!g_ui.ws) return {};
   const ScreenGeometry& g = UiGeometry();
   CellSize c = UiCell();
+  // Labels inside the width are numbered row by row; one past the width would take the id of
+  // a label on the next row, so those are numbered in a range of their own after the grid.
   uint32_t id = uint32_t(kIdLabelFirst + row * g.cols + col);
+  if (col > g.cols)
+    id = uint32_t(kIdLabelFirst + (g.rows + 2) * g.cols + row * kLabelColumnsPast + col - g.cols);
   if (Hwnd old = GetDlgItem(*g_ui.ws, window, id)) DestroyWindow(*g_ui.ws, old);
   Rect r{CellX(g, c, col), CellY(g, c, row), int(text.size()) * c.w, c.h};
   return Make(window, "STATIC", text, SS_RIGHT, r, id);

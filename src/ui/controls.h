@@ -22,8 +22,10 @@ struct EditSpec {
   uint16_t max_len = 0;    // characters the field holds (0: as wide as it is shown)
 };
 
-// A right-aligned label at (row, column) with id 4000 + row * columns + column, replacing
-// the control that had that id.
+// Columns a row may have past the screen's width, each with a label id of its own.
+inline constexpr int kLabelColumnsPast = 256;
+// A right-aligned label at (row, column) with id 4000 + row * columns + column (a label past
+// the width gets an id of its own after those), replacing the control that had that id.
 platform::Hwnd WinCreateLabel(platform::Hwnd window, int row, int col, std::string_view text);
 // The edit control of screen field n (id 1999 + n) at pixel (x, y); null for a hidden field.
 platform::Hwnd WinCreateEdit(platform::Hwnd window, uint16_t n, int x, int y,

@@ -2,9 +2,7 @@
 #include "ui/mainwin.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "core/cp1252.h"
 #include "core/status.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
@@ -34,12 +32,7 @@ Status UiMainWindowRun(std::string_view title, platform::Hmenu bar, std::string_
                      client.h / 2 / m.cell_h * m.cell_h, w, m.cell_h};
     platform::CreateControl(*g_ui.ws, main, "STATIC", banner, 0, r, 0);
   }
-  Status st = WinRunModal({});
-  if (st) {
-    std::string report = Cp1252ToUtf8(g_ui.ws->failure_report);
-    std::fprintf(stderr, "%s\n", report.c_str());
-  }
-  return st;
+  return WinRunModal({});
 }
 
 }  // namespace orv

@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "ui/cells.h"
 #include "ui/fonts.h"
+#include "ui/screen.h"
 #include "ui/wintable.h"
 
 namespace orv {
@@ -23,6 +24,20 @@ struct UiHooks {
   // screen window) a non-zero low byte (main window) or a result above 0 (screen windows)
   // lets the window close. Null: close requests are granted, other actions ignored.
   int (*screen_key)(platform::Hwnd window, uint16_t action) = nullptr;
+  // Reads record `record` of the parameter file `file` and pushes it as the newest item of
+  // the parameter-record stack: 0, or 0xFFFF when there is no such file or record. Null: no
+  // screen has parameters from a file.
+  Status (*param_record_open)(Val file, int32_t record) = nullptr;
+  // Removes the newest parameter record. Null: nothing to remove.
+  Status (*param_record_close)() = nullptr;
+  // Shows the error of a status code to the user. Null: it is only recorded.
+  void (*show_error)(Status code) = nullptr;
+  // The caption of a screen whose layout starts with the "<?>" marker: the main window's
+  // title line with `text` in place of the application's title (its title when `text` is
+  // empty). Null: the text itself.
+  std::string (*caption)(Val text) = nullptr;
+  // The text of a catalog message ("0080"), pushed. Null: the empty text.
+  Val (*message)(Val number) = nullptr;
 };
 
 struct UiState {
@@ -34,6 +49,8 @@ struct UiState {
   // The application's name, which names the classes of window kinds 0 and 8 to 11.
   std::string app_name;
   UiHooks hooks;
+  // The loaded screen definitions and the open screens.
+  ScreenStacks screens;
 };
 
 extern UiState g_ui;

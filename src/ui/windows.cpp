@@ -1,8 +1,12 @@
 // Creating the engine's windows, their procedures' common handling and the modal loop.
 #include "ui/windows.h"
 
+#include <cstdio>
+
+#include "core/cp1252.h"
 #include "core/list.h"
 #include "core/status.h"
+#include "expr/sysvars.h"
 #include "platform/focus.h"
 #include "platform/messages.h"
 #include "platform/queue.h"
@@ -62,7 +66,11 @@ intptr_t ScreenCommon(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intp
     case WM_COMMAND:
       if ((wp >> 16) == 0) {
         uint16_t action = CommandToAction(uint16_t(wp & 0xFFFF));
-        if (action != kNone) ScreenKey(h, action);
+        if (action != kNone) {
+          // A command is no key: nothing was typed that a moving key would have stored.
+          (void)SysSet(kSysLastKey, 4);
+          ScreenKey(h, action);
+        }
         return 0;
       }
       break;
@@ -224,7 +232,10 @@ uint16_t WinWaitKey() {
 
 Status WinRunModal(Hwnd h) {
   if (!g_ui.ws) return kFeatureRemoved;
-  return RunLoop(*g_ui.ws, h);
+  Status st = RunLoop(*g_ui.ws, h);
+  // Whoever runs the session learns why the input stopped: the screen and the windows.
+  if (st) std::fprintf(stderr, "%s\n", Cp1252ToUtf8(g_ui.ws->failure_report).c_str());
+  return st;
 }
 
 }  // namespace orv

@@ -55,19 +55,13 @@ TEST_F(CrashTest, KilledLoadsLoseNoAcknowledgedRecord) {
   int next = 0;
   int rebuilt = 0;
   for (int round = 0; round < 30; ++round) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t pid = fork();
+    int acks = -1;
+    pid_t pid = ForkAcking([&](int ack) { Child(next, ack); }, &acks);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      Child(next, fds[1]);
-    }
-    close(fds[1]);
     // Kill it once it has acknowledged a random number of records, wherever it is then.
     int target = 1 + int(rng() % 120);
     int i;
-    for (int got = 0; got < target && read(fds[0], &i, sizeof i) == sizeof i; ++got) {
+    for (int got = 0; got < target && read(acks, &i, sizeof i) == sizeof i; ++got) {
       acked.insert(i);
       next = std::max(next, i + 1);
     }
@@ -75,11 +69,11 @@ TEST_F(CrashTest, KilledLoadsLoseNoAcknowledgedRecord) {
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
-    while (read(fds[0], &i, sizeof i) == sizeof i) {
+    while (read(acks, &i, sizeof i) == sizeof i) {
       acked.insert(i);
       next = std::max(next, i + 1);
     }
-    close(fds[0]);
+    close(acks);
     next += 1;  // a record whose acknowledgement was lost may exist: never reuse its code
     g_data.log.clear();
     ASSERT_EQ(DataFileOpen(1, 0), 0) << S(ErrDetail());

@@ -3,6 +3,9 @@
 #ifndef ORVALE_TESTS_DATA_DATA_FIXTURE_H
 #define ORVALE_TESTS_DATA_DATA_FIXTURE_H
 
+#include <unistd.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,21 @@ inline std::string Lines(const std::vector<std::string>& lines) {
 
 class DataTest : public FilesTest {
  protected:
+  // Forks a child that runs `body` with the write end of a pipe and ends; *acks gets the
+  // read end. The child's pid, -1 when it cannot be started.
+  static pid_t ForkAcking(const std::function<void(int)>& body, int* acks) {
+    int fds[2];
+    if (pipe(fds)) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      body(fds[1]);
+      _exit(0);
+    }
+    close(fds[1]);
+    *acks = fds[0];
+    return pid;
+  }
   uint16_t ScratchKib() const override { return 256; }
   void SetUp() override {
     FilesTest::SetUp();

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -118,6 +119,17 @@ class DemoTest : public DataTest {
     return s + std::string(n - s.size(), ' ');
   }
 
+  // Closes every file and runs orvale-db check over the demo's files: its exit status, 0
+  // when they pass; its report goes to `report`.
+  int DbCheck(std::string* report = nullptr) const {
+    DataFilesDrop(0);
+    std::string out = (root_ / "check.out").string();
+    std::string cmd = std::string(ORVALE_DB) + " --app " + root_.string() + " --prefix DE check >" +
+                      out + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    if (report) *report = Get("check.out");
+    return rc;
+  }
   // Every file of datas/ with its bytes and the time it was last written, to tell that a
   // step wrote no byte.
   std::map<std::string, std::string> Snapshot() const {

@@ -1,8 +1,11 @@
 // The save pipeline on the demo application: invoice lines keep the items' stock and the
 // customers' balance in step through the relation updates, key checks refuse what they
-// should and write nothing then, and an update that fails midway is reported.
+// should and write nothing then, and an update that fails midway leaves nothing of the save.
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -172,28 +175,57 @@ TEST_F(SaveTest, VoidKeys) {
   }
 }
 
-TEST_F(SaveTest, AnUpdateThatFailsMidwayIsReported) {
+// The data files' bytes (the journal, the indexes and the sync files aside).
+std::map<std::string, std::string> DataBytes(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    if (e.path().extension() != ".FD") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+TEST_F(SaveTest, AnUpdateThatFailsMidwayLeavesNothingOfTheSave) {
   RelationsUnload(kInvoices, 0);
   Put("data/DERELUP.DAT",
       "0302FILEREL(3;2;1;0;STOCK{2}=STOCK{2}-_SGN*QUANTITY{3})\r\n"
       "0302FILEREL(3;1;1;0;BALANCE{1}=BALANCE{1}+_SGN*1D13)\r\n");  // 14 digits do not fit
   ASSERT_EQ(RelationsLoad(kInvoices, Val()), 0);
-  g_data.log.clear();
-  ASSERT_EQ(Line(4, 2, 1, "A1", "5", "2"), 0);
-  EXPECT_EQ(Save(kCodeInsert), kDataOutBound);
-  EXPECT_NE(S(ErrDetail()).find("invoices: relational updates of the record with key '4   2'"),
-            std::string::npos)
-      << S(ErrDetail());
-  ASSERT_FALSE(g_data.log.empty());
-  EXPECT_NE(g_data.log.back().find(
-                "status 168; writes made: invoices inserted '4   2'; items updated 'A1'"),
-            std::string::npos)
-      << g_data.log.back();
-  // What was written stays: the line, and the stock before the balance failed.
-  EXPECT_EQ(FieldOf(kInvoices, LineKey(4, 2), "ITEM"), "A1");
-  EXPECT_EQ(Stock("A1"), "95");
-  EXPECT_EQ(Balance(1), "");
-  EXPECT_EQ(SysGet(kSysSgn), 0);
+  // A line already there, changed: its record and its old updates must come back too.
+  ASSERT_EQ(Line(4, 1, 1, "B2", "3", "1"), 0);
+  ASSERT_EQ(DataFileSave(kCodeInsert, kInvoices, kRelationsNone, Val()), 0);
+  ASSERT_EQ(DataFileRefresh(kInvoices), 0);
+  auto before = DataBytes(root_ / "datas");
+  struct Case {
+    const char* what;
+    std::function<Status()> run;
+  };
+  const std::vector<Case> cases = {
+      {"insert", [] { return Line(4, 2, 1, "A1", "5", "2") ?: Save(kCodeInsert); }},
+      {"change", [] { return Change(4, 1, "ITEM{3}='A1';QUANTITY{3}=7") ?: Save(kCodeSave); }},
+      {"delete", [] { return Find(kInvoices, LineKey(4, 1)) ?: Save(kCodeDelete); }},
+  };
+  for (const Case& c : cases) {
+    g_data.log.clear();
+    EXPECT_EQ(c.run(), kDataOutBound) << c.what;
+    EXPECT_NE(S(ErrDetail()).find("invoices: relational updates of the record with key '4"),
+              std::string::npos)
+        << S(ErrDetail());
+    std::string log;
+    for (const std::string& l : g_data.log) log += l + "\n";
+    EXPECT_NE(log.find("status 168; writes undone: invoices "), std::string::npos) << log;
+    EXPECT_NE(log.find("items.FD: 1 record(s) put back"), std::string::npos) << log;
+    EXPECT_NE(log.find("invoices.FD: 1 record(s) put back"), std::string::npos) << log;
+    EXPECT_EQ(DataBytes(root_ / "datas"), before) << c.what;
+    EXPECT_EQ(FieldOf(kInvoices, LineKey(4, 2), "ITEM"), "<none>") << c.what;
+    EXPECT_EQ(FieldOf(kInvoices, LineKey(4, 1), "QUANTITY"), "3") << c.what;
+    EXPECT_EQ(Stock("A1"), "100") << c.what;
+    EXPECT_EQ(Balance(1), "") << c.what;
+    EXPECT_EQ(SysGet(kSysSgn), 0);
+  }
+  std::string report;
+  EXPECT_EQ(DbCheck(&report), 0) << report;
 }
 
 TEST_F(SaveTest, ARecordChangedOnDiskSinceItWasReadIsNotSaved) {

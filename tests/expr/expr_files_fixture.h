@@ -7,6 +7,7 @@
 
 #include "expr/console.h"
 #include "expr/state.h"
+#include "support/eval_path.h"
 #include "support/files_fixture.h"
 
 namespace orv {
@@ -16,6 +17,7 @@ class ExprFilesTest : public FilesTest {
   uint16_t ScratchKib() const override { return 256; }
   void SetUp() override {
     FilesTest::SetUp();
+    UseEvalPathOfEnvironment();
     ASSERT_EQ(ExprInit(), 0);
   }
   void TearDown() override {

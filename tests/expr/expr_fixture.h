@@ -9,6 +9,7 @@
 #include "expr/console.h"
 #include "expr/state.h"
 #include "language.h"
+#include "support/eval_path.h"
 #include "support/runtime_fixture.h"
 
 namespace orv {
@@ -18,6 +19,7 @@ class ExprTest : public RuntimeTest {
   uint16_t ScratchKib() const override { return 256; }
   void SetUp() override {
     RuntimeTest::SetUp();
+    UseEvalPathOfEnvironment();
     ASSERT_EQ(ExprInit(), 0);
   }
   void TearDown() override {

@@ -18,12 +18,14 @@
 #include "expr/state.h"
 #include "expr/sysvars.h"
 #include "language.h"
+#include "support/eval_path.h"
 #include "support/hex.h"
 
 int main() {
   using namespace orv;
   RuntimeSizes(512, 0, kDefaultBlockCapacity);
   if (RuntimeInit()) return 2;
+  UseEvalPathOfEnvironment();
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream in(line);

@@ -17,39 +17,12 @@
 #include "core/status.h"
 #include "platform/watch.h"
 #include "platform_fixture.h"
+#include "support/pty_pair.h"
 
 namespace orv::platform {
 namespace {
 
-struct Pty {
-  int master = -1, slave = -1;
-  std::string path;
-  Pty() {
-    char name[128];
-    if (openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
-    // Only the master end is ours; the port opens the slave by its path.
-    if (slave >= 0) close(slave);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-  }
-  ~Pty() {
-    if (master >= 0) close(master);
-  }
-  void Send(const std::string& s) const {
-    ASSERT_EQ(write(master, s.data(), s.size()), ssize_t(s.size()));
-  }
-  std::string Drain(size_t want) const {
-    std::string got;
-    char buf[4096];
-    while (got.size() < want) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) break;
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, size_t(n));
-    }
-    return got;
-  }
-};
+using test::Pty;
 
 // Waits until the port has input (the tty layer hands bytes on in its own time).
 void AwaitInput(const SerialTable& t, int port) {
@@ -208,11 +181,15 @@ TEST_F(SerialTest, WritesArriveByteForByte) {
   EXPECT_EQ(pty.Drain(bytes.size()), bytes);
 }
 
-// Fills the tty's buffers from the port's side until it takes no more.
+// Fills the tty's buffers from the port's side until it takes no more: the tty layer moves
+// bytes on in its own time, so the port counts as full once it stays unwritable for 200 ms.
 void Fill(const SerialTable& t, int port) {
   const std::string chunk(4096, 'x');
-  while (write(SerialFd(t, port), chunk.data(), chunk.size()) > 0) {
-  }
+  pollfd p{SerialFd(t, port), POLLOUT, 0};
+  do {
+    while (write(p.fd, chunk.data(), chunk.size()) > 0) {
+    }
+  } while (poll(&p, 1, 200) > 0);
 }
 
 TEST_F(SerialTest, AWriteThatCannotCompleteEndsAtItsDeadline) {
@@ -227,14 +204,14 @@ TEST_F(SerialTest, AWriteThatCannotCompleteEndsAtItsDeadline) {
     EXPECT_EQ(clock.now, kSerialStallMs * 1000u);
   }
   {
-    // The other end takes a little every 90 ms: progress, but past the 1000 ms limit.
+    // The other end takes a page every 90 ms: progress, but past the 300 ms limit.
     ScriptClock clock(pty);
-    clock.steps.push_back({90000, "", 16});
+    clock.steps.push_back({90000, "", 4096});
     clock.endless = true;
-    const std::string block(60000, 'y');
-    EXPECT_EQ(SerialWrite(table, port, ValOf(block), 1000, clock), kDeviceTimeout);
-    EXPECT_GT(clock.now, 1000000u);
-    EXPECT_LT(clock.now, 1100000u);
+    const std::string block(65000, 'y');
+    EXPECT_EQ(SerialWrite(table, port, ValOf(block), 300, clock), kDeviceTimeout);
+    EXPECT_GT(clock.now, 300000u);
+    EXPECT_LT(clock.now, 400000u);
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/orvale_run.h"
+#include "support/demo_app.h"
 
 namespace {
 
@@ -16,32 +16,7 @@ namespace fs = std::filesystem;
 using orv::test::Outcome;
 using orv::test::ReadFile;
 
-// The demo application copied into a new temporary folder: definitions in data/, the
-// working folder datas/.
-class BatchTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "orvale-batch-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    app_ = tmpl;
-    fs::copy(fs::path(ORVALE_SOURCE_DIR) / "apps/demo/data", app_ / "data");
-    fs::create_directory(app_ / "datas");
-  }
-  void TearDown() override { fs::remove_all(app_); }
-
-  void Put(const std::string& rel, const std::string& bytes) {
-    std::ofstream(app_ / rel, std::ios::binary) << bytes;
-  }
-
-  // Runs orvale in datas/ on the demo application with the given options.
-  Outcome Orvale(const std::vector<std::string>& options) {
-    std::vector<std::string> args{"/APNAME:DEMO", "/DPATH:" + (app_ / "data").string()};
-    args.insert(args.end(), options.begin(), options.end());
-    return orv::test::RunOrvale(app_ / "datas", args);
-  }
-
-  fs::path app_;
-};
+using BatchTest = orv::test::DemoAppTest;
 
 TEST_F(BatchTest, RunOptionAndInputLines) {
   // The dictionary's files are variables holding their numbers; a shell command gets the

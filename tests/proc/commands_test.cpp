@@ -54,7 +54,8 @@ TEST_F(CommandsTest, StatusesAndStat) {
       {"REPORT 'P,T.PDC'", kDataError, "0", "REPORT: not available yet"},
       {"DEVICE 'PRN'", kDataError, "0", "DEVICE: not available yet"},
       {"EXPORT 'x'", kDataError, "0", "EXPORT: not available yet"},
-      {"FILESCAN 'ACUM FILE=1'", kDataError, "0", "FILESCAN: not available yet"},
+      // Without a dictionary there is no file to scan.
+      {"FILESCAN 'ACUM FILE=1'", kDataOutBound, "0", ""},
       {"STATSTEPS 'S'", kDataError, "0", "STATSTEPS: not available yet"},
       {"SYSTEM 1,'x.txt'", kDataError, "0", "SYSTEM: not available yet"},
   };

@@ -22,6 +22,7 @@
 #include "proc/run.h"
 #include "proc/state.h"
 #include "proc/task.h"
+#include "support/eval_path.h"
 #include "support/files_fixture.h"
 
 namespace orv {
@@ -65,6 +66,7 @@ class ProcTest : public FilesTest {
   uint16_t ScratchKib() const override { return 256; }
   void SetUp() override {
     FilesTest::SetUp();
+    UseEvalPathOfEnvironment();
     g_command_log = &log_;
     Fresh();
   }

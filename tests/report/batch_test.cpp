@@ -120,8 +120,16 @@ TEST_F(ReportBatchTest, ProceduresPrintReportsDocumentsAndTextFiles) {
   EXPECT_NE(stock.find("A1 "), std::string::npos) << stock;
   EXPECT_NE(stock.find("B2 "), std::string::npos) << stock;
   EXPECT_EQ(stock.find("C3 "), std::string::npos) << stock;
-  std::string menu = test::ReadFile(dir_ / "demo/data/DEMENU.PMT");
-  EXPECT_EQ(Datas("copy.txt"), menu);
+  // Each line of the file, whatever its line end, followed by CR LF.
+  std::string menu = test::ReadFile(dir_ / "demo/data/DEMENU.PMT"), copy;
+  for (size_t at = 0, end; at < menu.size(); at = end + 1) {
+    end = menu.find('\n', at);
+    if (end == std::string::npos) end = menu.size();
+    std::string line = menu.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    copy += line + "\r\n";
+  }
+  EXPECT_EQ(Datas("copy.txt"), copy);
   std::string one = Datas("one.txt");
   EXPECT_NE(one.find("A1 "), std::string::npos) << one;
   EXPECT_EQ(one.find("B2 "), std::string::npos) << one;

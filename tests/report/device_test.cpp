@@ -199,14 +199,20 @@ TEST_F(DeviceTest, ReportWindowCollectsTheText) {
   EXPECT_EQ(Names(), std::vector<std::string>{});
 }
 
-TEST_F(DeviceTest, NotBuiltDevicesSay148) {
+// Cancelling the printer chooser opens nothing; the chooser is offered WINPRN$'s printer.
+TEST_F(DeviceTest, PrinterChooserCancelled) {
   env_.kinds.named_printers = true;
-  for (const char* device : {"COM1:9600,8,N,1", "WINPRN"}) {
-    SCOPED_TRACE(device);
-    std::unique_ptr<Device> d;
-    EXPECT_EQ(DeviceOpen(&env_, device, false, &d), 148);
-    EXPECT_EQ(d, nullptr);
-  }
+  vars_["WINPRN$"] = "ipp://localhost:1/ipp/print";
+  std::vector<std::string> offered;
+  env_.choose_printer = [&](const std::vector<std::string>& printers, std::string*, bool*) {
+    offered = printers;
+    return Status(122);
+  };
+  std::unique_ptr<Device> d;
+  EXPECT_EQ(DeviceOpen(&env_, "WINPRN", false, &d), 122);
+  EXPECT_EQ(d, nullptr);
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered.front(), "ipp://localhost:1/ipp/print");
 }
 
 TEST_F(DeviceTest, PositionMirroredAndPageSizeTakenBack) {

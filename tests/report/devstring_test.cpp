@@ -63,6 +63,34 @@ TEST(DeviceString, Kinds) {
   }
 }
 
+// /VW: answers yes with the letters of the language's Yes.
+TEST(DeviceString, ShowInTheLanguage) {
+  EXPECT_TRUE(ParseDeviceString("r.txt /VW:Y", false, "Yy").vw);
+  EXPECT_FALSE(ParseDeviceString("r.txt /VW:S", false, "Yy").vw);
+  EXPECT_TRUE(ParseDeviceString("r.txt /VW:s", false).vw);
+}
+
+TEST(DeviceString, Landscape) {
+  struct Case {
+    const char* text;
+    const char* name;
+    bool landscape;
+  } cases[] = {
+      {"WINPRN /LANDSCAPE", "WINPRN", true},
+      {"WINPRN/LANDSCAPE /WD:100", "WINPRN", true},
+      {"WINPRN,LANDSCAPE", "WINPRN", true},  // a report's DEVICE$
+      {"WINPRN", "WINPRN", false},
+      // Only printing through the print dialog turns pages.
+      {"r.txt /LANDSCAPE", "r.txt /LANDSCAPE", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DeviceSpec s = ParseDeviceString(c.text, true);
+    EXPECT_EQ(s.name, c.name);
+    EXPECT_EQ(s.landscape, c.landscape);
+  }
+}
+
 TEST(DeviceString, PrinterNumbers) {
   EXPECT_EQ(PrinterNumberOf("LPT1"), 1);
   EXPECT_EQ(PrinterNumberOf("LPT6"), 6);

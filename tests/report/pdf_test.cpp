@@ -6,6 +6,7 @@
 
 #include "device_fixture.h"
 #include "support/hex.h"
+#include "tool_run.h"
 
 namespace orv {
 namespace {
@@ -14,22 +15,6 @@ namespace {
 const char kPng[] =
     "89504e470d0a1a0a0000000d4948445200000004000000020802000000f0caea340000000e49444154789c63"
     "6840020cc81c009c1a0c013c8273440000000049454e44ae426082";
-
-struct ToolRun {
-  int status;
-  std::string out;
-};
-
-ToolRun Shell(const std::string& cmd) {
-  ToolRun r{-1, {}};
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  r.status = pclose(p);
-  return r;
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;

@@ -16,14 +16,8 @@ import sys
 import tempfile
 import time
 
-
-def wait_for(what, probe, timeout=20.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if probe():
-            return True
-        time.sleep(0.05)
-    sys.exit(f"timed out waiting for {what}")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_util import screen as capture, wait_for  # noqa: E402
 
 
 def copy_demo(demo, where):
@@ -57,8 +51,7 @@ def terminal_session(orvale, demo, orvale_db, tmp):
                     command], check=True, env=env)
     try:
         def screen():
-            return subprocess.run(["tmux", "capture-pane", "-p", "-t", session],
-                                  capture_output=True, text=True).stdout
+            return capture(session)
 
         def keys(*names):
             for name in names:

@@ -1,0 +1,79 @@
+// Save groups: the writes of one save (the record and its relation updates in every file),
+// one step of a relational update pass or one document write, made all or nothing.
+//
+// While a group runs, every store notes each record before the group first changes it (in
+// memory, and in this program's undo journal beside the data files, before the write), and
+// keeps its turn (the sync lock) until the group ends, so no other program sees or changes
+// those records halfway. A group that ends with an error puts back what it wrote at once;
+// one that ends well is marked complete in the journal. A program killed in between leaves
+// the journal open, and the next open of any file it names puts the records back.
+#ifndef ORVALE_DATA_SAVEGROUP_H
+#define ORVALE_DATA_SAVEGROUP_H
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/val.h"
+#include "data/undo.h"
+
+namespace orv {
+
+class FileStore;
+
+class SaveGroup {
+ public:
+  // Becomes the group in progress, or joins the one already running (whose end then
+  // decides for both).
+  SaveGroup();
+  // A group not ended is ended as failed.
+  ~SaveGroup();
+  SaveGroup(const SaveGroup&) = delete;
+  SaveGroup& operator=(const SaveGroup&) = delete;
+
+  // Ends the group with the status of the work it covered: 122 or more puts back every
+  // record it changed (listed in the trace log); otherwise it is marked complete. Returns
+  // `st`, or the failure to mark the group complete.
+  Status End(Status st);
+
+  // The store is about to change slot `rec`, which held `image` (kLive) or was free or
+  // beyond the end. Noted once per record and group; the status of a journal that cannot be
+  // written, which refuses the change.
+  Status Note(FileStore* store, uint32_t rec, SlotWas was, const char* image);
+  // The store closes: what the group has to put back there is put back through the files.
+  void Forget(FileStore* store);
+
+ private:
+  struct Touched {
+    FileStore* store;  // null once closed
+    UndoFile file;
+    bool journaled;  // a file that outlives the program (a temporary one is not)
+  };
+
+  Status Undo();
+  size_t Find(const FileStore* store) const;
+  bool Seen(uint16_t file, uint32_t rec);
+
+  SaveGroup* outer_;
+  bool ended_ = false;
+  std::vector<Touched> files_;
+  std::vector<UndoRecord> records_;
+  std::unordered_set<uint64_t> seen_;  // file << 32 | record, once the group is large
+  UndoJournal* journal_ = nullptr;
+};
+
+// Sync lock owner check: the journal `owner` named in a sync file this program just locked
+// (`self` being the store that locked it). When that journal's program died, its group is
+// put back now and the other stores of this program that have the files open read them
+// again. True when `self`'s records were put back (the caller reads its file again).
+bool UndoRecoverOwner(const std::string& owner, const FileStore* self);
+// At the open of a data file: puts back the groups of dead programs' journals in its folder
+// that name it. True when something was put back.
+bool UndoRecoverAtOpen(const std::string& data, const FileStore* self);
+// Whether a path is one of this program's journals.
+bool UndoJournalIsMine(const std::string& path);
+
+}  // namespace orv
+
+#endif  // ORVALE_DATA_SAVEGROUP_H

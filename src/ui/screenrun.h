@@ -1,0 +1,22 @@
+// Showing a screen from its files in a window of its own until the user confirms or cancels:
+// the screen's modal loop, built on ScreenOpen, ScreenKey and ScreenAction.
+#ifndef ORVALE_UI_SCREENRUN_H
+#define ORVALE_UI_SCREENRUN_H
+
+#include "core/val.h"
+#include "ui/screen.h"
+
+namespace orv {
+
+// Opens the screen in a dialog window (kind 3, captioned with item 2 of "0022"), fills its
+// fields (ASSIGN$ and data-file values), and runs it modally. Ok, or Enter on the last field,
+// confirms: ON_CONFIRM$ is evaluated (a non-zero status keeps the screen) and every field's
+// value is assigned to the variable FD$ names (screen-field variables excepted). Esc or the
+// close box cancel with 122. The screen is closed afterwards.
+Status ScreenRun(const ScreenOpenArgs& args);
+// The same from task parameters: "name[;identity],number,columns,rows,file".
+Status ScreenRunTask(Val params);
+
+}  // namespace orv
+
+#endif  // ORVALE_UI_SCREENRUN_H

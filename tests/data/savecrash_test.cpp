@@ -1,0 +1,208 @@
+// Saves survive a killed program as a unit. A child process saves invoice lines whose
+// relation updates move the items' stock and the customers' balances, writes and deletes
+// whole documents (three lines each, one save group), and is killed with SIGKILL at random
+// moments; after each kill the next open puts back what the child left halfway, and always
+// every stock is its start value minus the quantities of the lines present, every balance
+// the sum of its lines' amounts, every document whole, and the files pass the check by the
+// engine and by orvale-db. Two programs saving at once, one of them killed: the survivor's
+// saves are all there.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/documents.h"
+#include "data/savegroup.h"
+#include "demo_fixture.h"
+
+namespace orv {
+namespace {
+
+class SaveCrashTest : public DemoTest {
+ protected:
+  void SetUp() override {
+    DemoTest::SetUp();
+    Catalogue();
+    // Nothing of this process's open files may reach a child: each opens its own.
+    DataFilesDrop(0);
+  }
+
+  static void Ack(int fd, int n) {
+    if (write(fd, &n, sizeof n) != sizeof n) _exit(4);
+  }
+
+  // A document of three lines, written as one group; with `ack`, each line but the last is
+  // acknowledged too, so that kills land inside the group as well.
+  static Status WriteDocument(int number, std::mt19937& rng, int ack = -1) {
+    SaveGroup group;
+    Status st = kOk;
+    for (int line = 1; line <= 3 && !st; ++line) {
+      std::string qty = std::to_string(1 + rng() % 9);
+      st = Line(number, line, 1 + int(rng() % 2), rng() % 2 ? "A1" : "B2", qty.c_str(), "2");
+      if (!st) st = DataFileSave(kCodeInsert, kInvoices, Val(), Val());
+      if (!st && ack >= 0 && line < 3) Ack(ack, -line);
+    }
+    return group.End(st);
+  }
+
+  // The invoice numbers present.
+  static std::vector<int> Documents() {
+    std::vector<int> out;
+    for (Status st = DataFileMove(kInvoices, kMoveFirst); st == kFound;
+         st = DataFileMove(kInvoices, kMoveNext)) {
+      int n = std::stoi(Field(kInvoices, "NUMBER"));
+      if (out.empty() || out.back() != n) out.push_back(n);
+    }
+    return out;
+  }
+
+  // The killed program: writes documents numbered from `first`, changes lines, deletes
+  // documents and writes the index now and then, acknowledging each step; never ends.
+  [[noreturn]] static void Saver(int first, int ack) {
+    std::mt19937 rng{uint32_t(first)};
+    for (uint16_t f = 1; f <= 3; ++f)
+      if (DataFileOpen(f, 0)) _exit(2);
+    std::vector<int> docs = Documents();
+    for (int i = 0;; ++i) {
+      unsigned op = rng() % 10;
+      Status st = kOk;
+      if (op < 4 || docs.empty()) {
+        if (!(st = WriteDocument(first + i, rng, ack))) docs.push_back(first + i);
+      } else if (op < 7) {
+        int doc = docs[rng() % docs.size()];
+        std::string qty = "QUANTITY{3}=" + std::to_string(1 + rng() % 9) +
+                          ";AMOUNT{3}=QUANTITY{3}*PRICE{3};ITEM{3}='" + (rng() % 2 ? "A1" : "B2") +
+                          "'";
+        st = Find(kInvoices, LineKey(doc, 1 + int(rng() % 3))) ?: Exec(qty);
+        if (!st) st = MaintenanceSave(kCodeSave, kInvoices, Val(), Val(), Val());
+      } else if (op < 9) {
+        size_t k = rng() % docs.size();
+        ScratchScope scope;
+        st = DocumentDelete(kInvoices, ValOf(LineKey(docs[k], 0).substr(0, 8)), Val());
+        docs.erase(docs.begin() + long(k));
+      } else {
+        st = DataFileRefresh(kInvoices);
+      }
+      if (st) {
+        std::fprintf(stderr, "step %d (%u): %u %s\n", i, op, unsigned(st), S(ErrDetail()).c_str());
+        _exit(3);
+      }
+      Ack(ack, i);
+    }
+  }
+
+  // Opens the files (which puts back what a killed program left) and checks that stock,
+  // balances and documents agree with the lines present, then closes them and checks them
+  // with the engine and with orvale-db. Returns the number of lines.
+  int CheckInvariants(const std::string& when) {
+    for (uint16_t f = 1; f <= 3; ++f) EXPECT_EQ(DataFileOpen(f, 0), 0) << when;
+    std::map<std::string, int> qty, amount;
+    std::map<int, int> lines_of;
+    int lines = 0;
+    for (Status st = DataFileMove(kInvoices, kMoveFirst); st == kFound;
+         st = DataFileMove(kInvoices, kMoveNext)) {
+      ++lines;
+      ++lines_of[std::stoi(Field(kInvoices, "NUMBER"))];
+      qty[Field(kInvoices, "ITEM")] += std::stoi(Field(kInvoices, "QUANTITY"));
+      amount[Field(kInvoices, "CUSTOMER")] += std::stoi(Field(kInvoices, "AMOUNT"));
+    }
+    EXPECT_EQ(Number(Stock("A1")), 100 - qty["A1"]) << when;
+    EXPECT_EQ(Number(Stock("B2")), 50 - qty["B2"]) << when;
+    for (int c : {1, 2})
+      EXPECT_EQ(Number(Balance(c)), amount[std::to_string(c)]) << when << " customer " << c;
+    for (const auto& [doc, n] : lines_of) EXPECT_EQ(n, 3) << when << " document " << doc;
+    DataFilesDrop(0);
+    for (uint16_t f = 1; f <= 3; ++f) {
+      std::vector<std::string> problems = Problems(f);
+      EXPECT_TRUE(problems.empty()) << when << " file " << f << ": " << problems[0];
+    }
+    std::string report;
+    EXPECT_EQ(DbCheck(&report), 0) << when << "\n" << report;
+    return lines;
+  }
+
+  // A numeric field's value (zero shows blank).
+  static int Number(const std::string& field) { return field.empty() ? 0 : std::stoi(field); }
+
+  // How many logged lines tell of a save put back.
+  static int PutBackLines() {
+    int n = 0;
+    for (const std::string& l : g_data.log) n += l.find("put back") != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(SaveCrashTest, KilledSavesAreUndoneWhole) {
+  std::mt19937 rng(11);
+  int undone = 0;
+  for (int round = 0; round < 200; ++round) {
+    int acks = -1;
+    pid_t pid = ForkAcking([&](int ack) { Saver(100000 + round * 1000, ack); }, &acks);
+    ASSERT_GE(pid, 0);
+    // Killed while busy after a random number of steps (or lines of a document).
+    int steps = 1 + int(rng() % 40), got = 0, i = 0;
+    while (got < steps && read(acks, &i, sizeof i) == sizeof i) ++got;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(acks);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " exit " << WEXITSTATUS(status);
+    g_data.log.clear();
+    CheckInvariants("round " + std::to_string(round));
+    undone += PutBackLines() > 0;
+    if (HasFailure()) break;
+  }
+  // The kills land inside saves often enough for the undo to be exercised.
+  EXPECT_GT(undone, 20);
+}
+
+TEST_F(SaveCrashTest, TheSurvivorOfTwoSavingProgramsKeepsEverySave) {
+  constexpr int kSaves = 60;
+  for (int round = 0; round < 5; ++round) {
+    int base = 500000 + round * 10000;
+    int victim_acks = -1, survivor_acks = -1;
+    pid_t victim = ForkAcking([&](int ack) { Saver(base, ack); }, &victim_acks);
+    pid_t survivor = ForkAcking(
+        [&](int ack) {
+          std::mt19937 rng{uint32_t(base)};
+          for (uint16_t f = 1; f <= 3; ++f)
+            if (DataFileOpen(f, 0)) _exit(2);
+          for (int i = 0; i < kSaves; ++i) {
+            if (Status st = WriteDocument(base + 5000 + i, rng)) {
+              std::fprintf(stderr, "survivor %d: %u %s\n", i, unsigned(st), S(ErrDetail()).c_str());
+              _exit(3);
+            }
+            Ack(ack, i);
+          }
+          DataFilesDrop(0);
+        },
+        &survivor_acks);
+    ASSERT_GE(victim, 0);
+    ASSERT_GE(survivor, 0);
+    // The victim dies while both are saving.
+    int i = 0, got = 0;
+    while (got < 10 + round * 3 && read(victim_acks, &i, sizeof i) == sizeof i) ++got;
+    ASSERT_EQ(read(survivor_acks, &i, sizeof i), ssize_t(sizeof i));
+    kill(victim, SIGKILL);
+    int status = 0;
+    waitpid(victim, &status, 0);
+    waitpid(survivor, &status, 0);
+    close(victim_acks);
+    close(survivor_acks);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    CheckInvariants("round " + std::to_string(round));
+    for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
+    for (int k = 0; k < kSaves; ++k)
+      for (int line = 1; line <= 3; ++line)
+        EXPECT_EQ(Find(kInvoices, LineKey(base + 5000 + k, line)), kFound)
+            << "round " << round << " document " << base + 5000 + k;
+    DataFilesDrop(0);
+  }
+}
+
+}  // namespace
+}  // namespace orv

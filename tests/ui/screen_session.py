@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""The real orvale with the screens test application's articles screen in a real terminal
+under tmux, filled as a person fills it.
+
+  screen_session.py ORVALE SCREENAPP_DIR
+
+The INPUT file opens the screen (AcceptRun) and then writes the variables and the record
+buffer to out.txt. In the terminal: the labels and the caption appear; a price of 0 is
+refused with "Datos incorrectos: Precio no valido" and the focus stays on the price; the
+quantity refreshes total and tax when it is stored (Shift+Tab back to the price); Enter on
+the last field confirms. The main window then
+opens; Esc and "s" (the answer letter of Yes) end the process with exit code 0. A missing
+tmux fails the check.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+EXPECTED = "A1    |Widget              |50|10.5|1|A1    |     12.50|     4|       50.00"
+
+
+def wait_for(what, probe, show, timeout=20.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if probe():
+            return
+        time.sleep(0.05)
+    sys.exit(f"timed out waiting for {what}:\n{show()}")
+
+
+def main():
+    orvale, app_dir = sys.argv[1], sys.argv[2]
+    if not shutil.which("tmux"):
+        sys.exit("tmux is not installed (scripts/packages.sh installs it)")
+    with tempfile.TemporaryDirectory() as tmp:
+        app = os.path.join(tmp, "TS")
+        shutil.copytree(app_dir, app)
+        datas = os.path.join(app, "datas")
+        os.makedirs(datas, exist_ok=True)
+        with open(os.path.join(datas, "input.txt"), "w", newline="") as f:
+            f.write("AcceptRun ARTIC,1,40,10,1\r\n"
+                    "ExpEval R=WRITE('out.txt';-1;CODE$+'|'+NAME$+'|'+FN$FLDS(TOTAL#)+'|'+"
+                    "FN$FLDS(TAX#)+'|'+FN$FLDS(CHANGES#)+'|'+FN$FLDS(CODE{1})+'|'+"
+                    "FN$FLDS(PRICE{1})+'|'+FN$FLDS(QTY{1})+'|'+FN$FLDS(TOTAL{1})+.lf$)\r\n")
+        exit_file = os.path.join(tmp, "exit.txt")
+        session = f"orvale-screen-{os.getpid()}"
+        command = (f"cd '{datas}' && '{orvale}' /APNAME:TS /DPATH:../data /INPUT:input.txt; "
+                   f"echo $? > '{exit_file}'")
+        env = dict(os.environ)
+        env.pop("ORVALE_SCRIPT", None)
+        subprocess.run(["tmux", "new-session", "-d", "-s", session, "-x", "100", "-y", "30",
+                        command], check=True, env=env)
+        try:
+            def screen():
+                return subprocess.run(["tmux", "capture-pane", "-p", "-t", session],
+                                      capture_output=True, text=True).stdout
+
+            def field_shows(text):
+                return lambda: any(text in line for line in screen().splitlines())
+
+            def send(*keys):
+                subprocess.run(["tmux", "send-keys", "-t", session, *keys], check=True)
+
+            def typed(label, text):
+                send("-l", text)
+                wait_for(f"{text} in {label}", lambda: any(
+                    label in line and text in line for line in screen().splitlines()), screen)
+
+            wait_for("the articles screen", field_shows("Price:"), screen)
+            if "Articles" not in screen():
+                sys.exit("no caption from the <?> label:\n" + screen())
+            typed("Code:", "A1")
+            send("Enter")
+            typed("Name:", "Widget")
+            send("Enter")
+            typed("Price:", "0")
+            send("Enter")
+            wait_for("the refusal", field_shows("Precio no valido"), screen)
+            if "Datos incorrectos" not in screen():
+                sys.exit("the refusal does not say Datos incorrectos:\n" + screen())
+            send("Enter")
+            wait_for("the box to close", lambda: "Precio no valido" not in screen(), screen)
+            # The focus stayed on the price: what is typed now replaces its 0.
+            send("BSpace")
+            typed("Price:", "12.5")
+            send("Enter")
+            typed("Qty:", "4")
+            # Shift+Tab stores the quantity: its change refreshes the total, and that the tax.
+            send("BTab")
+            wait_for("the quantity's total", field_shows("50,00"), screen)
+            wait_for("the total's tax", field_shows("10,50"), screen)
+            # Enter on the price and on the quantity, the last field: the screen is complete.
+            send("Enter", "Enter")
+            wait_for("the main window", field_shows("Orvale Business Runtime"), screen)
+            send("Escape")
+            wait_for("the close question", field_shows("Cerrar"), screen)
+            send("s")
+            wait_for("the end of orvale", lambda: os.path.exists(exit_file), screen)
+            with open(exit_file) as f:
+                code = f.read().strip()
+        finally:
+            subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)
+        if code != "0":
+            sys.exit(f"orvale ended with {code}")
+        with open(os.path.join(datas, "out.txt"), newline="") as f:
+            out = f.read()
+        if out != EXPECTED + "\r\n":
+            sys.exit(f"out.txt is {out!r}, expected {EXPECTED!r}")
+    print("screen session: 1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
