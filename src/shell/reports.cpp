@@ -6,7 +6,6 @@
 
 #include "core/appfolders.h"
 #include "core/files.h"
-#include "core/hostpath.h"
 #include "core/list.h"
 #include "core/pathkeys.h"
 #include "core/scratch.h"
@@ -15,44 +14,34 @@
 #include "core/text.h"
 #include "expr/execute.h"
 #include "proc/state.h"
-#include "report/devvars.h"
+#include "report/devstack.h"
 #include "report/report.h"
 #include "shell/catalog.h"
-#include "shell/help.h"
+#include "shell/devices.h"
 #include "shell/msgbox.h"
 #include "shell/params.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
-#include "shell/windows.h"
 
 namespace orv {
 namespace {
 
-// The report engine's environment in the shell, alive for one report.
+// The report engine's environment in the shell, alive for one report: the run's device
+// environment, the device selection window (none in a batch run: the report window), the
+// parameters of the current parameter record, and the device a DEVICE command left open.
 struct ShellReport {
-  DeviceEnv devices;
   ReportEnv env;
 
   ShellReport() {
-    DeviceUseSysVars(&devices);
-    devices.variable = [](std::string_view name) {
-      ScratchScope scope;
-      Val v = EvalText(ValOf(std::string(name)));
-      return v.ok() ? v.str() : std::string();
+    env.devices = DevicesEnv();
+    env.select_device = [](std::string* device) -> Status {
+      Status st = DevicesSelect("", device);
+      if (st == kDataError) {
+        *device = "CON";
+        return 0;
+      }
+      return st;
     };
-    ScratchScope scope;
-    Val folders = SlotGet(kSlotGroupSettings, kSettingDefaultFolder);
-    for (uint16_t i = 1; i <= ListCount(folders, ','); ++i) {
-      std::string host;
-      if (HostPath(TextTrim(ListField(folders, ',', i), kTrimBoth), &host) == 0)
-        devices.definition_folders.push_back(host);
-    }
-    devices.show_report = [](std::string_view text) { return WindowsShowText("Orvale", text); };
-    devices.open_with = [](const std::string& path) {
-      ScratchScope scope;
-      return OpenWith(kViewText, EnginePath(path));
-    };
-    env.devices = &devices;
     env.parameter = [](uint16_t n) {
       ScratchScope scope;
       Val v = ParameterValue(n, 0);
@@ -110,6 +99,7 @@ Status ReportCommand(Val what, Val docsets, Val cond, int16_t flags) {
   ReportOverrides over;
   SplitWhat(what, &over.device, &over.template_name);
   over.has_device = !over.device.empty();
+  over.open_device = DeviceStackCurrent(g_devices);
   over.docsets = docsets.str();
   over.extra_cond = cond.str();
   return ReportRun(&r.env, flags, over);
@@ -121,6 +111,7 @@ Status DocPrintCommand(Val what, Val docsets, Val cond, Val last_key) {
   if (PrintsTextFile(&r, what, &st)) return st;
   ReportJob job;
   SplitWhat(what, &job.device, &job.template_name);
+  job.open_device = DeviceStackCurrent(g_devices);
   job.docsets = docsets.str();
   job.cond = cond.str();
   job.last_key = last_key.str();

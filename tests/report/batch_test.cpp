@@ -113,7 +113,13 @@ TEST_F(ReportBatchTest, ProceduresPrintReportsDocumentsAndTextFiles) {
       << "R=FILELOCATE('TOP';items)\r\n"
       << "DOCPRINT 'one.txt,STOCK.PDC','','','A1'\r\n"
       << "REPORT 'none.txt,STOCK.PDC',,'STOCK{items}>100000',2\r\n"
-      << "R=WRITE('stat.txt';-1;'[S1] [_STAT]')\r\n";
+      << "R=WRITE('stat.txt';-1;'[S1] [_STAT]')\r\n"
+      << "DEVICE 'dev.txt /LP:0'\r\n"
+      << "DPRINT 'before'\r\n"
+      << "R=FILELOCATE('TOP';items)\r\n"
+      << "REPORT 'STOCK.PDC',',,0',,2\r\n"
+      << "DPRINT 'after'\r\n"
+      << "ENDDEVICE\r\n";
   test::Outcome run = Run("PrcExec REP.PRX");
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   std::string stock = Datas("stock2.txt");
@@ -134,6 +140,10 @@ TEST_F(ReportBatchTest, ProceduresPrintReportsDocumentsAndTextFiles) {
   EXPECT_NE(one.find("A1 "), std::string::npos) << one;
   EXPECT_EQ(one.find("B2 "), std::string::npos) << one;
   EXPECT_EQ(Datas("stat.txt"), "0 127");  // no record selected: "No hay datos" in _STAT
+  // A report while a DEVICE is open prints on it.
+  std::string dev = Datas("dev.txt");
+  EXPECT_EQ(dev.rfind("before\r\nStock sheet    1\r\n", 0), 0u) << dev;
+  EXPECT_NE(dev.find("\r\nafter"), std::string::npos) << dev;
 }
 
 TEST_F(ReportBatchTest, AMissingReportMenuSaysSoAndEndsWell) {
