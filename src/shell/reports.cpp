@@ -176,7 +176,7 @@ Status ReportMenuRun(Val name) {
     Status st = ReportEngineTask(TaskCode(kTaskReport),
                                  ValConcat(file, ValFormat(12, ",%u", unsigned(record))));
     if (st >= kSerious) return st;
-    if (st == kNoData) MessageError(st);
+    if (st == kNoData) MessageError(st);  // "No hay datos": nothing in the limits
   }
 }
 

@@ -146,6 +146,21 @@ TEST_F(ReportBatchTest, ProceduresPrintReportsDocumentsAndTextFiles) {
   EXPECT_NE(dev.find("\r\nafter"), std::string::npos) << dev;
 }
 
+TEST_F(ReportBatchTest, AReportWithoutRecordsSaysSo) {
+  std::ofstream(dir_ / "demo/data/NOreport.ppn")
+      << " 0 FD$=\"'None'\"\r\n 1 DOCNAME$=\"STOCK.PDC\"\r\n 1 OPEN$=\"items\"\r\n"
+      << " 1 LIMITS$=\"'X','Y'\"\r\n 1 DEVICE$=\"none.txt\"\r\n";
+  // Once, from the task or from the menu.
+  for (const char* task : {"Report NOreport.ppn,1", "Report NOreport.ppn"}) {
+    test::Outcome run = Run(task, "1;cancel");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    size_t at = run.errors.find("No hay datos");
+    EXPECT_NE(at, std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("No hay datos", at + 1), std::string::npos) << run.errors;
+    EXPECT_EQ(Datas("none.txt"), "<missing>");
+  }
+}
+
 TEST_F(ReportBatchTest, AMissingReportMenuSaysSoAndEndsWell) {
   test::Outcome run = Run("Report NOreport.ppn");
   EXPECT_EQ(run.exit_code, 0) << run.errors;
