@@ -40,6 +40,12 @@ echo "== prices.txt (the supplier's price list imported)"
 cat prices.txt
 echo "== itemstats.txt (invoice lines accumulated per item in a virtual file)"
 cat itemstats.txt
+for report in 3 6; do
+  echo "== orvale: Report DEreport.ppn,$report"
+  "$bin/orvale" /APNAME:DE "/DPATH:$app/data" "/RUN:'Report DEreport.ppn,$report'"
+done
+echo "== customers.txt and stock.txt (blank lines left out)"
+grep -hv '^[[:space:]]*$' customers.txt stock.txt
 echo "== items (stock after the invoice lines)"
 "$bin/orvale-db" --app "$app" dump items
 echo "== orvale-db check"

@@ -25,8 +25,6 @@ enum : uint16_t {
   kRepSet = 12,
   kRepOpen = 13,
   kRepDocSets = 18,
-  kRepHidden = 21,
-  kRepTitle = 51,
   kRepCond = 74,
   kRepDevice = 91,
   kRepDocName = 92,
@@ -99,7 +97,7 @@ Status ReportRun(ReportEnv* env, int flags, const ReportOverrides& over);
 // Selects the first record of the current data file whose key by `key` lies from `first`
 // to `last` (compared over the length of `last`; empty: no bound) and that satisfies the
 // condition. 0 when one is found, 127 when none, 122 when the progress was cancelled.
-Status ReportSelect(ReportEnv* env, int key, Val first, Val last, Val condition);
+Status ReportSelect(int key, Val first, Val last, Val condition);
 
 // The first PDF header image among the definition folders for a template: pdf_<database>_
 // <base>.png, pdf_<base>.png, then any pdf_*.png whose name matches pdf_<base>.png with

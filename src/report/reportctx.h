@@ -18,9 +18,6 @@ namespace orv {
 
 // Flags of the report context.
 enum : uint16_t {
-  kCtxFooter = 0x01,
-  kCtxDoubled = 0x02,
-  kCtxRelative = 0x04,
   kCtxDetail = 0x10,
   kCtxOverflow = 0x20,
   kCtxEnd = 0x100,

@@ -108,7 +108,6 @@ Status Continues(ReportCtx* c, const DocSets& ds) {
 }
 
 Status Documents(ReportCtx* c, const DocSets& ds) {
-  int count = 0;
   for (bool first = true;; first = false) {
     Status st = DocumentStart(c);
     if (st >= kCancelled) return st;
@@ -123,6 +122,11 @@ Status Documents(ReportCtx* c, const DocSets& ds) {
       DataFileSnapshot snap;
       if (c->file)
         if (Status s = DataFileSaveState(c->file, &snap)) return s;
+      // A text report's copies read its lines again from the same place.
+      uint64_t text_pos = 0;
+      std::string text_line = SysTextGet(kSysLText).str();
+      if (c->handle)
+        if (Status s = FileTell64(c->handle, &text_pos)) return s;
       c->fresh = false;
       if ((st = TemplatePass(c))) return st;
       bool fresh = c->fresh, at_end = c->at_end;
@@ -131,13 +135,16 @@ Status Documents(ReportCtx* c, const DocSets& ds) {
         // A copy prints the very records and totals of the document again.
         if (c->file)
           if (Status s = DataFileRestoreState(c->file, snap)) return s;
+        if (c->handle) {
+          if (Status s = FileSeek(c->handle, text_pos)) return s;
+          if (Status s = SysTextSet(kSysLText, ValOf(text_line))) return s;
+        }
         acc.Put();
         c->at_end = false;
         if ((st = TemplatePass(c))) return st;
       }
       c->fresh = fresh;
       c->at_end = at_end;
-      ++count;
     } else {
       c->fresh = false;
     }

@@ -110,8 +110,7 @@ Status RunOnce(ReportEnv* env, const ReportOverrides& over, const std::string& t
     std::string index = Param(env, kRepIndex);
     int key = index.empty() ? 1 : TextToInt(ValOf(index));
     ScratchScope scope;
-    Status st =
-        ReportSelect(env, key > 0 ? key : 1, ValOf(lim.first), ValOf(lim.last), ValOf(cond));
+    Status st = ReportSelect(key > 0 ? key : 1, ValOf(lim.first), ValOf(lim.last), ValOf(cond));
     if (st) return st;
     job.last_key = lim.last;
   }
@@ -137,7 +136,7 @@ Status RunOnce(ReportEnv* env, const ReportOverrides& over, const std::string& t
 
 }  // namespace
 
-Status ReportSelect(ReportEnv*, int key, Val first, Val last, Val condition) {
+Status ReportSelect(int key, Val first, Val last, Val condition) {
   Status st = DataFileFind(0, key, first, kFindNext);
   if (st >= kCancelled) return st;
   if (st == kEndOfFile) return kNoData;

@@ -9,6 +9,7 @@
 #include "core/list.h"
 #include "core/pathkeys.h"
 #include "core/scratch.h"
+#include "core/slots.h"
 #include "core/status.h"
 #include "core/text.h"
 #include "expr/execute.h"
@@ -25,18 +26,22 @@
 namespace orv {
 namespace {
 
-// The report engine's environment in the shell, alive for one report.
+// The report engine's environment in the shell, alive for one report: the run's device
+// environment, the device selection window (none in a batch run: the report window), the
+// parameters of the current parameter record, and the device a DEVICE command left open.
 struct ShellReport {
-  DeviceEnv devices;
   ReportEnv env;
 
   ShellReport() {
-    // The run's device environment: variables, folders, the printer configuration, the
-    // report window, the printer chooser, serial ports, the files a device may never be.
-    devices = *DevicesEnv();
-    if (g_shell.windows)
-      env.select_device = [](std::string* device) { return DevicesSelect("", device); };
-    env.devices = &devices;
+    env.devices = DevicesEnv();
+    env.select_device = [](std::string* device) -> Status {
+      Status st = DevicesSelect("", device);
+      if (st == kDataError) {
+        *device = "CON";
+        return 0;
+      }
+      return st;
+    };
     env.parameter = [](uint16_t n) {
       ScratchScope scope;
       Val v = ParameterValue(n, 0);
@@ -171,7 +176,7 @@ Status ReportMenuRun(Val name) {
     Status st = ReportEngineTask(TaskCode(kTaskReport),
                                  ValConcat(file, ValFormat(12, ",%u", unsigned(record))));
     if (st >= kSerious) return st;
-    if (st == kNoData) MessageError(st);
+    if (st == kNoData) MessageError(st);  // "No hay datos": nothing in the limits
   }
 }
 

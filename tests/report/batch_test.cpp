@@ -113,19 +113,52 @@ TEST_F(ReportBatchTest, ProceduresPrintReportsDocumentsAndTextFiles) {
       << "R=FILELOCATE('TOP';items)\r\n"
       << "DOCPRINT 'one.txt,STOCK.PDC','','','A1'\r\n"
       << "REPORT 'none.txt,STOCK.PDC',,'STOCK{items}>100000',2\r\n"
-      << "R=WRITE('stat.txt';-1;'[S1] [_STAT]')\r\n";
+      << "R=WRITE('stat.txt';-1;'[S1] [_STAT]')\r\n"
+      << "DEVICE 'dev.txt /LP:0'\r\n"
+      << "DPRINT 'before'\r\n"
+      << "R=FILELOCATE('TOP';items)\r\n"
+      << "REPORT 'STOCK.PDC',',,0',,2\r\n"
+      << "DPRINT 'after'\r\n"
+      << "ENDDEVICE\r\n";
   test::Outcome run = Run("PrcExec REP.PRX");
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   std::string stock = Datas("stock2.txt");
   EXPECT_NE(stock.find("A1 "), std::string::npos) << stock;
   EXPECT_NE(stock.find("B2 "), std::string::npos) << stock;
   EXPECT_EQ(stock.find("C3 "), std::string::npos) << stock;
-  std::string menu = test::ReadFile(dir_ / "demo/data/DEMENU.PMT");
-  EXPECT_EQ(Datas("copy.txt"), menu);
+  // Each line of the file, whatever its line end, followed by CR LF.
+  std::string menu = test::ReadFile(dir_ / "demo/data/DEMENU.PMT"), copy;
+  for (size_t at = 0, end; at < menu.size(); at = end + 1) {
+    end = menu.find('\n', at);
+    if (end == std::string::npos) end = menu.size();
+    std::string line = menu.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    copy += line + "\r\n";
+  }
+  EXPECT_EQ(Datas("copy.txt"), copy);
   std::string one = Datas("one.txt");
   EXPECT_NE(one.find("A1 "), std::string::npos) << one;
   EXPECT_EQ(one.find("B2 "), std::string::npos) << one;
   EXPECT_EQ(Datas("stat.txt"), "0 127");  // no record selected: "No hay datos" in _STAT
+  // A report while a DEVICE is open prints on it.
+  std::string dev = Datas("dev.txt");
+  EXPECT_EQ(dev.rfind("before\r\nStock sheet    1\r\n", 0), 0u) << dev;
+  EXPECT_NE(dev.find("\r\nafter"), std::string::npos) << dev;
+}
+
+TEST_F(ReportBatchTest, AReportWithoutRecordsSaysSo) {
+  std::ofstream(dir_ / "demo/data/NOreport.ppn")
+      << " 0 FD$=\"'None'\"\r\n 1 DOCNAME$=\"STOCK.PDC\"\r\n 1 OPEN$=\"items\"\r\n"
+      << " 1 LIMITS$=\"'X','Y'\"\r\n 1 DEVICE$=\"none.txt\"\r\n";
+  // Once, from the task or from the menu.
+  for (const char* task : {"Report NOreport.ppn,1", "Report NOreport.ppn"}) {
+    test::Outcome run = Run(task, "1;cancel");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    size_t at = run.errors.find("No hay datos");
+    EXPECT_NE(at, std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("No hay datos", at + 1), std::string::npos) << run.errors;
+    EXPECT_EQ(Datas("none.txt"), "<missing>");
+  }
 }
 
 TEST_F(ReportBatchTest, AMissingReportMenuSaysSoAndEndsWell) {

@@ -98,6 +98,14 @@ TEST_F(EngineTable, TemplatesPrintAsExpected) {
   }
 }
 
+TEST_F(ReportTest, AWidthOptionLeavesDevWidAsItWas) {
+  AddRows(kFour);
+  ReportJob job;
+  job.docsets = kOneDocument;
+  ASSERT_EQ(Print("01001ABCDEFGHIJ /WD=5\r\n", "out.txt /LP:0 /WD:80", job), 0);
+  EXPECT_EQ(SysGet(kSysDevWid), 80);
+}
+
 TEST_F(ReportTest, TotalBaseFeedsOneAccumulatorPerPart) {
   AddRows(kFour);
   ASSERT_EQ(Print("01001###|###|###\x19QTY{1},QTY{1}*2,QTY{1}*3 /TOTALBASE%=1\r\n", "out.txt"), 0);

@@ -158,8 +158,13 @@ TEST_F(ReportRunTest, TextReportsAndTextFiles) {
   ASSERT_EQ(
       Print("01003" + std::string(5, '\\') + "\x19_LTEXT$\r\n00001\tend\r\n", "out.txt /LP:0", job),
       0);
-  EXPECT_EQ(FileClose(n), 0);
   EXPECT_EQ(Get("out.txt"), L({"  alpha", "  beta ", "  gamma", "end"}));
+  // A copy reads the lines again.
+  ASSERT_EQ(FileSeek(n, 0), 0);
+  job.counter = "1";
+  ASSERT_EQ(Print("01001" + std::string(5, '\\') + "\x19_LTEXT$\r\n", "out.txt /LP:0", job), 0);
+  EXPECT_EQ(Get("out.txt"), L({"alpha", "beta ", "gamma", "alpha", "beta ", "gamma"}));
+  EXPECT_EQ(FileClose(n), 0);
   ASSERT_EQ(PrintTextFile(&env_, "copy.txt", "lines.txt"_v), 0);
   EXPECT_EQ(Get("copy.txt"), L({"alpha", "beta", "gamma"}));
   EXPECT_EQ(PrintTextFile(&env_, "copy.txt", "none.txt"_v), kFileNotFound);
