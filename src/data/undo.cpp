@@ -308,7 +308,8 @@ void UndoJournal::EndEntry(size_t start) {
   PutLe(buf_.data() + start + 4, Checksum(buf_.data() + start + 8, len - 8), 4);
 }
 
-Status UndoJournal::AddFile(uint16_t index, const UndoFile& file) {
+void UndoJournal::AddFile(uint16_t index, const std::string& data, const std::string& sync,
+                          uint32_t record_len) {
   if (!started_ && buf_.empty()) {
     char header[kHeaderLen] = {};
     std::memcpy(header, kMagic, sizeof kMagic);
@@ -322,20 +323,19 @@ Status UndoJournal::AddFile(uint16_t index, const UndoFile& file) {
   PutLe(head + 8, seq_, 8);
   head[16] = char(kEntryFile);
   PutLe(head + 17, index, 2);
-  PutLe(head + 19, file.record_len, 4);
+  PutLe(head + 19, record_len, 4);
   Put(head, sizeof head);
-  for (const std::string* s : {&file.data, &file.sync}) {
+  for (const std::string* s : {&data, &sync}) {
     char len[2];
     PutLe(len, s->size(), 2);
     Put(len, 2);
     Put(s->data(), s->size());
   }
   EndEntry(start);
-  return kOk;
 }
 
-Status UndoJournal::AddRecord(uint16_t file, uint32_t rec, SlotWas was, const char* image,
-                              uint32_t len) {
+void UndoJournal::AddRecord(uint16_t file, uint32_t rec, SlotWas was, const char* image,
+                            uint32_t len) {
   assert(started_ || !buf_.empty());  // the group's files come first
   size_t start = buf_.size();
   char head[kEntryHead + 7] = {};
@@ -347,7 +347,6 @@ Status UndoJournal::AddRecord(uint16_t file, uint32_t rec, SlotWas was, const ch
   Put(head, sizeof head);
   if (was == SlotWas::kLive) Put(image, len);
   EndEntry(start);
-  return kOk;
 }
 
 Status UndoJournal::Commit() {

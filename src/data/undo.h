@@ -77,10 +77,12 @@ class UndoJournal {
 
   // Starts a new group: nothing is written until its first entry.
   void Begin();
-  // Writes an entry naming file `index` (the group's files in the order they were added).
-  Status AddFile(uint16_t index, const UndoFile& file);
-  // Writes a record's state before the group's first change of it.
-  Status AddRecord(uint16_t file, uint32_t rec, SlotWas was, const char* image, uint32_t len);
+  // Adds an entry naming file `index` (the group's files in the order they were added):
+  // its data and sync files' paths and its record length.
+  void AddFile(uint16_t index, const std::string& data, const std::string& sync,
+               uint32_t record_len);
+  // Adds a record's state before the group's first change of it.
+  void AddRecord(uint16_t file, uint32_t rec, SlotWas was, const char* image, uint32_t len);
   // Puts the pending entries on the file (synced when durable): called before a data write.
   Status Commit();
   // Marks the group complete (nothing is written for a group without entries).
