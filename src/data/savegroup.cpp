@@ -38,7 +38,7 @@ UndoJournal* JournalIn(const std::string& dir, Status* st) {
   for (auto& j : g_data.undo_journals)
     if (j->ours() && HostParent(j->path()) == dir) return j.get();
   auto j = std::make_unique<UndoJournal>();
-  if ((*st = j->Open(g_files.fs, dir, g_data.power_safe))) return nullptr;
+  if ((*st = j->Open(g_files.fs, dir))) return nullptr;
   g_data.undo_journals.push_back(std::move(j));
   return g_data.undo_journals.back().get();
 }
@@ -159,7 +159,7 @@ Status SaveGroup::Note(FileStore* store, uint32_t rec, SlotWas was, const char* 
   const SaveGroupWork::Touched& t = w.files[i];
   if (!t.journaled) return kOk;
   w.journal->AddRecord(t.number, rec, was, image, store->record_len());
-  Status st = w.journal->Commit();
+  Status st = w.journal->Commit(g_data.power_safe);
   // The others learn from the sync file whose journal to look at if this program dies.
   if (!st && fresh) st = store->ClaimSync(w.journal->path());
   if (st) {

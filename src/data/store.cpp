@@ -725,6 +725,8 @@ void FileStore::AddKeys(uint32_t rec, const char* record) {
 Status FileStore::PutBack(uint32_t rec, SlotWas was, const char* image) {
   if (!is_open()) return kFileNotInit;
   if (flags_ & kReadOnly) return kPermissionDenied;
+  // A slot beyond the end that the group never wrote (its write failed) is as it was.
+  if (was == SlotWas::kBeyond && rec >= slots_) return kOk;
   if (has_index()) {
     if (IsLive(rec)) {
       // The index holds the record as this program wrote it, which is what is on disk.
@@ -739,12 +741,10 @@ Status FileStore::PutBack(uint32_t rec, SlotWas was, const char* image) {
   sync_wrote_ = true;
   Status st = kOk;
   if (was == SlotWas::kBeyond) {
-    if (rec < slots_) {
-      st = fs_->Truncate(fd_, uint64_t(rec) * record_len_);
-      slots_ = rec;
-      for (std::vector<uint64_t>& s : seq_) s.resize(rec);
-      tail_ = 0;
-    }
+    st = fs_->Truncate(fd_, uint64_t(rec) * record_len_);
+    slots_ = rec;
+    for (std::vector<uint64_t>& s : seq_) s.resize(rec);
+    tail_ = 0;
     return st;
   }
   const char* bytes = was == SlotWas::kLive ? image : &kDeletedMark;

@@ -233,7 +233,7 @@ bool IsUndoJournalName(const std::string& name) {
          name.compare(name.size() - 4, 4, ".jnl") == 0;
 }
 
-Status UndoJournal::Open(Fs* fs, const std::string& dir, bool durable) {
+Status UndoJournal::Open(Fs* fs, const std::string& dir) {
   Close();
   std::string path = dir + "/" + UndoJournalName(long(getpid()));
   // A journal under this name that nobody holds was left by a dead program that had the
@@ -255,8 +255,6 @@ Status UndoJournal::Open(Fs* fs, const std::string& dir, bool durable) {
   size_t put = 0;
   Status st = fs->Truncate(fd, 0);
   if (!st) st = fs->WriteAt(fd, 0, header, sizeof header, &put);
-  // The journal must be found after a power loss before anything it stands for.
-  if (!st && durable) st = fs->SyncDir(dir);
   if (st) {
     // Closing only releases the file: nothing is left to write.
     (void)fs->Close(fd);
@@ -268,7 +266,7 @@ Status UndoJournal::Open(Fs* fs, const std::string& dir, bool durable) {
   path_ = path;
   fd_ = fd;
   pid_ = long(getpid());
-  durable_ = durable;
+  dir_synced_ = false;
   seq_ = 0;
   started_ = false;
   return kOk;
@@ -349,13 +347,15 @@ void UndoJournal::AddRecord(uint16_t file, uint32_t rec, SlotWas was, const char
   EndEntry(start);
 }
 
-Status UndoJournal::Commit() {
+Status UndoJournal::Commit(bool durable) {
   if (buf_.empty()) return kOk;
   uint64_t at = started_ ? end_ : 0;
   size_t put = 0;
   Status st = fs_->WriteAt(fd_, at, buf_.data(), buf_.size(), &put);
   if (!st && put != buf_.size()) st = kWriteError;
-  if (!st && durable_) st = fs_->Sync(fd_);
+  if (!st && durable) st = fs_->Sync(fd_);
+  // The journal must be found after a power loss before anything it stands for.
+  if (!st && durable && !dir_synced_ && !(st = fs_->SyncDir(HostParent(path_)))) dir_synced_ = true;
   if (st) return st;
   end_ = at + buf_.size();
   started_ = true;
