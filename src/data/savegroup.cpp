@@ -38,7 +38,7 @@ UndoJournal* JournalIn(const std::string& dir, Status* st) {
   for (auto& j : g_data.undo_journals)
     if (j->ours() && HostParent(j->path()) == dir) return j.get();
   auto j = std::make_unique<UndoJournal>();
-  if ((*st = j->Open(g_files.fs, dir, g_data.power_safe))) return nullptr;
+  if ((*st = j->Open(g_files.fs, dir))) return nullptr;
   g_data.undo_journals.push_back(std::move(j));
   return g_data.undo_journals.back().get();
 }
@@ -75,8 +75,22 @@ bool Recover(const std::string& journal, const FileStore* self) {
 
 }  // namespace
 
+void SaveGroupWork::Clear() {
+  files.clear();
+  records.clear();
+  images.clear();
+  // A large set is let go of rather than emptied bucket by bucket at every save.
+  if (!seen.empty()) seen = std::unordered_set<uint64_t>();
+  journaled = 0;
+  journal = nullptr;
+}
+
 SaveGroup::SaveGroup() : outer_(g_data.group) {
-  if (!outer_) g_data.group = this;
+  if (outer_) return;
+  g_data.group = this;
+  if (!g_data.group_work) g_data.group_work = std::make_unique<SaveGroupWork>();
+  work_ = g_data.group_work.get();
+  work_->Clear();
 }
 
 SaveGroup::~SaveGroup() {
@@ -84,66 +98,73 @@ SaveGroup::~SaveGroup() {
 }
 
 size_t SaveGroup::Find(const FileStore* store) const {
-  for (size_t i = 0; i < files_.size(); ++i)
-    if (files_[i].store == store) return i;
-  return files_.size();
+  for (size_t i = 0; i < work_->files.size(); ++i)
+    if (work_->files[i].store == store) return i;
+  return work_->files.size();
 }
 
 bool SaveGroup::Seen(uint16_t file, uint32_t rec) {
-  if (records_.size() < kScanLimit) {
-    auto same = [&](const UndoRecord& r) { return r.file == file && r.rec == rec; };
-    return std::any_of(records_.begin(), records_.end(), same);
+  std::vector<SaveGroupWork::Noted>& records = work_->records;
+  if (records.size() < kScanLimit) {
+    auto same = [&](const SaveGroupWork::Noted& r) { return r.file == file && r.rec == rec; };
+    return std::any_of(records.begin(), records.end(), same);
   }
-  if (seen_.empty())
-    for (const UndoRecord& r : records_) seen_.insert(Key(r.file, r.rec));
-  return seen_.count(Key(file, rec)) != 0;
+  if (work_->seen.empty())
+    for (const SaveGroupWork::Noted& r : records) work_->seen.insert(Key(r.file, r.rec));
+  return work_->seen.count(Key(file, rec)) != 0;
+}
+
+Status SaveGroup::AddFile(FileStore* store) {
+  SaveGroupWork& w = *work_;
+  bool journaled = !store->temporary();
+  w.files.push_back({store, UndoFile(), journaled, w.journaled});
+  store->SyncHold();
+  if (!journaled) return kOk;
+  const std::string& data = store->paths().data;
+  if (!w.journal) {
+    // The journal lies beside the group's first file: the last group's one, most often.
+    if (!w.last_journal || w.last_data != data) {
+      Status st;
+      if (!(w.last_journal = JournalIn(HostParent(data), &st))) {
+        ScratchScope scope;
+        return ErrReport(st, ValOf("cannot write the undo journal beside " + data), false);
+      }
+      w.last_data = data;
+    }
+    w.journal = w.last_journal;
+    w.journal->Begin();
+  }
+  w.journal->AddFile(w.journaled++, data, store->paths().sync, store->record_len());
+  return kOk;
 }
 
 Status SaveGroup::Note(FileStore* store, uint32_t rec, SlotWas was, const char* image) {
   if (outer_) return outer_->Note(store, rec, was, image);
+  SaveGroupWork& w = *work_;
   size_t i = Find(store);
-  bool fresh = i == files_.size();
+  bool fresh = i == w.files.size();
   if (fresh) {
-    Touched t{store, UndoFile(), !store->temporary()};
-    t.file.data = store->paths().data;
-    t.file.sync = store->temporary() ? std::string() : store->paths().sync;
-    t.file.record_len = store->record_len();
-    if (t.journaled && !journal_) {
-      Status st;
-      if (!(journal_ = JournalIn(HostParent(t.file.data), &st))) {
-        ScratchScope scope;
-        return ErrReport(st, ValOf("cannot write the undo journal beside " + t.file.data), false);
-      }
-      journal_->Begin();
+    if (Status st = AddFile(store)) {
+      w.files.pop_back();
+      store->SyncEnd();
+      return st;
     }
-    if (t.journaled) {
-      // Journal file numbers count the journaled files only.
-      uint16_t n = uint16_t(std::count_if(files_.begin(), files_.end(),
-                                          [](const Touched& x) { return x.journaled; }));
-      journal_->AddFile(n, t.file);
-    }
-    files_.push_back(std::move(t));
-    store->SyncHold();
   }
   uint16_t file = uint16_t(i);
   if (!fresh && Seen(file, rec)) return kOk;
-  UndoRecord r;
-  r.file = file;
-  r.rec = rec;
-  r.was = was;
-  if (was == SlotWas::kLive) r.image.assign(image, image + store->record_len());
-  records_.push_back(std::move(r));
-  if (!seen_.empty()) seen_.insert(Key(file, rec));
-  if (!files_[i].journaled) return kOk;
-  uint16_t jn = 0;
-  for (size_t k = 0; k < i; ++k) jn = uint16_t(jn + files_[k].journaled);
-  journal_->AddRecord(jn, rec, was, image, store->record_len());
-  Status st = journal_->Commit();
+  size_t at = w.images.size();
+  if (was == SlotWas::kLive) w.images.insert(w.images.end(), image, image + store->record_len());
+  w.records.push_back({file, rec, was, at});
+  if (!w.seen.empty()) w.seen.insert(Key(file, rec));
+  const SaveGroupWork::Touched& t = w.files[i];
+  if (!t.journaled) return kOk;
+  w.journal->AddRecord(t.number, rec, was, image, store->record_len());
+  Status st = w.journal->Commit(g_data.power_safe);
   // The others learn from the sync file whose journal to look at if this program dies.
-  if (!st && fresh) st = store->ClaimSync(journal_->path());
+  if (!st && fresh) st = store->ClaimSync(w.journal->path());
   if (st) {
     ScratchScope scope;
-    return ErrReport(st, ValOf("cannot write the undo journal " + journal_->path()), false);
+    return ErrReport(st, ValOf("cannot write the undo journal " + w.journal->path()), false);
   }
   return kOk;
 }
@@ -151,36 +172,52 @@ Status SaveGroup::Note(FileStore* store, uint32_t rec, SlotWas was, const char* 
 void SaveGroup::Forget(FileStore* store) {
   if (outer_) return outer_->Forget(store);
   size_t i = Find(store);
-  if (i < files_.size()) files_[i].store = nullptr;
+  if (i == work_->files.size()) return;
+  SaveGroupWork::Touched& t = work_->files[i];
+  t.file.data = store->paths().data;
+  t.file.sync = store->temporary() ? std::string() : store->paths().sync;
+  t.file.record_len = store->record_len();
+  t.store = nullptr;
+  if (work_->last_journal && work_->last_data == t.file.data) work_->last_data.clear();
 }
 
 Status SaveGroup::Undo() {
+  SaveGroupWork& w = *work_;
   Status first = kOk;
-  std::vector<size_t> counts(files_.size(), 0);
-  for (size_t k = records_.size(); k-- > 0;) {
-    const UndoRecord& r = records_[k];
-    FileStore* s = files_[r.file].store;
+  std::vector<size_t> counts(w.files.size(), 0);
+  for (size_t k = w.records.size(); k-- > 0;) {
+    const SaveGroupWork::Noted& r = w.records[k];
+    FileStore* s = w.files[r.file].store;
     ++counts[r.file];
     if (!s) continue;
-    Status st = s->PutBack(r.rec, r.was, r.image.data());
+    Status st = s->PutBack(r.rec, r.was, w.images.data() + r.image);
     if (st && !first) first = st;
   }
   // A file closed during the group is put back through its files, as recovery would.
-  for (size_t i = 0; i < files_.size(); ++i) {
-    if (files_[i].store || counts[i] == 0) continue;
+  for (size_t i = 0; i < w.files.size(); ++i) {
+    if (w.files[i].store || counts[i] == 0) continue;
     UndoGroup g;
-    g.files.push_back(files_[i].file);
-    for (const UndoRecord& r : records_)
-      if (r.file == i) g.records.push_back(UndoRecord{0, r.rec, r.was, r.image});
+    g.files.push_back(w.files[i].file);
+    for (const SaveGroupWork::Noted& r : w.records) {
+      if (r.file != i) continue;
+      UndoRecord u{0, r.rec, r.was, {}};
+      if (r.was == SlotWas::kLive)
+        u.image.assign(w.images.data() + r.image,
+                       w.images.data() + r.image + w.files[i].file.record_len);
+      g.records.push_back(std::move(u));
+    }
     std::vector<std::string> notes;
     Status st = UndoApply(g_files.fs, g, HeldHere, &notes);
     if (st && !first) first = st;
   }
-  for (size_t i = 0; i < files_.size(); ++i)
-    if (counts[i])
-      Log(Leaf(files_[i].file.data) + ": " + std::to_string(counts[i]) +
-          " record(s) put back as they were before the failed save" +
-          (first ? " (some could not be: status " + std::to_string(first) + ")" : ""));
+  for (size_t i = 0; i < w.files.size(); ++i) {
+    if (!counts[i]) continue;
+    const std::string& data =
+        w.files[i].store ? w.files[i].store->paths().data : w.files[i].file.data;
+    Log(Leaf(data) + ": " + std::to_string(counts[i]) +
+        " record(s) put back as they were before the failed save" +
+        (first ? " (some could not be: status " + std::to_string(first) + ")" : ""));
+  }
   return first;
 }
 
@@ -189,19 +226,20 @@ Status SaveGroup::End(Status st) {
   ended_ = true;
   if (outer_) return st;
   g_data.group = nullptr;
+  SaveGroupWork& w = *work_;
   bool failed = st >= kCancelled;
-  Status undone = failed && !records_.empty() ? Undo() : kOk;
+  Status undone = failed && !w.records.empty() ? Undo() : kOk;
   Status done = kOk;
-  if (journal_ && g_data.power_safe && !failed)
-    for (const Touched& t : files_)
+  if (w.journal && g_data.power_safe && !failed)
+    for (const SaveGroupWork::Touched& t : w.files)
       if (t.store && t.journaled && !done) done = t.store->SyncData();
   // A group whose undo failed stays open in the journal, for recovery to finish.
-  if (journal_ && !done && !undone) done = journal_->Complete();
-  for (const Touched& t : files_)
+  if (w.journal && !done && !undone) done = w.journal->Complete();
+  for (const SaveGroupWork::Touched& t : w.files)
     if (t.store) t.store->SyncEnd();
   if (done) {
     ScratchScope scope;
-    done = ErrReport(done, ValOf("cannot mark the save complete in " + journal_->path()), false);
+    done = ErrReport(done, ValOf("cannot mark the save complete in " + w.journal->path()), false);
   }
   return failed || !done ? st : done;
 }
@@ -221,7 +259,7 @@ bool UndoRecoverAtOpen(const std::string& data, const FileStore* self) {
 
 bool UndoJournalIsMine(const std::string& path) {
   for (const auto& j : g_data.undo_journals)
-    if (j->ours() && j->path() == path) return true;
+    if (j->path() == path && j->ours()) return true;
   return false;
 }
 

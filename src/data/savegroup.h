@@ -22,6 +22,34 @@ namespace orv {
 
 class FileStore;
 
+// What the group in progress keeps; one per program, reused from one group to the next so
+// that a save allocates nothing once the first ones have run.
+struct SaveGroupWork {
+  struct Touched {
+    FileStore* store;  // null once closed
+    UndoFile file;     // filled when the store closes during the group
+    bool journaled;    // a file that outlives the program (a temporary one is not)
+    uint16_t number;   // its number in the journal
+  };
+  struct Noted {
+    uint16_t file;  // index into `files`
+    uint32_t rec;
+    SlotWas was;
+    size_t image;  // offset in `images` (kLive)
+  };
+  std::vector<Touched> files;
+  std::vector<Noted> records;
+  std::vector<char> images;
+  std::unordered_set<uint64_t> seen;  // file << 32 | record, once the group is large
+  uint16_t journaled = 0;             // the files in the journal so far
+  UndoJournal* journal = nullptr;     // the journal of the group, once it has an entry
+  // The journal of the last group and the data file it was chosen for.
+  UndoJournal* last_journal = nullptr;
+  std::string last_data;
+
+  void Clear();
+};
+
 class SaveGroup {
  public:
   // Becomes the group in progress, or joins the one already running (whose end then
@@ -45,22 +73,14 @@ class SaveGroup {
   void Forget(FileStore* store);
 
  private:
-  struct Touched {
-    FileStore* store;  // null once closed
-    UndoFile file;
-    bool journaled;  // a file that outlives the program (a temporary one is not)
-  };
-
   Status Undo();
+  Status AddFile(FileStore* store);
   size_t Find(const FileStore* store) const;
   bool Seen(uint16_t file, uint32_t rec);
 
   SaveGroup* outer_;
   bool ended_ = false;
-  std::vector<Touched> files_;
-  std::vector<UndoRecord> records_;
-  std::unordered_set<uint64_t> seen_;  // file << 32 | record, once the group is large
-  UndoJournal* journal_ = nullptr;
+  SaveGroupWork* work_ = nullptr;  // the outermost group's
 };
 
 // Sync lock owner check: the journal `owner` named in a sync file this program just locked

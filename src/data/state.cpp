@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "data/datafile.h"
 #include "data/fields.h"
+#include "data/savegroup.h"
 #include "data/undo.h"
 
 namespace orv {
@@ -85,6 +86,7 @@ void DataReset() {
   std::fill(std::begin(g_data.relup_of), std::end(g_data.relup_of), DataState::RelupSpan());
   g_data.filesets.clear();
   g_data.journal = nullptr;
+  g_data.group_work.reset();
   g_data.undo_journals.clear();
   g_data.power_safe = PowerSafeAsked();
 }

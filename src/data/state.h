@@ -65,6 +65,7 @@ struct DataHooks {
 
 class DataFile;
 class SaveGroup;
+struct SaveGroupWork;
 class UndoJournal;
 
 struct DataState {
@@ -95,6 +96,7 @@ struct DataState {
   std::vector<std::string>* journal = nullptr;
   // The save group in progress (the outermost one); null when none runs.
   SaveGroup* group = nullptr;
+  std::unique_ptr<SaveGroupWork> group_work;
   // This program's undo journals, one per folder a group started in.
   std::vector<std::unique_ptr<UndoJournal>> undo_journals;
   // Whether undo journals are synced before the data writes they stand for, and data files

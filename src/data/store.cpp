@@ -18,8 +18,11 @@ namespace orv {
 namespace {
 
 constexpr uint64_t kNoSeq = ~uint64_t(0);
-// The most of the sync file read at once: the change count and the journal's path.
-constexpr size_t kSyncRead = 4106;
+// The sync file: the change count (8 bytes), the length of the journal's path (2), the
+// path; read at once up to a length most paths stay within.
+constexpr size_t kSyncHead = 10;
+constexpr size_t kSyncFirstRead = kSyncHead + 246;
+constexpr size_t kMaxJournalPath = 4096;
 
 std::string Leaf(const std::string& path) {
   size_t k = path.find_last_of('/');
@@ -347,8 +350,8 @@ Status FileStore::OpenSync(bool create) {
 
 uint64_t FileStore::ReadSync() {
   // The change count, then the length and path of the undo journal of the program that
-  // last changed the file (see ClaimSync).
-  sync_buf_.resize(kSyncRead);
+  // last changed the file (see ClaimSync); a path longer than most takes a second read.
+  sync_buf_.resize(kSyncFirstRead);
   size_t got = 0;
   sync_owner_.clear();
   if (fs_->ReadAt(sync_fd_, 0, sync_buf_.data(), sync_buf_.size(), &got) != kOk || got < 8)
@@ -356,15 +359,20 @@ uint64_t FileStore::ReadSync() {
   const unsigned char* b = reinterpret_cast<const unsigned char*>(sync_buf_.data());
   uint64_t v = 0;
   for (int i = 7; i >= 0; --i) v = (v << 8) | b[i];
-  if (got >= 10) {
-    size_t len = b[8] | size_t(b[9]) << 8;
-    if (len <= got - 10) sync_owner_.assign(sync_buf_.data() + 10, len);
+  if (got < kSyncHead) return v;
+  size_t len = b[8] | size_t(b[9]) << 8;
+  if (len <= got - kSyncHead) {
+    sync_owner_.assign(sync_buf_.data() + kSyncHead, len);
+  } else if (len <= kMaxJournalPath) {
+    sync_owner_.resize(len);
+    if (fs_->ReadAt(sync_fd_, kSyncHead, sync_owner_.data(), len, &got) != kOk || got != len)
+      sync_owner_.clear();
   }
   return v;
 }
 
 Status FileStore::ClaimSync(const std::string& journal) {
-  if (!sync_locked_ || sync_owner_ == journal || journal.size() > kSyncRead - 10) return kOk;
+  if (!sync_locked_ || sync_owner_ == journal || journal.size() > kMaxJournalPath) return kOk;
   std::string b(2, '\0');
   b[0] = char(journal.size() & 0xff);
   b[1] = char(journal.size() >> 8);
@@ -717,6 +725,8 @@ void FileStore::AddKeys(uint32_t rec, const char* record) {
 Status FileStore::PutBack(uint32_t rec, SlotWas was, const char* image) {
   if (!is_open()) return kFileNotInit;
   if (flags_ & kReadOnly) return kPermissionDenied;
+  // A slot beyond the end that the group never wrote (its write failed) is as it was.
+  if (was == SlotWas::kBeyond && rec >= slots_) return kOk;
   if (has_index()) {
     if (IsLive(rec)) {
       // The index holds the record as this program wrote it, which is what is on disk.
@@ -731,12 +741,10 @@ Status FileStore::PutBack(uint32_t rec, SlotWas was, const char* image) {
   sync_wrote_ = true;
   Status st = kOk;
   if (was == SlotWas::kBeyond) {
-    if (rec < slots_) {
-      st = fs_->Truncate(fd_, uint64_t(rec) * record_len_);
-      slots_ = rec;
-      for (std::vector<uint64_t>& s : seq_) s.resize(rec);
-      tail_ = 0;
-    }
+    st = fs_->Truncate(fd_, uint64_t(rec) * record_len_);
+    slots_ = rec;
+    for (std::vector<uint64_t>& s : seq_) s.resize(rec);
+    tail_ = 0;
     return st;
   }
   const char* bytes = was == SlotWas::kLive ? image : &kDeletedMark;

@@ -233,7 +233,7 @@ bool IsUndoJournalName(const std::string& name) {
          name.compare(name.size() - 4, 4, ".jnl") == 0;
 }
 
-Status UndoJournal::Open(Fs* fs, const std::string& dir, bool durable) {
+Status UndoJournal::Open(Fs* fs, const std::string& dir) {
   Close();
   std::string path = dir + "/" + UndoJournalName(long(getpid()));
   // A journal under this name that nobody holds was left by a dead program that had the
@@ -255,8 +255,6 @@ Status UndoJournal::Open(Fs* fs, const std::string& dir, bool durable) {
   size_t put = 0;
   Status st = fs->Truncate(fd, 0);
   if (!st) st = fs->WriteAt(fd, 0, header, sizeof header, &put);
-  // The journal must be found after a power loss before anything it stands for.
-  if (!st && durable) st = fs->SyncDir(dir);
   if (st) {
     // Closing only releases the file: nothing is left to write.
     (void)fs->Close(fd);
@@ -268,7 +266,7 @@ Status UndoJournal::Open(Fs* fs, const std::string& dir, bool durable) {
   path_ = path;
   fd_ = fd;
   pid_ = long(getpid());
-  durable_ = durable;
+  dir_synced_ = false;
   seq_ = 0;
   started_ = false;
   return kOk;
@@ -308,7 +306,8 @@ void UndoJournal::EndEntry(size_t start) {
   PutLe(buf_.data() + start + 4, Checksum(buf_.data() + start + 8, len - 8), 4);
 }
 
-Status UndoJournal::AddFile(uint16_t index, const UndoFile& file) {
+void UndoJournal::AddFile(uint16_t index, const std::string& data, const std::string& sync,
+                          uint32_t record_len) {
   if (!started_ && buf_.empty()) {
     char header[kHeaderLen] = {};
     std::memcpy(header, kMagic, sizeof kMagic);
@@ -322,20 +321,19 @@ Status UndoJournal::AddFile(uint16_t index, const UndoFile& file) {
   PutLe(head + 8, seq_, 8);
   head[16] = char(kEntryFile);
   PutLe(head + 17, index, 2);
-  PutLe(head + 19, file.record_len, 4);
+  PutLe(head + 19, record_len, 4);
   Put(head, sizeof head);
-  for (const std::string* s : {&file.data, &file.sync}) {
+  for (const std::string* s : {&data, &sync}) {
     char len[2];
     PutLe(len, s->size(), 2);
     Put(len, 2);
     Put(s->data(), s->size());
   }
   EndEntry(start);
-  return kOk;
 }
 
-Status UndoJournal::AddRecord(uint16_t file, uint32_t rec, SlotWas was, const char* image,
-                              uint32_t len) {
+void UndoJournal::AddRecord(uint16_t file, uint32_t rec, SlotWas was, const char* image,
+                            uint32_t len) {
   assert(started_ || !buf_.empty());  // the group's files come first
   size_t start = buf_.size();
   char head[kEntryHead + 7] = {};
@@ -347,16 +345,17 @@ Status UndoJournal::AddRecord(uint16_t file, uint32_t rec, SlotWas was, const ch
   Put(head, sizeof head);
   if (was == SlotWas::kLive) Put(image, len);
   EndEntry(start);
-  return kOk;
 }
 
-Status UndoJournal::Commit() {
+Status UndoJournal::Commit(bool durable) {
   if (buf_.empty()) return kOk;
   uint64_t at = started_ ? end_ : 0;
   size_t put = 0;
   Status st = fs_->WriteAt(fd_, at, buf_.data(), buf_.size(), &put);
   if (!st && put != buf_.size()) st = kWriteError;
-  if (!st && durable_) st = fs_->Sync(fd_);
+  if (!st && durable) st = fs_->Sync(fd_);
+  // The journal must be found after a power loss before anything it stands for.
+  if (!st && durable && !dir_synced_ && !(st = fs_->SyncDir(HostParent(path_)))) dir_synced_ = true;
   if (st) return st;
   end_ = at + buf_.size();
   started_ = true;

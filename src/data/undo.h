@@ -62,9 +62,8 @@ class UndoJournal {
   UndoJournal& operator=(const UndoJournal&) = delete;
 
   // Creates and locks the journal in `dir` (a leftover of a dead program with the same
-  // process number is recovered first). `durable`: entries are synced before the data
-  // writes they stand for.
-  Status Open(Fs* fs, const std::string& dir, bool durable);
+  // process number is recovered first).
+  Status Open(Fs* fs, const std::string& dir);
   // Closes and removes the journal (its last group is complete); one inherited from a parent
   // process is only closed.
   void Close();
@@ -73,16 +72,18 @@ class UndoJournal {
   // must neither write nor remove).
   bool ours() const;
   const std::string& path() const { return path_; }
-  bool durable() const { return durable_; }
 
   // Starts a new group: nothing is written until its first entry.
   void Begin();
-  // Writes an entry naming file `index` (the group's files in the order they were added).
-  Status AddFile(uint16_t index, const UndoFile& file);
-  // Writes a record's state before the group's first change of it.
-  Status AddRecord(uint16_t file, uint32_t rec, SlotWas was, const char* image, uint32_t len);
-  // Puts the pending entries on the file (synced when durable): called before a data write.
-  Status Commit();
+  // Adds an entry naming file `index` (the group's files in the order they were added):
+  // its data and sync files' paths and its record length.
+  void AddFile(uint16_t index, const std::string& data, const std::string& sync,
+               uint32_t record_len);
+  // Adds a record's state before the group's first change of it.
+  void AddRecord(uint16_t file, uint32_t rec, SlotWas was, const char* image, uint32_t len);
+  // Puts the pending entries on the file before the data write they stand for; `durable`
+  // syncs them (and, the first time, the folder that holds the journal).
+  Status Commit(bool durable);
   // Marks the group complete (nothing is written for a group without entries).
   Status Complete();
 
@@ -94,7 +95,7 @@ class UndoJournal {
   std::string path_;
   int fd_ = -1;
   long pid_ = 0;  // the process that opened it
-  bool durable_ = false;
+  bool dir_synced_ = false;
   uint64_t seq_ = 0;
   uint64_t end_ = 0;       // where the next entry goes
   bool started_ = false;   // the header of the current group is on the file

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/faultfs.h"
 #include "data/documents.h"
 #include "data/relations.h"
 #include "demo_fixture.h"
@@ -321,6 +322,36 @@ TEST_F(SaveTest, ADocumentIsDeletedWholeOrNotAtAll) {
   EXPECT_EQ(FieldOf(kInvoices, LineKey(5, 2), "ITEM"), "B2");
   EXPECT_EQ(Stock("A1"), "98");
   EXPECT_EQ(Stock("B2"), "47");
+  std::string report;
+  EXPECT_EQ(DbCheck(&report), 0) << report;
+}
+
+TEST_F(SaveTest, OnlyThePowerLossModeSyncsAndAJournalThatCannotBeWrittenRefusesTheSave) {
+  // The files and the journal opened again over a file system that counts and fails calls.
+  FaultFs& fs = UseFaults();
+  DataFilesDrop(0);
+  g_data.undo_journals.clear();
+  for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
+  ASSERT_EQ(Line(10, 1, 1, "A1", "1", "2") ?: Save(kCodeInsert), 0);
+  // A line, its item and its customer: in the power-loss mode each noted record's journal
+  // entry is synced before the write, and the three data files before the end.
+  for (bool power : {false, true}) {
+    g_data.power_safe = power;
+    fs.Reset();
+    ASSERT_EQ(Line(11 + power, 1, 1, "A1", "1", "2"), 0);
+    EXPECT_EQ(DataFileSave(kCodeInsert, kInvoices, Val(), Val()), 0);
+    EXPECT_EQ(fs.Calls(FsOp::kSync), power ? 6u : 0u) << power;
+  }
+  g_data.power_safe = false;
+  EXPECT_EQ(Stock("A1"), "97");
+  fs.Reset();
+  // The first write of the save is its journal entry.
+  fs.FailAt(FsOp::kWriteAt, 1, kDiskIo);
+  ASSERT_EQ(Line(13, 1, 1, "A1", "1", "2"), 0);
+  EXPECT_EQ(DataFileSave(kCodeInsert, kInvoices, Val(), Val()), kDiskIo);
+  EXPECT_EQ(fs.Calls(FsOp::kWriteAt), 1u);
+  EXPECT_EQ(FieldOf(kInvoices, LineKey(13, 1), "ITEM"), "<none>");
+  EXPECT_EQ(Stock("A1"), "97");
   std::string report;
   EXPECT_EQ(DbCheck(&report), 0) << report;
 }
