@@ -27,6 +27,9 @@
 
 namespace orv {
 
+// Values a program keeps at once: deeper expressions are evaluated from their text.
+inline constexpr uint16_t kFormStackSize = 16;
+
 // One step of a program. Values live on a small stack of typed slots.
 struct FormStep {
   enum Kind : uint8_t {

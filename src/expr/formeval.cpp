@@ -29,8 +29,6 @@ struct Value {
   }
 };
 
-constexpr uint16_t kStackSize = 16;
-
 // Counts an evaluation of a form for as long as it lives.
 class FormUse {
  public:
@@ -126,7 +124,7 @@ bool Text(uint8_t op, Value* l, Val r, int64_t scale) {
 // the scratch stack above the caller's mark, where the text evaluator must take over. Always
 // inlined: a statement is often a step or two, and the call would cost as much.
 [[gnu::always_inline]] inline bool RunSteps(ExprForm* f, const FormSegment& seg, Value* out) {
-  Value stack[kStackSize];
+  Value stack[kFormStackSize];
   uint16_t sp = 0;
   const int precis = g_expr.precis;
   const int64_t scale = g_expr.scale;
