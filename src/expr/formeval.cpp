@@ -65,6 +65,12 @@ inline bool Numeric(uint8_t op, int64_t* l, int64_t r, int precis, int64_t scale
       return !__builtin_add_overflow(*l, r, l);
     case kOpSub:
       return !__builtin_sub_overflow(*l, r, l);
+    case kOpMul: {
+      int64_t product;
+      if (__builtin_mul_overflow(*l, r, &product)) return NumericOp(op, *l, r, precis, l) == kOk;
+      *l = RoundedDivByScale(product, precis);
+      return true;
+    }
     case kOpGt:
       *l = *l > r ? scale : 0;
       return true;
@@ -222,8 +228,9 @@ bool Store(ExprForm* f, const FormSegment& seg, const Value& v) {
   if (n == kNone) return false;  // the evaluator creates it
   if (r.kind == kKindText) return TextVarSet(n, v.text()) == kOk;
   if (r.kind == kKindNum) return NumVarSet(n, v.n) == kOk;
-  int16_t i;
-  if (NumberToInteger(v.n, g_expr.scale, &i)) return false;
+  // NumberToInteger, with the division by the scale as a constant.
+  int64_t i = RoundedDivByScale(v.n, g_expr.precis);
+  if (i < INT16_MIN || i > INT16_MAX) return false;
   return IntVarSet(n, i) == kOk;
 }
 
