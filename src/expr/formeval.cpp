@@ -267,9 +267,26 @@ bool RunSegment(ExprForm* f, const FormSegment& seg, uint16_t base, int64_t* num
 
 // Evaluates the form's program and its rest. With `number`, the value of a program's last
 // segment that is a number is set there instead of pushed, and the stack is left as it was.
+// The text evaluator from the sub-expression at `from` on, with the scratch stack used as
+// Evaluate uses it (the prepared text copied below the value), so that running out of it
+// happens at the same point.
+Status FromText(ExprForm* f, uint16_t from) {
+  uint16_t mark = ScratchMark();
+  Val copy = ValCopy(Val(f->text.data(), uint16_t(f->text.size())));
+  if (!copy.ok()) {
+    ScratchRelease(mark);
+    return EvaluateText(Val(f->source.data(), uint16_t(f->source.size())));
+  }
+  Status st = EvaluatePreparedFrom(copy, from);
+  ScratchReturn(mark, ScratchTop());
+  return st;
+}
+
 Status Run(ExprForm* f, int64_t* number) {
-  Val text(f->text.data(), uint16_t(f->text.size()));
-  if (f->segments.empty() || g_expr.depth + f->depth > kMaxExprDepth) return EvaluatePrepared(text);
+  // The bound on nesting also bounds the scratch entries the text evaluator would use: with
+  // fewer left, it may run out where a program does not.
+  if (f->segments.empty() || g_expr.depth + f->depth > kMaxExprDepth || ScratchRoom(f->depth))
+    return FromText(f, 0);
   uint16_t base = ScratchMark();
   int64_t discarded;
   const FormSegment* last = &f->segments.back();
@@ -278,12 +295,12 @@ Status Run(ExprForm* f, int64_t* number) {
     bool final = &seg == last && f->rest == kNone;
     if (!RunSegment(f, seg, base, final ? number : &discarded)) {
       ScratchRelease(base);
-      return EvaluatePreparedFrom(text, seg.start);
+      return FromText(f, seg.start);
     }
   }
   if (f->rest != kNone) {
     ScratchRelease(base);
-    return EvaluatePreparedFrom(text, f->rest);
+    return FromText(f, f->rest);
   }
   return last->text ? kResultText : kResultNumber;
 }
