@@ -15,6 +15,7 @@
 
 #include "core/runtime.h"
 #include "core/scratch.h"
+#include "core/status.h"
 #include "data/datafile.h"
 #include "data/dict.h"
 #include "data/exprbind.h"
@@ -37,7 +38,7 @@ void Die(const char* what) {
 // totals, a count of large lines and the printed description.
 const char* const kExpressions[] = {
     "AMOUNT#=PRICE{1}*QTY{1}", "NET#=AMOUNT#-AMOUNT#%DISC{1}", "TOTAL#=TOTAL#+NET#",
-    "BIG=BIG+(NET#>1000)",     "LINE$=CODE{1}+' '+NAME{1}",
+    "BIG#=BIG#+(NET#>1000)",   "LINE$=CODE{1}+' '+NAME{1}",
 };
 
 std::string Record(uint32_t n) {
@@ -60,7 +61,11 @@ double Loop(Eval eval) {
     if (st) Die("scan");
     for (size_t i = 0; i < std::size(kExpressions); ++i) {
       ScratchScope scope;
-      if (eval(i) > 1) Die("evaluation");
+      if (Status st = eval(i); st > 1) {
+        std::fprintf(stderr, "report_bench: %s gives %d: %s\n", kExpressions[i], int(st),
+                     ErrDetail().str().c_str());
+        std::exit(1);
+      }
     }
     rec = found;
     flags = 0x10;
@@ -70,7 +75,7 @@ double Loop(Eval eval) {
 
 std::string Totals() {
   ScratchScope scope;
-  return EvalText("TOTAL#+0"_v).str() + " / " + EvalText("BIG"_v).str();
+  return EvalText("TOTAL#+0"_v).str() + " / " + EvalText("BIG#"_v).str();
 }
 
 }  // namespace
@@ -101,12 +106,12 @@ int main(int argc, char** argv) {
   if (DataFileClose(1) || DataFileOpen(1, kModeReadOnly)) Die("reopen");
 
   g_expr.eval_path = EvalPath::kText;
-  if (Execute("TOTAL#=0;BIG=0"_v)) Die("totals");
+  if (Execute("TOTAL#=0;BIG#=0"_v)) Die("totals");
   double text = Loop([](size_t i) { return Evaluate(ValFromCStr(kExpressions[i])); });
   std::string text_totals = Totals();
 
   g_expr.eval_path = EvalPath::kForms;
-  if (Execute("TOTAL#=0;BIG=0"_v)) Die("totals");
+  if (Execute("TOTAL#=0;BIG#=0"_v)) Die("totals");
   std::vector<ExprForm> forms(std::size(kExpressions));
   for (size_t i = 0; i < forms.size(); ++i) ExprFormInit(ValFromCStr(kExpressions[i]), &forms[i]);
   double prepared = Loop([&forms](size_t i) { return ExprFormEvaluate(&forms[i]); });

@@ -6,11 +6,13 @@
 // system that refuses everything, so that the file functions never reach the disk. Beyond the
 // sanitizers, the target checks the evaluator's contracts: exactly one value is left, a
 // number is 8 bytes, the nesting counter returns to zero, and number texts convert back to
-// the numbers they came from.
+// the numbers they came from, and the prepared form of every input gives exactly what its
+// text gives.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/files.h"
 #include "core/runtime.h"
@@ -57,12 +59,12 @@ Val IndexedHook(Val name, int16_t first, int) {
   return name.len == 2 && first > 0 ? "x"_v : ValError(kDataError);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > 4096) return 0;
+// Runs the input on one evaluation path and describes its outcome: the status or value and
+// the error record and detail it leaves.
+std::string RunInput(const uint8_t* data, size_t size, EvalPath path) {
   RuntimeSizes(64, 0, kDefaultBlockCapacity);
   CHECK(RuntimeInit() == 0 && ExprInit() == 0);
+  g_expr.eval_path = path;
   DenyFs deny;
   g_files.fs = &deny;
   g_expr.loop_limit = 1000;
@@ -73,30 +75,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHECK(SysSet(kSysPrecis, data[0] % 5) == 0);
   Val text(reinterpret_cast<const char*>(data + 1), static_cast<uint16_t>(size - 1));
 
+  std::string outcome;
   uint16_t mark = ScratchMark();
   switch ((data[0] / 5) % 4) {
     case 0: {
       Status st = Evaluate(text);
       CHECK(ScratchMark() == mark + 1);
       if (st == kResultNumber) CHECK(ScratchTop().len == kNumberLen);
+      outcome = std::to_string(st) + " " + ScratchTop().str();
       ScratchRelease(mark);
       break;
     }
     case 1:
       // Any status is a valid outcome for an input; the checks below are what must hold.
-      (void)EvalCondition(text);
+      outcome = std::to_string(EvalCondition(text));
       break;
-    case 2:
-      EvalText(text);
+    case 2: {
+      Val v = EvalText(text);
+      outcome = v.ok() ? v.str() : std::to_string(ValCheck(v));
       ScratchRelease(mark);
       break;
+    }
     default:
       // Any status is a valid outcome for an input; the checks below are what must hold.
-      (void)Execute(text);
+      outcome = std::to_string(Execute(text));
       break;
   }
   CHECK(ScratchMark() == mark);
   CHECK(g_expr.depth == 0);
+  outcome += " [" + std::to_string(ErrRecorded()) + "] " + ErrDetail().str();
 
   // Number texts read back as the numbers they were made from.
   if (size >= 9) {
@@ -110,5 +117,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ExprShutdown();
   FilesReset();
   CHECK(RuntimeShutdown() == 0);
+  return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 4096) return 0;
+  // The prepared form gives what the text gives.
+  std::string text = RunInput(data, size, EvalPath::kText);
+  std::string form = RunInput(data, size, EvalPath::kFormsAlways);
+  CHECK(text == form);
   return 0;
 }

@@ -22,8 +22,7 @@ namespace orv {
 
 namespace {
 
-// Values a program keeps at once, and the groups it follows inside each other.
-constexpr uint16_t kMaxStack = 16;
+// The groups a program follows inside each other.
 constexpr int kMaxGroups = 16;
 
 enum class Type : uint8_t { kNumber, kText };
@@ -79,7 +78,7 @@ bool Builder::Cut(Val text, Tokens* out) {
 }
 
 bool Builder::Push(FormStep::Kind kind, uint16_t arg) {
-  if (stack_ >= kMaxStack) return false;
+  if (stack_ >= kFormStackSize) return false;
   ++stack_;
   f_->steps.push_back(FormStep{kind, 0, FormStep::kInt, FormStep::kNumOp, arg, 0});
   return true;

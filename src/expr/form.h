@@ -27,6 +27,9 @@
 
 namespace orv {
 
+// Values a program keeps at once: deeper expressions are evaluated from their text.
+inline constexpr uint16_t kFormStackSize = 16;
+
 // One step of a program. Values live on a small stack of typed slots.
 struct FormStep {
   enum Kind : uint8_t {
@@ -94,8 +97,8 @@ struct ExprForm {
   std::vector<FormSegment> segments;
   // Where the text evaluator takes over after the segments (kNone: nowhere).
   uint16_t rest = kNone;
-  // Nesting levels an evaluation of the text could use at most; beyond the bound the text
-  // evaluator runs, and reports the nesting as it would.
+  // Nesting levels (and scratch entries) an evaluation of the text could use at most; beyond
+  // the bound the text evaluator runs, and reports the nesting as it would.
   uint16_t depth = 0;
   std::vector<FormStep> steps;
   std::vector<FormRef> refs;

@@ -29,8 +29,6 @@ struct Value {
   }
 };
 
-constexpr uint16_t kStackSize = 16;
-
 // Counts an evaluation of a form for as long as it lives.
 class FormUse {
  public:
@@ -67,6 +65,12 @@ inline bool Numeric(uint8_t op, int64_t* l, int64_t r, int precis, int64_t scale
       return !__builtin_add_overflow(*l, r, l);
     case kOpSub:
       return !__builtin_sub_overflow(*l, r, l);
+    case kOpMul: {
+      int64_t product;
+      if (__builtin_mul_overflow(*l, r, &product)) return NumericOp(op, *l, r, precis, l) == kOk;
+      *l = RoundedDivByScale(product, precis);
+      return true;
+    }
     case kOpGt:
       *l = *l > r ? scale : 0;
       return true;
@@ -126,7 +130,7 @@ bool Text(uint8_t op, Value* l, Val r, int64_t scale) {
 // the scratch stack above the caller's mark, where the text evaluator must take over. Always
 // inlined: a statement is often a step or two, and the call would cost as much.
 [[gnu::always_inline]] inline bool RunSteps(ExprForm* f, const FormSegment& seg, Value* out) {
-  Value stack[kStackSize];
+  Value stack[kFormStackSize];
   uint16_t sp = 0;
   const int precis = g_expr.precis;
   const int64_t scale = g_expr.scale;
@@ -224,8 +228,9 @@ bool Store(ExprForm* f, const FormSegment& seg, const Value& v) {
   if (n == kNone) return false;  // the evaluator creates it
   if (r.kind == kKindText) return TextVarSet(n, v.text()) == kOk;
   if (r.kind == kKindNum) return NumVarSet(n, v.n) == kOk;
-  int16_t i;
-  if (NumberToInteger(v.n, g_expr.scale, &i)) return false;
+  // NumberToInteger, with the division by the scale as a constant.
+  int64_t i = RoundedDivByScale(v.n, g_expr.precis);
+  if (i < INT16_MIN || i > INT16_MAX) return false;
   return IntVarSet(n, i) == kOk;
 }
 
@@ -262,9 +267,26 @@ bool RunSegment(ExprForm* f, const FormSegment& seg, uint16_t base, int64_t* num
 
 // Evaluates the form's program and its rest. With `number`, the value of a program's last
 // segment that is a number is set there instead of pushed, and the stack is left as it was.
+// The text evaluator from the sub-expression at `from` on, with the scratch stack used as
+// Evaluate uses it (the prepared text copied below the value), so that running out of it
+// happens at the same point.
+Status FromText(ExprForm* f, uint16_t from) {
+  uint16_t mark = ScratchMark();
+  Val copy = ValCopy(Val(f->text.data(), uint16_t(f->text.size())));
+  if (!copy.ok()) {
+    ScratchRelease(mark);
+    return EvaluateText(Val(f->source.data(), uint16_t(f->source.size())));
+  }
+  Status st = EvaluatePreparedFrom(copy, from);
+  ScratchReturn(mark, ScratchTop());
+  return st;
+}
+
 Status Run(ExprForm* f, int64_t* number) {
-  Val text(f->text.data(), uint16_t(f->text.size()));
-  if (f->segments.empty() || g_expr.depth + f->depth > kMaxExprDepth) return EvaluatePrepared(text);
+  // The bound on nesting also bounds the scratch entries the text evaluator would use: with
+  // fewer left, it may run out where a program does not.
+  if (f->segments.empty() || g_expr.depth + f->depth > kMaxExprDepth || ScratchRoom(f->depth))
+    return FromText(f, 0);
   uint16_t base = ScratchMark();
   int64_t discarded;
   const FormSegment* last = &f->segments.back();
@@ -273,12 +295,12 @@ Status Run(ExprForm* f, int64_t* number) {
     bool final = &seg == last && f->rest == kNone;
     if (!RunSegment(f, seg, base, final ? number : &discarded)) {
       ScratchRelease(base);
-      return EvaluatePreparedFrom(text, seg.start);
+      return FromText(f, seg.start);
     }
   }
   if (f->rest != kNone) {
     ScratchRelease(base);
-    return EvaluatePreparedFrom(text, f->rest);
+    return FromText(f, f->rest);
   }
   return last->text ? kResultText : kResultNumber;
 }

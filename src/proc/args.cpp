@@ -45,6 +45,25 @@ uint16_t ArgsSplit(Val list, Val seps, Span* spans, uint16_t max) {
   return count;
 }
 
+void CallSplit(Val text, CallSpec* spec) {
+  uint16_t blank = TextFindChar(text, ' ', kQuoteAware);
+  uint16_t head_len = blank == kNone ? text.len : blank;
+  Val head = ValHead(text, head_len);
+  // Empty fields need not lie in the text.
+  auto span = [&text](Val part) {
+    return part.len ? Span{uint16_t(part.ptr - text.ptr), part.len} : Span{0, 0};
+  };
+  auto trimmed = [&span](Val field) { return span(TextTrim(field, kTrimBoth)); };
+  spec->entry = trimmed(ListField(head, ',', 1));
+  spec->file = trimmed(ListField(head, ',', 2));
+  spec->has_local = ListCount(head, ',') >= 3;
+  if (spec->has_local) spec->local = span(ListField(head, ',', 3));
+  uint16_t list_off = blank == kNone ? text.len : uint16_t(blank + 1);
+  Val list = ValTail(text, list_off);
+  spec->count = ArgsSplit(list, ";,"_v, spec->args, kMaxCommandArgs);
+  for (uint16_t i = 0; i < spec->count && i < kMaxCommandArgs; ++i) spec->args[i].off += list_off;
+}
+
 namespace {
 
 // Takes the outcome of argument i's evaluation (its status, its value on top of the stack).

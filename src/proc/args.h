@@ -23,6 +23,19 @@ Val StatementExpand(Val text);
 // empty or blank text), which may exceed `max`.
 uint16_t ArgsSplit(Val list, Val seps, Span* spans, uint16_t max);
 
+// A CALL statement's text "entry,file,local arguments" split: the trimmed entry and file, the
+// expression that tells whether the run's variables are local (absent: they are), and the
+// arguments (separated by ";" or ","). Positions are in the text; `count` may exceed 16.
+struct CallSpec {
+  Span entry;
+  Span file;
+  bool has_local = false;
+  Span local;
+  uint16_t count = 0;
+  Span args[kMaxCommandArgs];
+};
+void CallSplit(Val text, CallSpec* spec);
+
 // Evaluates a command's argument list (separated by ","): 147 for more than 16 arguments,
 // the status (122 or more) of an argument whose evaluation fails. The text forms are pushed
 // on the scratch stack of the caller.

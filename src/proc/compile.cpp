@@ -137,11 +137,19 @@ void ProcCompiler::Prepare() {
     Statement& s = p_->statements[i];
     if (s.brackets) continue;
     Val text = p_->Text(i);
-    Span spans[kMaxCommandArgs];
+    Span spans[kMaxCommandArgs + 1];  // a CALL's local flag and its arguments
     uint16_t count = 0;
     if (Evaluates(s.op)) {
       spans[0] = Span{0, text.len};
       count = 1;
+    } else if (s.op == kOpCall) {
+      CallSpec spec;
+      CallSplit(text, &spec);
+      s.target = uint32_t(p_->calls.size());
+      p_->calls.push_back(spec);
+      if (spec.has_local) spans[count++] = spec.local;
+      for (uint16_t a = 0; a < spec.count && a < kMaxCommandArgs; ++a)
+        spans[count++] = spec.args[a];
     } else if (OpIsCommand(s.op)) {
       count = ArgsSplit(text, ","_v, spans, kMaxCommandArgs);
       if (count > kMaxCommandArgs) continue;  // the run reports it

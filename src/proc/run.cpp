@@ -132,30 +132,26 @@ Status TakeArguments(const Run& r, Val names) {
   return kOk;
 }
 
-// CALL entry,file,local arguments: the arguments (separated by ";" or ",") are pushed on the
-// argument stack, the entry runs, and it must have taken them all (147, "LOCALVARS").
-Status Call(Val text) {
+// CALL entry,file,local arguments: the arguments are pushed on the argument stack, the entry
+// runs, and it must have taken them all (147, "LOCALVARS"). `eval` evaluates the local flag's
+// expression (0) or argument i (1..count) and pushes its value.
+template <typename Eval>
+Status CallWith(Val text, const CallSpec& spec, Eval eval) {
   ScratchScope scope;
-  uint16_t blank = TextFindChar(text, ' ', kQuoteAware);
-  Val head = blank == kNone ? text : ValHead(text, blank);
-  Val list = blank == kNone ? Val() : ValTail(text, blank + 1u);
-  Val entry = TextTrim(ListField(head, ',', 1), kTrimBoth);
-  Val file = TextTrim(ListField(head, ',', 2), kTrimBoth);
+  auto part = [&text](Span s) { return Val(text.ptr + s.off, s.len); };
   bool local = true;
-  if (ListCount(head, ',') >= 3) {
+  if (spec.has_local) {
     ScratchScope each;
-    Status st = Evaluate(ListField(head, ',', 3));
+    Status st = eval(0);
     if (st >= kCancelled) return st;
     local = st == kResultNumber && NumberOf(ScratchTop()) != 0;
   }
   uint16_t depth = ArgStackDepth();
-  Span spans[kMaxCommandArgs];
-  uint16_t count = ArgsSplit(list, ";,"_v, spans, kMaxCommandArgs);
-  if (count > kMaxCommandArgs) return Fail(kSyntaxError, "CALL: more than 16 arguments"_v);
+  if (spec.count > kMaxCommandArgs) return Fail(kSyntaxError, "CALL: more than 16 arguments"_v);
   Status st = kOk;
-  for (uint16_t i = 0; i < count && !st; ++i) {
+  for (uint16_t i = 0; i < spec.count && !st; ++i) {
     ScratchScope each;
-    Status ev = Evaluate(Val(list.ptr + spans[i].off, spans[i].len));
+    Status ev = eval(uint16_t(i + 1));
     if (ev >= kCancelled) {
       st = ev;
       break;
@@ -164,10 +160,33 @@ Status Call(Val text) {
     st = ValCheck(v);
     if (!st) st = ArgStackPush(v);
   }
-  if (!st) st = RunProcedure(entry, file, local ? kRunLocal : 0, depth, nullptr);
+  if (!st)
+    st = RunProcedure(part(spec.entry), part(spec.file), local ? kRunLocal : 0, depth, nullptr);
   if (!st && ArgStackDepth() != depth) st = Fail(kSyntaxError, "LOCALVARS"_v);
   ArgStackTrim(depth);
   return st;
+}
+
+// A CALL statement: split when the procedure was compiled, or now when it has brackets.
+Status Call(const Run& r, uint32_t n) {
+  const Statement& s = r.proc->statements[n];
+  if (!s.brackets) {
+    const CallSpec& spec = r.proc->calls[s.target];
+    ExprForm* forms = r.proc->forms.data() + s.form;
+    // The forms are the local flag's (when there is one) and the arguments'.
+    uint16_t first = spec.has_local ? 0 : 1;
+    return CallWith(r.proc->Text(n), spec,
+                    [forms, first](uint16_t i) { return ExprFormEvaluate(&forms[i - first]); });
+  }
+  ScratchScope scope;
+  Val text = UsedText(r, n);
+  if (Status st = ValCheck(text)) return st;
+  CallSpec spec;
+  CallSplit(text, &spec);
+  return CallWith(text, spec, [&text, &spec](uint16_t i) {
+    Span p = i == 0 ? spec.local : spec.args[i - 1];
+    return Evaluate(Val(text.ptr + p.off, p.len));
+  });
 }
 
 Status Command(const Run& r, uint32_t n) {
@@ -235,13 +254,9 @@ Status Interpret(Run& r) {
         r.returns[r.returns_used++] = r.pos;
         r.pos = s.target;
         break;
-      case kOpCall: {
-        ScratchScope scope;
-        Val text = UsedText(r, n);
-        st = ValCheck(text);
-        if (!st) st = Call(text);
+      case kOpCall:
+        st = Call(r, n);
         break;
-      }
       case kOpReturn:
         if (r.returns_used) {
           r.pos = r.returns[--r.returns_used];
