@@ -42,6 +42,10 @@ struct ShellReport {
       }
       return st;
     };
+    env.message = [](std::string_view number) {
+      ScratchScope scope;
+      return MessageText(ValOf(std::string(number))).str();
+    };
     env.parameter = [](uint16_t n) {
       ScratchScope scope;
       Val v = ParameterValue(n, 0);
