@@ -6,12 +6,15 @@
 // atomically); SQLite at each COMMIT. Both are timed: the engine's "close" phases against
 // the COMMITs, which SQLite's phase times include. A last phase inserts the records in key
 // order again, through the save pipeline into a file open for sharing with other programs
-// (each insert in turn with them: the sync lock, the change count, a look at the index).
+// (each insert in turn with them: the sync lock, the change count, a look at the index; and
+// all or nothing: the undo journal), then a hundredth of them in the power-loss mode, which
+// syncs the journal and the data at every save.
 //
 // Usage: data_bench [RECORDS [FOLDER]]   (default 1000000 records in a new folder in /tmp)
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -113,7 +116,8 @@ int main(int argc, char** argv) {
   std::fputs(
       "01**00inorder\r\n01       010 AKEY\r\n01       190 ADATA\r\n"
       "02**00random\r\n02       010 AKEY\r\n02       190 ADATA\r\n"
-      "03**00shared\r\n03       010 AKEY\r\n03       190 ADATA\r\n",
+      "03**00shared\r\n03       010 AKEY\r\n03       190 ADATA\r\n"
+      "04**00durable\r\n04       010 AKEY\r\n04       190 ADATA\r\n",
       dict);
   std::fclose(dict);
   if (DictLoad(""_v, "BE"_v, ""_v)) Die("dictionary");
@@ -259,6 +263,23 @@ int main(int argc, char** argv) {
                      if (DataFileClose(3)) Die("close");
                    }),
                    0});
+  // The same in the power-loss mode, on a hundredth of the records: each save syncs its
+  // undo journal before the write and the data file before it is complete.
+  std::vector<uint32_t> few(order.begin(), order.begin() + std::max<uint32_t>(n / 100, 1));
+  g_data.power_safe = true;
+  alone.push_back({"pipeline, power-loss mode", Seconds([&] {
+                     if (DataFileOpen(4, 0)) Die("open");
+                     for (uint32_t k : few) {
+                       ScratchScope scope;
+                       std::string rec = KeyText(k) + Payload(k);
+                       if (DataFileSetRecord(4, ValOf(rec)) ||
+                           DataFileSave(kSaveInsert, 4, kRelationsNone, Val()))
+                         Die("power-loss pipeline insert");
+                     }
+                     if (DataFileClose(4)) Die("close");
+                   }),
+                   0});
+  g_data.power_safe = false;
 
   std::printf(
       "%u records of 200 bytes, %u updates, %u deletes (checks: %llu found, %llu bytes scanned)\n",
@@ -276,6 +297,8 @@ int main(int argc, char** argv) {
   }
   std::printf("%-26s %10.3f %10.3f %8.2f\n", "total", te, ts, te / ts);
   for (const Row& r : alone) std::printf("%-26s %10.3f %10s %8s\n", r.phase, r.engine, "-", "");
+  std::printf("pipeline: %.2f us a save; power-loss mode (%zu saves, close included): %.2f us\n",
+              alone[0].engine / n * 1e6, few.size(), alone[2].engine / double(few.size()) * 1e6);
   sqlite3_close(sql.db);
   DataReset();
   RuntimeFreeAll();

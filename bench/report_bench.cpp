@@ -101,12 +101,12 @@ int main(int argc, char** argv) {
   if (DataFileClose(1) || DataFileOpen(1, kModeReadOnly)) Die("reopen");
 
   g_expr.eval_path = EvalPath::kText;
-  Execute("TOTAL#=0;BIG=0"_v);
+  if (Execute("TOTAL#=0;BIG=0"_v)) Die("totals");
   double text = Loop([](size_t i) { return Evaluate(ValFromCStr(kExpressions[i])); });
   std::string text_totals = Totals();
 
   g_expr.eval_path = EvalPath::kForms;
-  Execute("TOTAL#=0;BIG=0"_v);
+  if (Execute("TOTAL#=0;BIG=0"_v)) Die("totals");
   std::vector<ExprForm> forms(std::size(kExpressions));
   for (size_t i = 0; i < forms.size(); ++i) ExprFormInit(ValFromCStr(kExpressions[i]), &forms[i]);
   double prepared = Loop([&forms](size_t i) { return ExprFormEvaluate(&forms[i]); });
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
   std::printf("from the texts    %7.3f s  %7.1f ns/record\n", text, text * 1e9 / n);
   std::printf("prepared forms    %7.3f s  %7.1f ns/record\n", prepared, prepared * 1e9 / n);
   std::printf("ratio forms/texts %7.2f\n", prepared / text);
-  DataFileClose(1);
+  if (DataFileClose(1)) Die("close");
   std::filesystem::current_path("/");
   if (argc <= 2) std::filesystem::remove_all(dir);
   return 0;

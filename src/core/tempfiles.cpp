@@ -65,4 +65,22 @@ Val TempPath(Val ext) {
   return scope.Return(TempCreate(EnvValue("TEMP"_v), ext));
 }
 
+Status ReplaceHostFile(Fs* fs, const std::string& path, std::string_view bytes) {
+  std::string tmp;
+  FsFile f(fs);
+  Status st = CreateUniqueHost(HostParent(path), ".new", ".tmp", &tmp, &f);
+  if (st) return st;
+  size_t done = 0;
+  st = fs->WriteAt(f.fd(), 0, bytes.data(), bytes.size(), &done);
+  if (!st) st = fs->Sync(f.fd());
+  Status cl = f.Close();
+  if (!st) st = cl;
+  if (!st) st = fs->Rename(tmp, path);
+  if (st) {
+    Status rm = fs->Remove(tmp);
+    (void)rm;  // the first failure is the one reported
+  }
+  return st;
+}
+
 }  // namespace orv

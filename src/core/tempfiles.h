@@ -32,6 +32,10 @@ Val TempCreate(Val folder, Val ext);
 Status CreateUniqueHost(const std::string& dir, std::string_view prefix, std::string_view suffix,
                         std::string* host, FsFile* file, unsigned mode = 0);
 
+// Replaces the content of the file at host path `path` with `bytes`: they go to a new file
+// beside it, which is synced and renamed over it, so a failure leaves the old file whole.
+Status ReplaceHostFile(Fs* fs, const std::string& path, std::string_view bytes);
+
 }  // namespace orv
 
 #endif  // ORVALE_CORE_TEMPFILES_H

@@ -173,8 +173,14 @@ Status SaveIn(uint16_t code, uint16_t file, Val option, Val key_check) {
 }  // namespace
 
 Status DataFileSave(uint16_t code, uint16_t file, Val option, Val key_check) {
+  DataFileSnapshot before;
+  bool kept = DataFileSaveState(file, &before) == kOk;
   SaveGroup group;
-  return group.End(SaveIn(code, file, option, key_check));
+  Status st = group.End(SaveIn(code, file, option, key_check));
+  // The files are as they were read: so is the record buffer, changes and all, so that the
+  // same save can be tried again.
+  if (st >= kCancelled && kept) (void)DataFileRestoreState(before.file, before);
+  return st;
 }
 
 Status MaintenanceSave(uint16_t code, uint16_t file, Val option, Val key_check, Val saved) {

@@ -33,8 +33,9 @@ Status DataFileKeyVoid(uint16_t file, Val key_check, bool* is_void);
 // as after the write whatever the updates read. The pipeline is one save group
 // (data/savegroup.h): an update that fails (122 or more) stops it with its status, the
 // record's key added to the detail text, and every write it made is put back (they are
-// listed in the trace log). Returns the write's status (0, or 6 for a duplicate key in the
-// current key, the record being inserted all the same).
+// listed in the trace log) and the file's record buffer and position are as before the save.
+// Returns the write's status (0, or 6 for a duplicate key in the current key, the record being
+// inserted all the same).
 Status DataFileSave(uint16_t code, uint16_t file, Val option, Val key_check);
 
 // What a maintenance screen calls. When the file has no current record (last status above

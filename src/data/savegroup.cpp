@@ -106,7 +106,6 @@ Status SaveGroup::Note(FileStore* store, uint32_t rec, SlotWas was, const char* 
   if (fresh) {
     Touched t{store, UndoFile(), !store->temporary()};
     t.file.data = store->paths().data;
-    t.file.index = store->paths().index;
     t.file.sync = store->temporary() ? std::string() : store->paths().sync;
     t.file.record_len = store->record_len();
     if (t.journaled && !journal_) {

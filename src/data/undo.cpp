@@ -90,8 +90,7 @@ bool ParseEntry(uint8_t kind, Reader& r, UndoGroup* g) {
   if (kind == kEntryFile) {
     UndoFile f;
     uint64_t index = 0;
-    if (!r.U(2, &index) || !r.U(4, &v) || !r.Text(&f.data) || !r.Text(&f.index) || !r.Text(&f.sync))
-      return false;
+    if (!r.U(2, &index) || !r.U(4, &v) || !r.Text(&f.data) || !r.Text(&f.sync)) return false;
     f.record_len = uint32_t(v);
     if (index != g->files.size() || f.record_len == 0) return false;
     g->files.push_back(std::move(f));
@@ -214,13 +213,12 @@ Status ApplyFile(Fs* fs, const UndoGroup& g, uint16_t index, std::vector<std::st
     if (st && !first) first = st;
     ++count;
   }
+  // The index is left: its next reading checks it against the data and rebuilds it when
+  // they differ (the dead program's marker asks for a rebuild anyway).
   if (Status st = fs->Sync(data.fd()); st && !first) first = st;
-  // The index no longer matches the data: without it the next reading rebuilds it.
-  if (Status st = fs->Remove(f.index); st && st != kFileNotFound && !first) first = st;
   notes->push_back(Leaf(f.data) + ": " + std::to_string(count) +
                    " record(s) of an interrupted save put back" +
-                   (first ? " in part (status " + std::to_string(first) + ")" : "") +
-                   "; the index is rebuilt from the data");
+                   (first ? " in part (status " + std::to_string(first) + ")" : ""));
   return first;
 }
 
@@ -326,7 +324,7 @@ Status UndoJournal::AddFile(uint16_t index, const UndoFile& file) {
   PutLe(head + 17, index, 2);
   PutLe(head + 19, file.record_len, 4);
   Put(head, sizeof head);
-  for (const std::string* s : {&file.data, &file.index, &file.sync}) {
+  for (const std::string* s : {&file.data, &file.sync}) {
     char len[2];
     PutLe(len, s->size(), 2);
     Put(len, 2);

@@ -9,9 +9,9 @@
 // free or beyond the end. The header marks the group complete when it ends.
 //
 // Recovery puts back the old images of an incomplete group of a dead program, in every file
-// it names, each under its sync lock; removes their index files (the next reading rebuilds
-// them from the data); counts a change in their sync files, so programs that have them open
-// read them again; logs what it did and removes the journal.
+// it names, holding all their sync locks; counts a change in their sync files, so programs
+// that have them open read them again (the index is checked against the data at every
+// reading and rebuilt when they differ); logs what it did and removes the journal.
 #ifndef ORVALE_DATA_UNDO_H
 #define ORVALE_DATA_UNDO_H
 
@@ -34,7 +34,7 @@ enum class SlotWas : uint8_t {
 
 // The files of a data file that recovery needs.
 struct UndoFile {
-  std::string data, index, sync;
+  std::string data, sync;
   uint32_t record_len = 0;
 };
 
@@ -114,7 +114,7 @@ Status UndoRead(Fs* fs, const std::string& path, UndoGroup* group);
 using UndoHeld = bool (*)(const std::string& sync);
 
 // Puts back an open group's records, newest first, holding the sync locks of all its files
-// at once, and removes their indexes. Every line of what it did goes to `notes`. The status
+// at once. Every line of what it did goes to `notes`. The status
 // of the first failure (the rest is still tried).
 Status UndoApply(Fs* fs, const UndoGroup& group, UndoHeld held, std::vector<std::string>* notes);
 

@@ -37,6 +37,32 @@ inline bool FitsInt64(Int128 v) {
 // is 0. False when the quotient does not fit 64 bits.
 bool RoundedDiv(Int128 a, Int128 c, int64_t* q);
 
+namespace fixed_detail {
+template <int64_t S>
+inline int64_t RoundedByConstant(int64_t v) {
+  int64_t q = v / S, r = v % S;
+  if (2 * (r < 0 ? -r : r) >= S) q += v < 0 ? -1 : 1;
+  return q;
+}
+}  // namespace fixed_detail
+
+// RoundedDiv(v, ScaleOf(precis)) for a 64-bit v and a precision of 0 to kMaxPrecis, whose
+// divisions by constants compile to multiplications.
+inline int64_t RoundedDivByScale(int64_t v, int precis) {
+  switch (precis) {
+    case 0:
+      return v;
+    case 1:
+      return fixed_detail::RoundedByConstant<10>(v);
+    case 2:
+      return fixed_detail::RoundedByConstant<100>(v);
+    case 3:
+      return fixed_detail::RoundedByConstant<1000>(v);
+    default:
+      return fixed_detail::RoundedByConstant<10000>(v);
+  }
+}
+
 // Pushes a number; 145 when the scratch stack is full.
 Status PushNumber(int64_t v);
 // The number a value holds; 0 for a value that is not 8 bytes long.

@@ -45,7 +45,7 @@ class Builder {
   // The index of the token whose operator ends what was applied, or -1 to give up.
   long Climb(const Tokens& t, size_t i, uint8_t min, Type* left);
   long RightOperand(const Tokens& t, size_t i, Type* right);
-  bool Apply(uint8_t op, Type* left, Type right);
+  bool Apply(uint8_t op, Type* left, Type right, size_t right_steps);
   bool Push(FormStep::Kind kind, uint16_t arg);
   bool Ref(const ExprCursor& c, VarKind kind, uint16_t* arg);
   bool Literal(const ExprCursor& c, uint16_t* arg);
@@ -54,6 +54,7 @@ class Builder {
 
   ExprForm* f_;
   uint16_t stack_ = 0;
+  size_t segment_first_ = 0;  // the first step of the segment being built
   int groups_ = 0;
   uint32_t tokens_ = 0;
 };
@@ -80,7 +81,7 @@ bool Builder::Cut(Val text, Tokens* out) {
 bool Builder::Push(FormStep::Kind kind, uint16_t arg) {
   if (stack_ >= kMaxStack) return false;
   ++stack_;
-  f_->steps.push_back(FormStep{kind, 0, arg});
+  f_->steps.push_back(FormStep{kind, 0, FormStep::kInt, FormStep::kNumOp, arg, 0});
   return true;
 }
 
@@ -155,16 +156,41 @@ bool Builder::Group(const ExprCursor& c, Type* type) {
   return last >= 0 && size_t(last) + 1 == t.size() && t[size_t(last)].next >= inner.len;
 }
 
-bool Builder::Apply(uint8_t op, Type* left, Type right) {
+bool Builder::Apply(uint8_t op, Type* left, Type right, size_t right_steps) {
   if (*left != right) return false;
   --stack_;
-  if (right == Type::kNumber) {
-    f_->steps.push_back(FormStep{FormStep::kNumOp, op, 0});
-    return true;
+  if (right == Type::kText && op != kOpAdd && !(op >= kOpGt && op <= kOpNe)) return false;
+  // A right operand that is one variable, literal or constant is read by the operator's own
+  // step.
+  FormStep::Kind kind = right == Type::kNumber ? FormStep::kNumOp : FormStep::kTextOp;
+  uint16_t arg = 0;
+  if (f_->steps.size() == right_steps + 1) {
+    const FormStep& last = f_->steps.back();
+    FormStep::Kind fused = last.kind == FormStep::kInt       ? FormStep::kNumOpInt
+                           : last.kind == FormStep::kNum     ? FormStep::kNumOpNum
+                           : last.kind == FormStep::kConst   ? FormStep::kNumOpConst
+                           : last.kind == FormStep::kLiteral ? FormStep::kTextOpLiteral
+                                                             : kind;
+    if (fused != kind) {
+      kind = fused;
+      arg = last.arg;
+      f_->steps.pop_back();
+    }
   }
-  if (op != kOpAdd && !(op >= kOpGt && op <= kOpNe)) return false;
-  f_->steps.push_back(FormStep{FormStep::kTextOp, op, 0});
-  if (op != kOpAdd) *left = Type::kNumber;
+  FormStep step{kind, op, FormStep::kInt, FormStep::kNumOp, arg, 0};
+  // And a left operand that is one variable too: a left operand whose last step pushes a
+  // value is that value alone.
+  bool right_read =
+      kind == FormStep::kNumOpInt || kind == FormStep::kNumOpNum || kind == FormStep::kNumOpConst;
+  if (right_read && f_->steps.size() > segment_first_) {
+    const FormStep& last = f_->steps.back();
+    if (last.kind == FormStep::kInt || last.kind == FormStep::kNum) {
+      step = FormStep{FormStep::kNumPair, op, last.kind, kind, arg, last.arg};
+      f_->steps.pop_back();
+    }
+  }
+  f_->steps.push_back(step);
+  if (right == Type::kText && op != kOpAdd) *left = Type::kNumber;
   return true;
 }
 
@@ -172,8 +198,9 @@ long Builder::Climb(const Tokens& t, size_t i, uint8_t min, Type* left) {
   while (t[i].op != kOpNone && t[i].prec >= min) {
     if (t[i].op == kOpAssign) return -1;
     Type right;
+    size_t steps = f_->steps.size();
     long j = RightOperand(t, i, &right);
-    if (j < 0 || !Apply(t[i].op, left, right)) return -1;
+    if (j < 0 || !Apply(t[i].op, left, right, steps)) return -1;
     i = size_t(j);
   }
   return long(i);
@@ -194,6 +221,7 @@ bool Builder::Segment(const Tokens& t, size_t* i, FormSegment* seg) {
   const ExprCursor& first = t[*i];
   seg->start = first.start;
   seg->first = uint32_t(f_->steps.size());
+  segment_first_ = f_->steps.size();
   stack_ = 0;
   Type type;
   long last;

@@ -38,10 +38,22 @@ struct FormStep {
     kLiteral,  // push the text literal texts[arg]
     kNumOp,    // apply numeric operator `op` to the two top values
     kTextOp,   // apply text operator `op` to the two top values
+    // The same with the right operand read by the step itself.
+    kNumOpInt,       // the integer variable refs[arg]
+    kNumOpNum,       // the numeric variable refs[arg]
+    kNumOpConst,     // the number literal consts[arg]
+    kTextOpLiteral,  // the text literal texts[arg]
+    // A numeric operator over two operands it reads itself: the variable refs[left_arg] (of
+    // kind `left`, kInt or kNum) and the right operand of `right` (kNumOpInt, kNumOpNum or
+    // kNumOpConst) numbered `arg`.
+    kNumPair,
   };
   Kind kind;
   uint8_t op = 0;
+  Kind left = kInt;
+  Kind right = kNumOp;
   uint16_t arg = 0;
+  uint16_t left_arg = 0;
 };
 
 // A variable or field the program reads or assigns: its name in the text and its binding.
@@ -106,6 +118,10 @@ void ExprFormBuild(ExprForm* form);
 // for a number, 1 for a text or a status of 122 or more. With the path kText the text is
 // evaluated.
 Status ExprFormEvaluate(ExprForm* form);
+
+// The same, for callers that want a number (or only the outcome): a number is set in *number
+// (0 for anything else) and the scratch stack is left as it was.
+Status ExprFormNumber(ExprForm* form, int64_t* number);
 
 // The small cache through which Evaluate serves texts it meets again: a text seen for the
 // second time (with the path kFormsAlways the first time) gets a form, kept until another

@@ -70,15 +70,23 @@ Status RoundToDecimals(int64_t v, int64_t n, int precis, int64_t* out) {
 
 Status NumericOp(uint8_t op, int64_t l, int64_t r, int precis, int64_t* out) {
   const int64_t s = ScaleOf(precis);
-  const int64_t il = l / s, ir = r / s;  // the integer parts, truncated toward zero
+  // The integer parts, truncated toward zero (for the operators on integers).
+  auto il = [l, s] { return l / s; };
+  auto ir = [r, s] { return r / s; };
   switch (op) {
-    case kOpMul:
+    case kOpMul: {
+      int64_t product;
+      if (precis >= 0 && precis <= kMaxPrecis && !__builtin_mul_overflow(l, r, &product)) {
+        *out = RoundedDivByScale(product, precis);
+        return kOk;
+      }
       return Divided(Int128(l) * r, s, out);
+    }
     case kOpDiv:
       return Divided(Int128(l) * s, r, out);
     case kOpRound: {
-      if (ir < INT16_MIN || ir > INT16_MAX) return kExpCalcError;
-      return RoundToDecimals(l, ir, precis, out);
+      if (ir() < INT16_MIN || ir() > INT16_MAX) return kExpCalcError;
+      return RoundToDecimals(l, ir(), precis, out);
     }
     case kOpPercent:
       return Percent(l, r, s, out);
@@ -110,14 +118,14 @@ Status NumericOp(uint8_t op, int64_t l, int64_t r, int precis, int64_t* out) {
       *out = l != r ? s : 0;
       return kOk;
     case kOpBitAnd:
-      return Result(Int128(il & ir) * s, out);
+      return Result(Int128(il() & ir()) * s, out);
     case kOpTightOr:
     case kOpOr:
-      if (il & ir) {
+      if (il() & ir()) {
         *out = 0;
         return kOk;
       }
-      return Result(Int128(il | ir) * s, out);
+      return Result(Int128(il() | ir()) * s, out);
     case kOpAnd:
       *out = l && r ? s : 0;
       return kOk;
@@ -125,7 +133,7 @@ Status NumericOp(uint8_t op, int64_t l, int64_t r, int precis, int64_t* out) {
       *out = l || r ? s : 0;
       return kOk;
     case kOpXor:
-      *out = (il == 0 && ir == 0) || (il & ir) ? 0 : s;
+      *out = (il() == 0 && ir() == 0) || (il() & ir()) ? 0 : s;
       return kOk;
     default:
       return kSyntaxError;

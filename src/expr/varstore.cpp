@@ -188,8 +188,7 @@ uint16_t VarFind(Val name) {
 
 uint16_t VarBound(VarBinding* b, Val name, VarKind kind) {
   const ExprState& e = g_expr;
-  if (!b->bound || b->removals != e.var_removals ||
-      (b->number == kNone && b->creations != e.var_creations)) {
+  if (!VarBindingHolds(*b, e.var_removals, e.var_creations)) {
     b->number = FindOfKind(name, kind);
     b->removals = e.var_removals;
     b->creations = e.var_creations;

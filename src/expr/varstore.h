@@ -78,6 +78,10 @@ struct VarBinding {
   uint32_t removals = 0;
   uint32_t creations = 0;
 };
+// Whether a binding still holds, given the store's counts of removals and creations.
+inline bool VarBindingHolds(const VarBinding& b, uint32_t removals, uint32_t creations) {
+  return b.bound && b.removals == removals && (b.number != kNone || b.creations == creations);
+}
 // The number of the variable of a known kind (NameKind(name)) through its binding, kNone
 // when there is none.
 uint16_t VarBound(VarBinding* b, Val name, VarKind kind);

@@ -89,7 +89,7 @@ template <typename Each>
 Status ScanEach(const Options& o, uint16_t file, Val condition, Each each) {
   uint32_t total = 0;
   bool counted = (o.mode & 1) && DataFileCount(file, o.from, o.to, condition, &total) == kOk;
-  ProgressWindow progress(counted, total);
+  ProgressWindow progress(counted, Val(), total);
   ScanState scan =
       RecordScanStart(file, ScanKey(o, file), o.from, o.to, condition, progress.step());
   if (!scan.step && scan.position >= kEndOfFile) return kNoData;

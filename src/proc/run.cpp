@@ -72,15 +72,26 @@ Status EvaluateStatement(const Run& r, uint32_t n) {
   return Evaluate(text);
 }
 
+// The outcome of an expression or condition statement, with its value when it is a number;
+// nothing is left on the scratch stack.
+Status StatementNumber(const Run& r, uint32_t n, int64_t* value) {
+  const Statement& s = r.proc->statements[n];
+  if (s.forms) return ExprFormNumber(&r.proc->forms[s.form], value);
+  ScratchScope scope;
+  Status st = EvaluateStatement(r, n);
+  *value = st == kResultNumber ? NumberOf(ScratchTop()) : 0;
+  return st;
+}
+
 // 1 (true) or 0, or a status of 122 or more. An empty condition is true.
 Status Condition(const Run& r, uint32_t n) {
-  ScratchScope scope;
   const Statement& s = r.proc->statements[n];
   if (s.text_len == 0) return 1;
-  Status st = EvaluateStatement(r, n);
+  int64_t value;
+  Status st = StatementNumber(r, n, &value);
   if (st == kResultText) return 0;
   if (st != kResultNumber) return st;
-  return NumberOf(ScratchTop()) != 0 ? 1 : 0;
+  return value != 0 ? 1 : 0;
 }
 
 void Trace(const Run& r, uint32_t n) {
@@ -197,14 +208,18 @@ Status Interpret(Run& r) {
     Status st = kOk;
     switch (s.op) {
       case kOpExpression: {
+        if (!r.result) {
+          int64_t value;
+          st = StatementNumber(r, n, &value);
+          if (st < kSerious) st = kOk;
+          break;
+        }
         ScratchScope scope;
         st = EvaluateStatement(r, n);
         if (st < kSerious) {
-          if (r.result) {
-            Val v = st == kResultText ? ScratchTop()
-                                      : NumberToText(NumberOf(ScratchTop()), g_expr.precis);
-            r.last.assign(v.sv());
-          }
+          Val v = st == kResultText ? ScratchTop()
+                                    : NumberToText(NumberOf(ScratchTop()), g_expr.precis);
+          r.last.assign(v.sv());
           st = kOk;
         }
         break;

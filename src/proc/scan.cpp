@@ -19,10 +19,10 @@ ScanConditionKeep::~ScanConditionKeep() {
   (void)SlotSet(kSlotScanCondition.group, kSlotScanCondition.item, ValOf(saved_));
 }
 
-ProgressWindow::ProgressWindow(bool wanted, uint32_t total) {
+ProgressWindow::ProgressWindow(bool wanted, Val what, uint32_t total) {
   if (!wanted || !g_proc.hooks.progress_step) return;
   active_ = true;
-  if (g_proc.hooks.progress_open) opened_ = g_proc.hooks.progress_open(total);
+  if (g_proc.hooks.progress_open) opened_ = g_proc.hooks.progress_open(what, total);
 }
 
 ProgressWindow::~ProgressWindow() {

@@ -39,11 +39,11 @@ class ScanConditionKeep {
 };
 
 // The progress window of a long run, through the procedure layer's hooks: when `wanted`,
-// one is opened for `total` steps (or the one already open is used), and it is closed at
-// the end by whoever opened it.
+// one naming `what` is opened for `total` steps (or the one already open is used), and it
+// is closed at the end by whoever opened it.
 class ProgressWindow {
  public:
-  ProgressWindow(bool wanted, uint32_t total);
+  ProgressWindow(bool wanted, Val what, uint32_t total);
   ~ProgressWindow();
   ProgressWindow(const ProgressWindow&) = delete;
   ProgressWindow& operator=(const ProgressWindow&) = delete;

@@ -53,10 +53,12 @@ struct ProcHooks {
   Status (*report)(Val what, Val docsets, Val cond, int16_t flags) = nullptr;
   // DOCPRINT: the same without a report's parameters, with the last key value.
   Status (*docprint)(Val what, Val docsets, Val cond, Val last_key) = nullptr;
-  // The progress window of long commands (FILESCAN with MODE 1): opens one for `total`
-  // steps and returns true, or returns false when one is open already; a step returns 122
-  // when the user cancelled. Empty: no window, nothing cancels.
-  bool (*progress_open)(uint32_t total) = nullptr;
+  // The progress window of long commands (FILESCAN with MODE 1, EXPORT and IMPORT with a
+  // progress argument): opens one for `total` steps (0: not known) that names `what` (empty
+  // for none; the window's title puts message "0016" before it) and returns true, or
+  // returns false when one is open already; a step returns 122 when the user cancelled.
+  // Empty: no window, nothing cancels.
+  bool (*progress_open)(Val what, uint32_t total) = nullptr;
   Status (*progress_step)() = nullptr;
   void (*progress_close)() = nullptr;
   // EXPORT (direction 260) and IMPORT (261): runs the transfer of the external file `name`

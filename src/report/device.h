@@ -50,8 +50,10 @@ struct DeviceEnv {
   std::string job_title = "Orvale";  // the name of print jobs
   std::string temp_dir = "/tmp";     // host folder of the report window's file
   std::string dev_root = "/dev";     // where the printer device nodes are looked for
-  // Host paths of the files the caller is reading: never a device's file.
+  // Host paths of the files the caller is reading: never a device's file. `in_use`, when
+  // set, names more of them at each open (the files open at that moment).
   std::vector<std::string> reading;
+  std::function<std::vector<std::string>()> in_use;
   // Opens a finished file with the program associated with its type.
   std::function<Status(const std::string& path)> open_with;
   // Chooses the printer of a WINPRN job among `printers` (CUPS's destinations, the default

@@ -61,7 +61,10 @@ Status ResolvePath(DeviceEnv* env, const Device& d, const std::string& value, st
 Status CheckNotRead(DeviceEnv* env, const Device& d) {
   FsStat target;
   if (env->fs->Stat(d.path, &target)) return 0;  // not there yet: nothing it could be
-  for (const std::string& r : env->reading) {
+  std::vector<std::string> files = env->reading;
+  if (env->in_use)
+    for (std::string& f : env->in_use()) files.push_back(std::move(f));
+  for (const std::string& r : files) {
     FsStat st;
     if (env->fs->Stat(r, &st) == 0 && st.dev == target.dev && st.ino == target.ino)
       return Fail(env, 163, d.name + ": the device file is a file being read");

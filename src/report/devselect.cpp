@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/fs.h"
+#include "core/scratch.h"
 #include "core/status.h"
 #include "core/tempfiles.h"
 #include "platform/ask.h"
@@ -14,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "report/devstring.h"
+#include "report/prnedit.h"
 
 namespace orv {
 namespace {
@@ -38,6 +40,7 @@ std::vector<std::string> Items(std::string_view list) {
 
 struct SelectState {
   const DeviceSelectTexts* texts = nullptr;
+  const DeviceEnv* env = nullptr;
   std::vector<std::string> devices, speeds, serials;
   DeviceSelection chosen;
   std::string listed;  // the device of the list chosen
@@ -52,6 +55,18 @@ void ApplyFields(WindowSystem& ws, Hwnd h, std::string_view device) {
   const bool on[] = {f.speed, f.serial, f.lines, f.width, f.step, f.show};
   for (size_t i = 0; i < std::size(kFieldIds); ++i)
     EnableWindow(ws, GetDlgItem(ws, h, kFieldIds[i]), on[i]);
+  EnableWindow(ws, GetDlgItem(ws, h, kSelectConfig), PrinterNumberOf(device) != 0);
+}
+
+// "Lpt Config": the chosen printer's record edited; a failure other than a cancel is shown.
+void EditConfig(WindowSystem& ws, Hwnd h, const SelectState& st, std::string_view device) {
+  Status edit = PrinterConfigEdit(ws, st.env->fs, st.env->printer_config, PrinterNumberOf(device));
+  if (!edit || edit == kCancelled) return;
+  ScratchScope scope;
+  int answer = 0;
+  Status shown =
+      MessageBox(ws, h, "QXPRNP00.DAT: " + ErrorText(edit).str(), st.texts->title, MB_OK, &answer);
+  (void)shown;  // the selection goes on either way
 }
 
 std::string Chosen(WindowSystem& ws, Hwnd h, uint32_t id, uint32_t msg,
@@ -66,6 +81,8 @@ intptr_t SelectProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr
   uint32_t id = LoWord(wp), code = HiWord(wp);
   if (id == kSelectDeviceList && code == LBN_SELCHANGE) {
     ApplyFields(ws, h, Chosen(ws, h, kSelectDeviceList, LB_GETCURSEL, st->devices));
+  } else if (id == kSelectConfig) {
+    EditConfig(ws, h, *st, Chosen(ws, h, kSelectDeviceList, LB_GETCURSEL, st->devices));
   } else if (id == uint32_t(IDOK) || (id == kSelectDeviceList && code == LBN_DBLCLK)) {
     st->listed = Chosen(ws, h, kSelectDeviceList, LB_GETCURSEL, st->devices);
     if (st->listed.empty()) {
@@ -129,6 +146,7 @@ Status RunWindow(WindowSystem& ws, SelectState* st, const DeviceSpec& start) {
                     kFieldIds[i]);
     }
   }
+  CreateControl(ws, h, "BUTTON", "Lpt Config", WS_TABSTOP, cell(1, rows - 1, 12, 1), kSelectConfig);
   ApplyFields(ws, h, "");
   CreateControl(ws, h, "BUTTON", ButtonCaption(ws, IDOK), WS_TABSTOP | BS_DEFPUSHBUTTON,
                 cell(cols - 24, rows - 1, 10, 1), IDOK);
@@ -206,10 +224,11 @@ std::string DeviceSelectString(std::string_view listed, const DeviceSelection& s
   return out;
 }
 
-Status DeviceSelect(WindowSystem& ws, const DeviceSelectTexts& texts, const std::string& temp_dir,
+Status DeviceSelect(WindowSystem& ws, const DeviceSelectTexts& texts, const DeviceEnv& env,
                     std::string_view default_string, std::string* device) {
   SelectState st;
   st.texts = &texts;
+  st.env = &env;
   st.devices = Items(kSelectDevices);
   st.speeds = Items(kSelectSpeeds);
   st.serials = Items(kSelectSettings);
@@ -221,7 +240,7 @@ Status DeviceSelect(WindowSystem& ws, const DeviceSelectTexts& texts, const std:
     if (st.listed == "PDF" || st.listed == "TXT") {
       const std::string_view yes = st.chosen.show.substr(0, 1);
       const bool shown = !yes.empty() && texts.yes.find(yes) != std::string::npos;
-      result = DocumentFile(ws, texts, temp_dir, st.listed, shown, &st.chosen.device);
+      result = DocumentFile(ws, texts, env.temp_dir, st.listed, shown, &st.chosen.device);
     }
   }
   if (!result)

@@ -5,8 +5,9 @@
 // and show; COM1: and COM2: speed, settings, lines, width and step; DEV and WINPRN none. OK
 // with no device chosen says so (message "0084") and the window stays. DEV asks for a device
 // name in a one-line question until a name other than DEV is given (an empty one ends the
-// selection). PDF and TXT shown when done go to a new file of the temporary folder; otherwise
-// the user names the file in the save dialog.
+// selection). "Lpt Config" edits the chosen LPT printer's configuration. PDF and TXT shown when
+// done go to a new file of the temporary folder; otherwise the user names the file in the save
+// dialog.
 #ifndef ORVALE_REPORT_DEVSELECT_H
 #define ORVALE_REPORT_DEVSELECT_H
 
@@ -15,6 +16,7 @@
 
 #include "core/val.h"
 #include "platform/system.h"
+#include "report/device.h"
 
 namespace orv {
 
@@ -33,6 +35,7 @@ enum : uint32_t {
   kSelectWidth,
   kSelectStep,
   kSelectShow,
+  kSelectConfig,
 };
 
 // The language's texts of the window.
@@ -62,11 +65,12 @@ struct DeviceSelection {
 // " /VW:" with each enabled field that is not empty.
 std::string DeviceSelectString(std::string_view listed, const DeviceSelection& s);
 
-// Shows the window over `owner` with the lines, width and step of `default_string`. 0 with
-// *device set, 122 when cancelled (or DEV answered with nothing), or a failure status.
+// Shows the window with the lines, width and step of `default_string`; its "Lpt Config"
+// button (enabled for LPT1 to LPT6) edits the printer's record of env.printer_config, and
+// shown files go to env.temp_dir. 0 with *device set, 122 when cancelled (or DEV answered
+// with nothing), or a failure status.
 Status DeviceSelect(platform::WindowSystem& ws, const DeviceSelectTexts& texts,
-                    const std::string& temp_dir, std::string_view default_string,
-                    std::string* device);
+                    const DeviceEnv& env, std::string_view default_string, std::string* device);
 
 }  // namespace orv
 

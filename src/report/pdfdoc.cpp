@@ -167,21 +167,7 @@ Status PdfDoc::Save(Fs* fs, const std::string& path) {
   if (pages_ == 0 && StartPage()) return 172;  // a PDF holds at least one page
   std::string bytes;
   if (Status st = PdfBytes(doc_, &bytes)) return st;
-  std::string tmp;
-  FsFile f(fs);
-  Status st = CreateUniqueHost(HostParent(path), ".pdf", ".tmp", &tmp, &f);
-  if (st) return st;
-  size_t done = 0;
-  st = fs->WriteAt(f.fd(), 0, bytes.data(), bytes.size(), &done);
-  if (!st) st = fs->Sync(f.fd());
-  Status cl = f.Close();
-  if (!st) st = cl;
-  if (!st) st = fs->Rename(tmp, path);
-  if (st) {
-    Status rm = fs->Remove(tmp);
-    (void)rm;  // the first failure is the one reported
-  }
-  return st;
+  return ReplaceHostFile(fs, path, bytes);
 }
 
 }  // namespace orv

@@ -81,7 +81,7 @@ Status ShowFile(const std::string& path) {
   ScratchScope scope;
   bool pdf = path.size() > 4 &&
              (path.substr(path.size() - 4) == ".pdf" || path.substr(path.size() - 4) == ".PDF");
-  return OpenWith(pdf ? kViewPdf : kViewText, ValOf(path));
+  return OpenWith(pdf ? kViewPdf : kViewText, EnginePath(path));
 }
 
 // The files a device may never be: every data file of the dictionary with its index, and
@@ -156,7 +156,7 @@ DeviceEnv* DevicesEnv() {
   env.show_report = ShowReport;
   env.choose_printer = ChoosePrinter;
   env.serial = &g_devices.ports;
-  env.reading = FilesInUse();
+  env.in_use = FilesInUse;
   DeviceUseSysVars(&env);
   return &env;
 }
@@ -171,8 +171,7 @@ Status DevicesSelect(std::string_view default_string, std::string* device) {
   texts.yes = DevicesEnv()->yes;
   texts.pdf_files = Filter("0067"_v, "*.pdf");
   texts.text_files = Filter("0068"_v, "*.txt");
-  Status st =
-      DeviceSelect(g_shell.windows->ws, texts, DevicesEnv()->temp_dir, default_string, device);
+  Status st = DeviceSelect(g_shell.windows->ws, texts, *DevicesEnv(), default_string, device);
   // A device chosen in the window may be a printer by name.
   if (!st) st = SysSetBits(kSysSysCompat, 128, true);
   return st;

@@ -161,7 +161,10 @@ std::string ScreenCaption(Val text) {
   return TextReplace(TitleLine(), title.len ? title : text, text, kPlain).str();
 }
 
+// The long form of AcceptRun (name, number, columns, rows, file): the screen in a window of
+// its own. The short form, which reads ACBOUND$, is not provided yet.
 Status AcceptRunTask(uint32_t, Val params) {
+  if (ListCount(params, ',') < 4) return TaskNotProvided();
   return ScreenRunTask(params);
 }
 

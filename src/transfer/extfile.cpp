@@ -65,17 +65,29 @@ Status ExternalFile::Fill() {
   return kOk;
 }
 
-Status ExternalFile::ReadLine(bool quoted, uint32_t limit, std::string* line, bool* got) {
+Status ExternalFile::ReadLine(char delimiter, uint32_t limit, std::string* line, bool* got) {
   line->clear();
   *got = false;
   if (fd_ < 0) return kFileNotInit;
-  bool in_quotes = false;
+  // Where the reader stands in a column: line ends inside a quoted column belong to it; a
+  // quote right after a closing one is a doubled quote, and the column goes on.
+  enum { kStart, kBare, kQuoted, kAfterQuote } state = kStart;
   size_t i = at_;
   for (;;) {
     for (; i < buf_.size(); ++i) {
       char c = buf_[i];
-      if (quoted && c == '"') in_quotes = !in_quotes;
-      if ((c == '\r' || c == '\n') && !in_quotes) break;
+      if (state == kQuoted) {
+        if (c == '"') state = kAfterQuote;
+        continue;
+      }
+      if (c == '\r' || c == '\n') break;
+      if (!delimiter) continue;
+      if (c == delimiter)
+        state = kStart;
+      else if (c == '"' && (state == kStart || state == kAfterQuote))
+        state = kQuoted;
+      else if (c != ' ' || state != kStart)
+        state = kBare;
     }
     if (i - at_ > limit) {
       ScratchScope scope;

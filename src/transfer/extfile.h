@@ -23,10 +23,11 @@ class ExternalFile {
   // (created or truncated, or appended to with `append`). The status of the open, with the
   // name as detail.
   Status Open(Val name, Val folder, bool reading, bool append);
-  // The next line, without its end (CR LF, CR or LF). With `quoted`, line ends inside
-  // double quotes belong to the line, so that a quoted text may hold them. *got is false
-  // at the end of the file. A line longer than `limit` is an error (146) naming the line.
-  Status ReadLine(bool quoted, uint32_t limit, std::string* line, bool* got);
+  // The next line, without its end (CR LF, CR or LF). With a `delimiter` (not NUL), line
+  // ends inside a quoted column (one that begins with a double quote, after blanks) belong
+  // to the line, so that a quoted text may hold them. *got is false at the end of the
+  // file. A line longer than `limit` is an error (146) naming the line.
+  Status ReadLine(char delimiter, uint32_t limit, std::string* line, bool* got);
   // The next `n` bytes; *got is false at the end of the file. A shorter piece at the end is
   // returned as it is.
   Status ReadBlock(uint32_t n, std::string* out, bool* got);
@@ -35,6 +36,7 @@ class ExternalFile {
   Status Write(const std::string& s) { return Write(s.data(), s.size()); }
   // Writes what is buffered and closes (the standard handles stay open).
   Status Close();
+  bool is_open() const { return fd_ >= 0; }
   // The size of a named file opened for reading (0 for the standard handles).
   uint64_t size() const { return size_; }
   // The number of the line last read, from 1.

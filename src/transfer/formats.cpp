@@ -102,8 +102,7 @@ Status FormatRecord(uint16_t file, const std::vector<Column>& columns, uint16_t 
   return kOk;
 }
 
-std::string ListingHeader(uint16_t file, const std::vector<Column>& columns) {
-  (void)file;
+std::string ListingHeader(const std::vector<Column>& columns) {
   std::string names, rule;
   for (size_t i = 0; i < columns.size(); ++i) {
     uint16_t width = ListingWidth(columns[i]);

@@ -24,7 +24,7 @@ Status FormatRecord(uint16_t file, const std::vector<Column>& columns, uint16_t 
                     char delimiter, uint32_t record_len, std::string* out);
 // The two header lines of a listing: the column names padded or cut to their widths, then
 // "=" under each.
-std::string ListingHeader(uint16_t file, const std::vector<Column>& columns);
+std::string ListingHeader(const std::vector<Column>& columns);
 
 // Import: splits a delimited line into its columns. A column that begins (after blanks)
 // with a double quote runs to the closing quote, doubled quotes inside standing for one;

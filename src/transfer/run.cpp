@@ -2,6 +2,7 @@
 #include "transfer/run.h"
 
 #include "core/list.h"
+#include "core/paths.h"
 #include "core/scratch.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -84,7 +85,7 @@ Status TransferRunBatch(Val name, uint16_t flags, bool progress) {
     // The table side would have to be confirmed, which a batch run never does.
     return kCancelled;
   if (flags & kTrIndexChk) return CountRecords(low, high);
-  ProgressWindow window(progress, 0);
+  ProgressWindow window(progress, PathPart(name, kPartFile), 0);
   return FileTransLow(name, flags, low, high, window.step());
 }
 

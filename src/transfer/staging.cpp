@@ -107,7 +107,8 @@ Status StoreStaged(uint16_t file, StagingFile& staged, uint16_t flags, int key) 
       Val unickey = TransferParamGet(kParUnicKey);
       Val value =
           unickey.empty() ? DataFileKeyValue(file, key, kCurrent) : EvalText(ValCopy(unickey));
-      if (!value.ok()) return ValCheck(value) == kNone ? kInternal : ValCheck(value);
+      // A key that cannot be made cannot be looked up.
+      if (!value.ok()) return ErrReport(kInternal, unickey, true);
       Status found = DataFileFind(file, key, ValCopy(value), 0);
       if (found >= kCancelled) return ErrReport(kInternal, value, true);
       if (found != kFound) continue;

@@ -95,10 +95,7 @@ Status Filter(Transfer& t) {
   Val cond = TransferParamGet(kParCond);
   if (!cond.empty()) {
     Status st = EvalCondition(ValCopy(cond));
-    if (st >= kCancelled) {
-      Status out = FilterError(t, st);
-      return out ? out : Status(0);
-    }
+    if (st >= kCancelled) return FilterError(t, st);
     if (!st) return 0;
   }
   Val key = DataFileKeyValue(t.file, t.index, kCurrent);
@@ -186,11 +183,11 @@ Status RecordLoop(Transfer& t, ExternalFile* ext) {
       } else if (to_file) {
         st = FormatRecord(t.file, t.columns, f, t.delimiter, t.record_len, &line);
         if (!st && (f & kTrStream)) line += "\r\n";
+        // An export writes, with DELETING as without it. An indexed external side has its
+        // file only when STRUCT$ was given; what else it would do with the record is not
+        // provided.
+        if (!st && !ext->is_open()) st = ErrReport(kFeatureRemoved, "EXTERN_INDEXED"_v, true);
         if (!st) st = ext->Write(line);
-        if (!st && (f & kTrDeleting)) {
-          st = DataFileSave(kSaveDelete | kSaveNoRelations, t.file, Val(), Val());
-          deleted = true;
-        }
       } else if ((f & kTrImport) && (f & kTrDeleting)) {
         // The relational updates the record applied are taken back as it is deleted.
         st = DataFileSave(kSaveDelete, t.file, RelationOption(), Val());
@@ -237,7 +234,7 @@ Status ImportLoop(Transfer& t, ExternalFile& ext, StagingFile& staged) {
   std::string line;
   for (;;) {
     bool got = false;
-    Status st = stream ? ext.ReadLine(quoted, t.line_limit, &line, &got)
+    Status st = stream ? ext.ReadLine(quoted ? t.delimiter : '\0', t.line_limit, &line, &got)
                        : ext.ReadBlock(t.record_len, &line, &got);
     if (st) return st;
     if (!got || line.empty() || line[0] == kEsc || line[0] == kCtrlZ) return kOk;
@@ -271,7 +268,7 @@ Status WriteHeader(const Transfer& t, ExternalFile& ext) {
   std::string header = TransferParamGet(kParHeader).str();
   if (header.empty() && (t.flags & kTrStream) && (t.flags & kTrHumanRead) &&
       !(t.flags & kTrDelimited))
-    header = ListingHeader(t.file, t.columns);
+    header = ListingHeader(t.columns);
   if (header.empty()) return kOk;
   if (t.flags & kTrStream) header += "\r\n";
   return ext.Write(header);
@@ -294,7 +291,8 @@ Status FileTransLow(Val name, uint16_t flags, Val low, Val high, ScanProgress pr
     if (Status st = TableOpen(t.file, name, flags, &t.columns, &t.table)) return st;
   }
   ExternalFile ext(g_files.fs);
-  bool ext_open = external && (!table || t.table.external);
+  bool ext_open =
+      external && (!table || t.table.external) && (!(flags & kTrExternIndexed) || t.has_struct);
   if (ext_open) {
     ScratchScope scope;
     Val folder = ValCopy(TransferParamGet(kParTarPath));

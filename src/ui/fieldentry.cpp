@@ -66,6 +66,8 @@ Status ChangeActions(uint16_t flags, uint16_t n) {
     ScratchScope scope;
     Status st = Execute(ScreenItem(def, f.perform));
     if (st >= kSerious) return st;
+    // What PERFORM$ ran may have closed or changed the screen: its fields are not refreshed.
+    if (ScreenCurrent() != inst) return kOk;
   }
   if (!(flags & kStoreUpdates) || !f.updates.len) return kOk;
   std::vector<bool> seen(def.fields.size() + 1, false);

@@ -176,6 +176,8 @@ intptr_t CheckBoxFilter(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, in
       [[fallthrough]];
     }
     case WM_LBUTTONDOWN: {
+      // A toggle is a change like a typed character: leaving the box stores it.
+      (void)SysSet(kSysLastKey, 4);
       bool on = SendMessage(ws, h, BM_GETCHECK) != 0;
       SendMessage(ws, h, BM_SETCHECK, on ? 0 : 1);
       ScratchScope scope;

@@ -7,7 +7,6 @@ UiState g_ui;
 
 void UiReset() {
   UiHooks hooks = g_ui.hooks;
-  g_ui.screens = ScreenStacks();
   g_ui = UiState();
   g_ui.hooks = hooks;
 }

@@ -8,6 +8,7 @@
 #define ORVALE_TESTS_DATA_DEMO_FIXTURE_H
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -119,16 +120,20 @@ class DemoTest : public DataTest {
     return s + std::string(n - s.size(), ' ');
   }
 
-  // Closes every file and runs orvale-db check over the demo's files: its exit status, 0
-  // when they pass; its report goes to `report`.
+  // Runs orvale-db with `args` over the demo's files: its exit status; what it printed goes
+  // to `report`.
+  int Db(const std::string& args, std::string* report = nullptr) const {
+    std::string out = (root_ / "db.out").string();
+    std::string cmd = std::string(ORVALE_DB) + " --app " + root_.string() + " --prefix DE " + args +
+                      " >" + out + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    if (report) *report = Get("db.out");
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 100;
+  }
+  // Closes every file and checks them with orvale-db: 0 when they pass.
   int DbCheck(std::string* report = nullptr) const {
     DataFilesDrop(0);
-    std::string out = (root_ / "check.out").string();
-    std::string cmd = std::string(ORVALE_DB) + " --app " + root_.string() + " --prefix DE check >" +
-                      out + " 2>&1";
-    int rc = std::system(cmd.c_str());
-    if (report) *report = Get("check.out");
-    return rc;
+    return Db("check", report);
   }
   // Every file of datas/ with its bytes and the time it was last written, to tell that a
   // step wrote no byte.

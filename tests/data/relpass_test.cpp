@@ -114,5 +114,27 @@ TEST_F(RelPassTest, TheStepsOfATask) {
   EXPECT_EQ(RelationalUpdatePasses({"3,2"}, "4"_v, Val(), all), kFileOutBound);
 }
 
+TEST_F(RelPassTest, AStepThatFailsMidwayLeavesNothingOfItself) {
+  // Option 3 moves the cube of the quantity; 100 cubed does not fit the stock, so the step
+  // fails on the last line, after it moved the others.
+  RelationsUnload(kInvoices, 0);
+  Put("data/DERELUP.DAT", Get("data/DERELUP.DAT") +
+                              "0303FILEREL(3;2;1;0;STOCK{2}=STOCK{2}-_SGN*QUANTITY{3}*"
+                              "QUANTITY{3}*QUANTITY{3}*1000)\r\n");
+  std::vector<int> before = Now();
+  PassRange all;
+  g_data.log.clear();
+  EXPECT_EQ(RelationalUpdatePasses({"3,2", "3,3"}, "1+1"_v, Val(), all), kDataOutBound);
+  // The first step stays whole; of the second nothing is left.
+  EXPECT_EQ(Moves(before), "-111 -22 123 10");
+  std::string log;
+  for (const std::string& l : g_data.log) log += l + "\n";
+  EXPECT_NE(log.find("items.FD: 2 record(s) put back as they were before the failed save"),
+            std::string::npos)
+      << log;
+  std::string report;
+  EXPECT_EQ(DbCheck(&report), 0) << report;
+}
+
 }  // namespace
 }  // namespace orv

@@ -224,6 +224,16 @@ TEST_F(SaveTest, AnUpdateThatFailsMidwayLeavesNothingOfTheSave) {
     EXPECT_EQ(Balance(1), "") << c.what;
     EXPECT_EQ(SysGet(kSysSgn), 0);
   }
+  // The buffer keeps the change as read before the failed save: once the updates work, the
+  // same change saves.
+  ASSERT_EQ(Change(4, 1, "QUANTITY{3}=7;AMOUNT{3}=QUANTITY{3}*PRICE{3}"), 0);
+  EXPECT_EQ(Save(kCodeSave), kDataOutBound);
+  RelationsUnload(kInvoices, 0);
+  Put("data/DERELUP.DAT", "0302FILEREL(3;2;1;0;STOCK{2}=STOCK{2}-_SGN*QUANTITY{3})\r\n");
+  ASSERT_EQ(RelationsLoad(kInvoices, Val()), 0);
+  EXPECT_EQ(Save(kCodeSave), 0) << S(ErrDetail());
+  EXPECT_EQ(FieldOf(kInvoices, LineKey(4, 1), "QUANTITY"), "7");
+  EXPECT_EQ(Stock("B2"), "46");  // 3 taken back, 7 applied
   std::string report;
   EXPECT_EQ(DbCheck(&report), 0) << report;
 }
@@ -287,6 +297,32 @@ TEST_F(SaveTest, DocumentsWriteTheirLinesThroughThePipeline) {
   EXPECT_EQ(Stock("B2"), "50");
   EXPECT_EQ(Balance(2), "");
   EXPECT_EQ(DocumentDelete(kInvoices, " "_v, Val()), kDataError);
+}
+
+TEST_F(SaveTest, ADocumentIsDeletedWholeOrNotAtAll) {
+  ASSERT_EQ(Line(5, 0, 2, "A1", "2", "1"), 0);
+  ASSERT_EQ(DocumentSaveLine(kInvoices, 1, Val()), 0);
+  ASSERT_EQ(Exec("ITEM{3}='B2';QUANTITY{3}=3;AMOUNT{3}=3"), 0);
+  ASSERT_EQ(DocumentSaveLine(kInvoices, 2, Val()), 0);
+  // Taking back the first line's updates works; the second line's stock does not fit.
+  RelationsUnload(kInvoices, 0);
+  Put("data/DERELUP.DAT", "0302FILEREL(3;2;1;0;STOCK{2}=STOCK{2}-_SGN*QUANTITY{3}*4D7)\r\n");
+  ASSERT_EQ(RelationsLoad(kInvoices, Val()), 0);
+  auto before = DataBytes(root_ / "datas");
+  g_data.log.clear();
+  EXPECT_EQ(DocumentDelete(kInvoices, "       5"_v, Val()), kDataOutBound);
+  // Both lines had been deleted, and A1's stock taken back.
+  std::string log;
+  for (const std::string& l : g_data.log) log += l + "\n";
+  EXPECT_NE(log.find("invoices.FD: 2 record(s) put back"), std::string::npos) << log;
+  EXPECT_NE(log.find("items.FD: 1 record(s) put back"), std::string::npos) << log;
+  EXPECT_EQ(DataBytes(root_ / "datas"), before);
+  EXPECT_EQ(FieldOf(kInvoices, LineKey(5, 1), "ITEM"), "A1");
+  EXPECT_EQ(FieldOf(kInvoices, LineKey(5, 2), "ITEM"), "B2");
+  EXPECT_EQ(Stock("A1"), "98");
+  EXPECT_EQ(Stock("B2"), "47");
+  std::string report;
+  EXPECT_EQ(DbCheck(&report), 0) << report;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -202,6 +203,55 @@ TEST_F(SaveCrashTest, TheSurvivorOfTwoSavingProgramsKeepsEverySave) {
             << "round " << round << " document " << base + 5000 + k;
     DataFilesDrop(0);
   }
+}
+
+TEST_F(SaveCrashTest, OrvaleDbReportsAnInterruptedSaveAndRepairPutsItBack) {
+  int acks = -1;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  // Two lines of a document written, the child waits inside the group until it is killed.
+  pid_t pid = ForkAcking(
+      [&](int ack) {
+        for (uint16_t f = 1; f <= 3; ++f)
+          if (DataFileOpen(f, 0)) _exit(2);
+        SaveGroup group;
+        for (int line = 1; line <= 2; ++line)
+          if (Line(7, line, 1, "A1", "4", "2") ||
+              DataFileSave(kCodeInsert, kInvoices, Val(), Val()))
+            _exit(3);
+        Ack(ack, 1);
+        char b;
+        if (read(go[0], &b, 1) < 0) _exit(4);
+        _exit(5);
+      },
+      &acks);
+  ASSERT_GE(pid, 0);
+  int i = 0;
+  ASSERT_EQ(read(acks, &i, sizeof i), ssize_t(sizeof i));
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(acks);
+  close(go[0]);
+  close(go[1]);
+  std::string report;
+  EXPECT_EQ(Db("check", &report), 1);
+  EXPECT_NE(report.find("invoices: undo journal .undo." + std::to_string(pid) +
+                        ".jnl left by a program that ended halfway through a save"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("items: undo journal"), std::string::npos) << report;
+  EXPECT_EQ(Db("repair invoices", &report), 0) << report;
+  EXPECT_NE(report.find("invoices.FD: 2 record(s) of an interrupted save put back"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("items.FD: 1 record(s) of an interrupted save put back"), std::string::npos)
+      << report;
+  EXPECT_FALSE(
+      std::filesystem::exists(root_ / "datas" / (".undo." + std::to_string(pid) + ".jnl")));
+  // Nothing is left for the next open to put back, and nothing of the document is there.
+  g_data.log.clear();
+  EXPECT_EQ(CheckInvariants("after repair"), 0);
+  EXPECT_EQ(PutBackLines(), 0);
 }
 
 }  // namespace

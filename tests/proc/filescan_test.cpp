@@ -220,11 +220,25 @@ TEST_F(FileScanTest, WordsAndOptionsAlone) {
   EXPECT_TRUE(DataFileOpened(kTotals, &st)->is_virtual);
 }
 
+TEST_F(FileScanTest, CheckConditionLetsACancelThrough) {
+  Sales({{"001", "AA", "5"}, {"002", "BB", "7"}, {"003", "AA", "9"}});
+  static int polls = 0;
+  polls = 0;
+  // The interpreter looks too, between statements; the looks of the ACUM loop are those
+  // made while _SGN is 1.
+  g_proc.hooks.poll = [] { return SysGet(kSysSgn) == 1 && ++polls == 2 ? kCancelled : kOk; };
+  // The check condition is false after each record: messages are looked at each time, and
+  // the second look finds a cancel.
+  EXPECT_EQ(Run(std::string("FILESCAN 'ACUM FILE=1','','") + kAcum + "','','0'"), kCancelled);
+  EXPECT_EQ(polls, 2);
+  EXPECT_EQ(Totals(), (std::vector<std::string>{"AA=5/1", "BB=7/1"}));
+}
+
 TEST_F(FileScanTest, ProgressWindowCountsAndCancels) {
   Sales({{"001", "AA", "5"}, {"002", "BB", "7"}, {"003", "AA", "9"}});
   static uint32_t total = 0, steps = 0, closes = 0;
   total = steps = closes = 0;
-  g_proc.hooks.progress_open = [](uint32_t n) {
+  g_proc.hooks.progress_open = [](Val, uint32_t n) {
     total = n;
     return true;
   };

@@ -76,6 +76,20 @@ TEST_F(DeviceCommandTest, DataFilesAreNeverDevices) {
   EXPECT_EQ(Get("stat.txt"), "163,163");
 }
 
+// Printing a text file on a device that is that same file is refused before it is emptied.
+TEST_F(DeviceCommandTest, TextFileIsNotItsOwnDevice) {
+  const std::string text = "line 1\r\nline 2\r\n";
+  Put("datas/in.txt", text);
+  Put("data/SELF.PRX", "REPORT 'IN.TXT<in.txt'\r\n");
+  Put("data/COPY.PRX", "REPORT 'copy.txt<in.txt'\r\n");
+  Outcome run = Run("SELF.PRX");
+  EXPECT_EQ(run.exit_code, 163) << run.errors;
+  EXPECT_EQ(Get("in.txt"), text);
+  run = Run("COPY.PRX");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(Get("copy.txt"), text);
+}
+
 // A serial printer on the tty named in COM1$: the line arrives at the other end.
 TEST_F(DeviceCommandTest, SerialPrinter) {
   int master = -1, slave = -1;
@@ -152,6 +166,31 @@ TEST_F(DeviceCommandTest, SelectionWindow) {
   }
   EXPECT_EQ(pty.Drain(10), "abcd\r\nef");
   EXPECT_EQ(Get("out.txt"), "abc\r\ndef");
+}
+
+// "Lpt Config" edits the chosen printer's record: width and page length, then the code
+// bytes; the whole file is written back, and a cancelled edit writes nothing.
+TEST_F(DeviceCommandTest, PrinterConfiguration) {
+  std::string config = "C0,C1,C2,C3,C4,C5,C6,C7,C8,C9,Width,Length\r\n";
+  config.resize(160 + 2 * 96, '\0');
+  config[160 + 80] = 80;
+  config[160 + 88] = 66;
+  Put("data/QXPRNP00.DAT", config);
+  Put("data/CFG.PRX", "DEVICE ''\r\nR=WRITE('stat.txt';-1;'[_STAT]')\r\n");
+  std::string clear = "key End\nkey Back\nkey Back\nkey Back\n";
+  Put("cfg.script", "click 1401 1\nclick 1408\nclick 1501\n" + clear +
+                        "type 132\nclick 1\nclick 1510\n" + clear + "type 27\nclick 1511\n" +
+                        clear +
+                        "type 15\nclick 1\n"
+                        "click 1408\nkey Esc\nkey Esc\n");
+  Outcome run = Run("CFG.PRX", (app_ / "cfg.script").c_str());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(Get("stat.txt"), "122");
+  std::string want = config;
+  want[160 + 80] = char(132);
+  want[160] = 27;
+  want[161] = 15;
+  EXPECT_EQ(ReadFile(app_ / "data/QXPRNP00.DAT"), want) << run.errors;
 }
 
 }  // namespace

@@ -138,11 +138,22 @@ bool IppPrinter::Start(const std::string& folder, std::string* why) {
     }
     setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + bus).c_str(), 1);
     std::string log = folder + "/avahi.log";
-    if (!Spawn({"avahi-daemon", "-f", folder + "/avahi.conf", "--no-drop-root", "--no-chroot",
-                "--no-rlimits"},
-               log) ||
-        !WaitFor(
-            [&] { return ReadAll(log).find("Server startup complete") != std::string::npos; })) {
+    std::string avahi =
+        "exec avahi-daemon -f '" + folder + "/avahi.conf' --no-drop-root --no-chroot --no-rlimits";
+    // avahi keeps its pid file in one place for the whole machine; a superuser gives each
+    // test daemon a /run/avahi-daemon of its own, so that two test runs never meet there.
+    std::vector<std::string> argv = {"sh", "-c", avahi};
+    if (geteuid() == 0 && OnPath("unshare"))
+      argv = {"unshare",
+              "--mount",
+              "--propagation",
+              "private",
+              "sh",
+              "-c",
+              "mkdir -p /run/avahi-daemon && mount -t tmpfs tmpfs /run/avahi-daemon && " + avahi};
+    if (!Spawn(argv, log) || !WaitFor([&] {
+          return ReadAll(log).find("Server startup complete") != std::string::npos;
+        })) {
       *why = "avahi did not start: " + ReadAll(log);
       return false;
     }

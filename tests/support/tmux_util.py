@@ -1,20 +1,32 @@
 """What the tests that drive orvale in a real terminal under tmux share."""
+import os
 import subprocess
 import sys
 import time
 
 
-def wait_for(what, probe, timeout=20.0):
-    """Checks `probe` every 50 ms until it holds; after `timeout` seconds the check fails."""
+def wait_for(what, probe, timeout=20.0, show=None):
+    """Checks `probe` every 50 ms until it holds; after `timeout` seconds the check fails,
+    with the text `show` gives (the screen) when there is one."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         if probe():
             return True
         time.sleep(0.05)
-    sys.exit(f"timed out waiting for {what}")
+    sys.exit(f"timed out waiting for {what}" + (f":\n{show()}" if show else ""))
 
 
 def screen(session):
     """The text the tmux session shows now."""
     return subprocess.run(["tmux", "capture-pane", "-p", "-t", session],
                           capture_output=True, text=True).stdout
+
+
+def start(session, command, cols=100, rows=30, **env_extra):
+    """Starts `command` in a new detached tmux session of cols x rows cells, with the
+    environment of the test (and `env_extra`) but without ORVALE_SCRIPT, so that orvale
+    takes the terminal."""
+    env = dict(os.environ, **env_extra)
+    env.pop("ORVALE_SCRIPT", None)
+    subprocess.run(["tmux", "new-session", "-d", "-s", session, "-x", str(cols), "-y", str(rows),
+                    command], check=True, env=env)

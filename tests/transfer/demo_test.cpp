@@ -82,4 +82,24 @@ TEST_F(DemoTransfers, ExportImportAndStatistics) {
             "customers: ok\nitems: ok\ninvoices: ok\n");
 }
 
+TEST_F(DemoTransfers, StandardHandles) {
+  ASSERT_EQ(Run("SEED.PRX"), 0);
+  fs::path data = dir_ / "demo/data";
+  std::ofstream(data / "OUT.PRX") << "FILE=1\r\nSTRUCT$='CODE,NAME'\r\nEXPORT 'stdout',48\r\n";
+  std::ofstream(data / "IN.PRX") << "FILE=1\r\nSTRUCT$='CODE,NAME'\r\nIMPORT 'stdin',48\r\n";
+  std::ofstream(data / "PIPE.PRX") << "FILE=1\r\nEXPORT 'pipe',48\r\n";
+  std::string cd = "cd " + (dir_ / "demo/datas").string() + " && ";
+  std::string run = cd + ORVALE_BIN + " /APNAME:DE /DPATH:../data \"/RUN:'PrcExec ";
+  // The export goes to standard output; an import reads standard input.
+  EXPECT_EQ(Output(run + "OUT.PRX'\" </dev/null 2>/dev/null"),
+            "1,\"Alvarez Hardware\"\r\n2,\"Berg Tools\"\r\n3,\"Castell Supplies\"\r\n");
+  EXPECT_EQ(Output(cd + "printf '7,\"Seven\"\\r\\n' | " + run.substr(cd.size()) +
+                   "IN.PRX'\" 2>/dev/null"),
+            "");
+  EXPECT_NE(Output(run + "OUT.PRX'\" </dev/null 2>/dev/null").find("7,\"Seven\""),
+            std::string::npos);
+  // "pipe" is standard input, which takes no writes: the export fails.
+  EXPECT_EQ(Output(run + "PIPE.PRX'\" </dev/null >/dev/null 2>&1 || echo failed"), "failed\n");
+}
+
 }  // namespace

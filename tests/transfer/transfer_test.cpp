@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -137,6 +138,18 @@ TEST_F(TransferFormats, DelimitedImportEdges) {
        0,
        {"One", "Two", "a,\"b\"\r\nc"},
        "1"},
+      {"a quote inside a bare column is a character",
+       "3,ab\"c\r\n4,\"d\"\r\n",
+       csv,
+       0,
+       {"One", "Two", "ab\"c", "d"},
+       "2"},
+      {"a line break after a doubled quote",
+       "3,\"a\"\"\r\nb\"\r\n",
+       csv,
+       0,
+       {"One", "Two", "a\"\r\nb"},
+       "1"},
       {"bare and blank-led quoted columns",
        "3,plain text\r\n4,  \"x\" \r\n",
        csv,
@@ -181,9 +194,10 @@ TEST_F(TransferFormats, DelimitedImportEdges) {
 }
 
 TEST_F(TransferFormats, SequentialColumnsWithWidthsAndAssignments) {
+  // A plain field item is as wide as its field (CODE: 6).
   PutDatas("fixed.txt", "     7Seven     PARIS\r\n     8Eight     ROMA \r\n");
   ASSERT_EQ(Transfer("fixed.txt", kTrImport | kTrExternFile | kTrStream,
-                     "FILE=1;STRUCT$='6;CODE,10;NAME,5;C$=_$(30)+\"!\",1+1;CITY'"),
+                     "FILE=1;STRUCT$='CODE,10;NAME,5;C$=_$(30)+\"!\",1+1;CITY'"),
             0)
       << ErrDetail().str();
   EXPECT_EQ(FieldOf(kCustomers, "     7", "NAME"), "Seven");
@@ -246,6 +260,57 @@ TEST_F(TransferFormats, ProcedureCommandsAndNamedVariables) {
   EXPECT_EQ(Value("_STAT"), "164");
 }
 
+TEST_F(TransferFormats, OverwriteWithMergeAndUniqueKey) {
+  ThreeCustomers();
+  uint16_t csv = kTrImport | kTrExternFile | kTrStream | kTrDelimited | kTrOverwrite;
+  // MERGE$ runs over each imported record before it replaces the stored one.
+  PutDatas("upd.csv", "1,\"Acme Ltd\",\"Paris\"\r\n");
+  EXPECT_EQ(
+      Transfer("upd.csv", csv, "FILE=1;STRUCT$='CODE,NAME,CITY';MERGE$='BALANCE{1}=99,N$=NAME{1}'"),
+      0)
+      << ErrDetail().str();
+  EXPECT_EQ(FieldOf(kCustomers, "     1", "NAME"), "Acme Ltd");
+  EXPECT_EQ(FieldOf(kCustomers, "     1", "CITY"), "Paris");
+  EXPECT_EQ(Value("FN$MIDS(N$;1;8)"), "Acme Ltd");
+  EXPECT_EQ(FieldOf(kCustomers, "     1", "BALANCE"), "99");
+  // UNICKEY$ names the record to replace: the line for 9 replaces customer 30.
+  PutDatas("upd.csv", "30,\"Thirty\"\r\n");
+  EXPECT_EQ(Transfer("upd.csv", csv, "FILE=1;STRUCT$='CODE,NAME';UNICKEY$='\"    30\"'"), 0)
+      << ErrDetail().str();
+  EXPECT_EQ(FieldOf(kCustomers, "    30", "NAME"), "Thirty");
+  // A failing MERGE$ stops the import with its text in the detail.
+  EXPECT_EQ(
+      Transfer("upd.csv", csv, "FILE=1;STRUCT$='CODE,NAME';MERGE$='X#=9999999999999999*99999'"),
+      kExpCalcError);
+  EXPECT_NE(ErrDetail().str().find("X#=9999999999999999*99999"), std::string::npos);
+}
+
+TEST_F(TransferFormats, ProgressOfProcedureTransfers) {
+  ThreeCustomers();
+  static std::string named;
+  static int steps = 0, closes = 0;
+  g_proc.hooks.progress_open = [](Val what, uint32_t) {
+    named = what.str();
+    return true;
+  };
+  g_proc.hooks.progress_step = [] { return ++steps == 2 ? kCancelled : kOk; };
+  g_proc.hooks.progress_close = [] { ++closes; };
+  // A cancelled transfer counts as success for the procedure, with 122 in _STAT; the
+  // window names the file without its folder.
+  std::filesystem::create_directories(root_ / "datas/out");
+  ASSERT_EQ(Run("FILE=1\r\nEXPORT 'out\\cust.csv',48,1\r\nS=_STAT"), 0) << ErrDetail().str();
+  EXPECT_EQ(Value("S"), "122");
+  EXPECT_EQ(named, "cust.csv");
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(closes, 1);
+  // Without the third argument there is no window.
+  steps = 0;
+  ASSERT_EQ(Run("FILE=1\r\nEXPORT 'cust.csv',48"), 0);
+  EXPECT_EQ(steps, 0);
+  std::string all = Datas("cust.csv");
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 3);
+}
+
 TEST_F(TransferFormats, TransfersInsideTheDataFile) {
   ThreeCustomers();
   // INDEXCHK counts the records between the bounds that satisfy COND$.
@@ -259,6 +324,13 @@ TEST_F(TransferFormats, TransfersInsideTheDataFile) {
   // DELETING alone deletes what COND$ lets through.
   EXPECT_EQ(Transfer("", kTrDeleting, "FILE=1;COND$='CODE{1}>=2'"), 0);
   EXPECT_EQ(Records(kCustomers).size(), 1u);
+  // An indexed external side without STRUCT$ has no file; with it, the records are written.
+  EXPECT_EQ(Transfer("ix.txt", kTrExternFile | kTrStream | kTrExternIndexed, "FILE=1"),
+            kFeatureRemoved);
+  EXPECT_EQ(Datas("ix.txt"), "<missing>");
+  EXPECT_EQ(
+      Transfer("ix.txt", kTrExternFile | kTrStream | kTrExternIndexed, "FILE=1;STRUCT$='CODE'"), 0);
+  EXPECT_EQ(Datas("ix.txt"), "     1\r\n");
   // USR_UPDATE is not provided; IS_SQL imports neither.
   EXPECT_EQ(Transfer("", kTrUsrUpdate, "FILE=1"), kNoData);
   EXPECT_EQ(Transfer("x", kTrImport | kTrIsSql, "FILE=1"), kCancelled);

@@ -7,8 +7,8 @@ under tmux, filled as a person fills it.
 The INPUT file opens the screen (AcceptRun) and then writes the variables and the record
 buffer to out.txt. In the terminal: the labels and the caption appear; a price of 0 is
 refused with "Datos incorrectos: Precio no valido" and the focus stays on the price; the
-quantity refreshes total and tax when it is stored (Shift+Tab back to the price); Enter on
-the last field confirms. The main window then
+quantity refreshes total and tax when it is stored (Shift+Tab back to the price); the Active
+check box toggles with the space bar and a click; a click on "Ok" confirms. The main window then
 opens; Esc and "s" (the answer letter of Yes) end the process with exit code 0. A missing
 tmux fails the check.
 """
@@ -17,18 +17,26 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-EXPECTED = "A1    |Widget              |50|10.5|1|A1    |     12.50|     4|       50.00"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_util import screen as capture, start, wait_for  # noqa: E402
+
+EXPECTED = "A1    |Widget              |50|10.5|1|1|A1    |     12.50|     4|       50.00"
 
 
-def wait_for(what, probe, show, timeout=20.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if probe():
-            return
-        time.sleep(0.05)
-    sys.exit(f"timed out waiting for {what}:\n{show()}")
+def find(text, what):
+    """The 0-based (column, row) where `what` starts on the screen text."""
+    for row, line in enumerate(text.splitlines()):
+        col = line.find(what)
+        if col >= 0:
+            return col, row
+    sys.exit(f"{what} is not on the screen:\n{text}")
+
+
+def press(send, col, row):
+    """The terminal's own SGR mouse report of a left press and release at a 0-based cell."""
+    report = "\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (col + 1, row + 1, col + 1, row + 1)
+    send("-l", report)
 
 
 def main():
@@ -41,22 +49,20 @@ def main():
         datas = os.path.join(app, "datas")
         os.makedirs(datas, exist_ok=True)
         with open(os.path.join(datas, "input.txt"), "w", newline="") as f:
-            f.write("AcceptRun ARTIC,1,40,10,1\r\n"
+            f.write("ExpEval _AUXSTAT=16\r\n"
+                    "AcceptRun ARTIC,1,40,10,1\r\n"
                     "ExpEval R=WRITE('out.txt';-1;CODE$+'|'+NAME$+'|'+FN$FLDS(TOTAL#)+'|'+"
-                    "FN$FLDS(TAX#)+'|'+FN$FLDS(CHANGES#)+'|'+FN$FLDS(CODE{1})+'|'+"
+                    "FN$FLDS(TAX#)+'|'+FN$FLDS(CHANGES#)+'|'+FN$FLDS(ACTIVE)+'|'+"
+                    "FN$FLDS(CODE{1})+'|'+"
                     "FN$FLDS(PRICE{1})+'|'+FN$FLDS(QTY{1})+'|'+FN$FLDS(TOTAL{1})+.lf$)\r\n")
         exit_file = os.path.join(tmp, "exit.txt")
         session = f"orvale-screen-{os.getpid()}"
-        command = (f"cd '{datas}' && '{orvale}' /APNAME:TS /DPATH:../data /INPUT:input.txt; "
-                   f"echo $? > '{exit_file}'")
-        env = dict(os.environ)
-        env.pop("ORVALE_SCRIPT", None)
-        subprocess.run(["tmux", "new-session", "-d", "-s", session, "-x", "100", "-y", "30",
-                        command], check=True, env=env)
+        command = (f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:TS /DPATH:../data "
+                   f"/INPUT:input.txt; echo $? > '{exit_file}'")
+        start(session, command)
         try:
             def screen():
-                return subprocess.run(["tmux", "capture-pane", "-p", "-t", session],
-                                      capture_output=True, text=True).stdout
+                return capture(session)
 
             def field_shows(text):
                 return lambda: any(text in line for line in screen().splitlines())
@@ -67,9 +73,9 @@ def main():
             def typed(label, text):
                 send("-l", text)
                 wait_for(f"{text} in {label}", lambda: any(
-                    label in line and text in line for line in screen().splitlines()), screen)
+                    label in line and text in line for line in screen().splitlines()), show=screen)
 
-            wait_for("the articles screen", field_shows("Price:"), screen)
+            wait_for("the articles screen", field_shows("Price:"), show=screen)
             if "Articles" not in screen():
                 sys.exit("no caption from the <?> label:\n" + screen())
             typed("Code:", "A1")
@@ -78,11 +84,11 @@ def main():
             send("Enter")
             typed("Price:", "0")
             send("Enter")
-            wait_for("the refusal", field_shows("Precio no valido"), screen)
+            wait_for("the refusal", field_shows("Precio no valido"), show=screen)
             if "Datos incorrectos" not in screen():
                 sys.exit("the refusal does not say Datos incorrectos:\n" + screen())
             send("Enter")
-            wait_for("the box to close", lambda: "Precio no valido" not in screen(), screen)
+            wait_for("the box to close", lambda: "Precio no valido" not in screen(), show=screen)
             # The focus stayed on the price: what is typed now replaces its 0.
             send("BSpace")
             typed("Price:", "12.5")
@@ -90,15 +96,25 @@ def main():
             typed("Qty:", "4")
             # Shift+Tab stores the quantity: its change refreshes the total, and that the tax.
             send("BTab")
-            wait_for("the quantity's total", field_shows("50,00"), screen)
-            wait_for("the total's tax", field_shows("10,50"), screen)
-            # Enter on the price and on the quantity, the last field: the screen is complete.
+            wait_for("the quantity's total", field_shows("50,00"), show=screen)
+            wait_for("the total's tax", field_shows("10,50"), show=screen)
+            # Enter on the price and on the quantity: the check box of Active has the focus.
             send("Enter", "Enter")
-            wait_for("the main window", field_shows("Orvale Business Runtime"), screen)
+            # The space bar and a click toggle it; "Ok" confirms.
+            send("Space")
+            wait_for("the box checked", field_shows("[X]"), show=screen)
+            col, row = find(screen(), "[X]")
+            press(send, col + 1, row)
+            wait_for("the box cleared", field_shows("[ ]"), show=screen)
+            send("Space")
+            wait_for("the box checked again", field_shows("[X]"), show=screen)
+            col, row = find(screen(), " Ok ")
+            press(send, col + 1, row)
+            wait_for("the main window", field_shows("Orvale Business Runtime"), show=screen)
             send("Escape")
-            wait_for("the close question", field_shows("Cerrar"), screen)
+            wait_for("the close question", field_shows("Cerrar"), show=screen)
             send("s")
-            wait_for("the end of orvale", lambda: os.path.exists(exit_file), screen)
+            wait_for("the end of orvale", lambda: os.path.exists(exit_file), show=screen)
             with open(exit_file) as f:
                 code = f.read().strip()
         finally:

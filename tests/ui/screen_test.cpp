@@ -5,6 +5,7 @@
 #include "core/scratch.h"
 #include "core/slotmap.h"
 #include "core/slots.h"
+#include "data/fields.h"
 #include "expr/sysvars.h"
 #include "platform/window.h"
 #include "ui/controls.h"
@@ -97,6 +98,32 @@ TEST_F(ScreenTest, TheSameScreenLoadsOnceAndIsFreedWithItsLastInstance) {
   EXPECT_EQ(ScreenSelect(-1), -1);
   EXPECT_EQ(ScreenClose(-1), kScreenStructError);
   EXPECT_EQ(ScreenClose(3), kScreenStructError);
+}
+
+TEST_F(ScreenTest, SelectingAScreenSetsItsKeymapAndKeepsTheRecordLeft) {
+  Layout("K0", {"10210010106A"});
+  Params("K0", {"KEYMAP%=0"});
+  Layout("K1", {"10210010106A"});
+  Params("K1", {"KEYMAP%=1"});
+  ASSERT_EQ(DataFileOpen(1, kModeCurrent), 0);
+  ASSERT_EQ(Open("K0", 1, 1), 0);
+  EXPECT_EQ(SysGet(kSysKeyMap), 0);
+  ASSERT_EQ(DataFileWriteField(1, 1, "K0REC"_v), 0);
+  ScreenOpenArgs a;
+  a.name = "K1"_v;
+  a.file = 1;
+  a.preset = "'X':2"_v;
+  ASSERT_EQ(ScreenOpen(a), 0);
+  EXPECT_EQ(SysGet(kSysKeyMap), 1);
+  // The entry preset waits for the first field entered.
+  EXPECT_EQ(SlotLast(kEntryPresetGroup).sv(), "'X':2");
+  // The instance left keeps the record its file had.
+  EXPECT_EQ(g_ui.screens.insts[0]->record.substr(0, 6), "K0REC ");
+  EXPECT_EQ(ScreenSelect(0), 0);
+  EXPECT_EQ(SysGet(kSysKeyMap), 0);
+  EXPECT_EQ(ScreenSelect(1), 1);
+  EXPECT_EQ(SysGet(kSysKeyMap), 1);
+  EXPECT_EQ(ScreenSelect(5), 1);
 }
 
 TEST_F(ScreenTest, AMissingLayoutIsReportedUnlessAllowed) {

@@ -23,11 +23,13 @@ class ScreenAppTest : public ::testing::Test {
              fs::copy_options::recursive);
     datas = root / "TS" / "datas";
     fs::create_directories(datas);
-    // The screen, then a line with the variables and the record buffer of the articles file.
+    // Logical fields as check boxes; the screen; then a line with the variables and the
+    // record buffer of the articles file.
     Write("input.txt",
+          "ExpEval _AUXSTAT=16\r\n"
           "AcceptRun ARTIC,1,40,10,1\r\n"
           "ExpEval R=WRITE('out.txt';-1;CODE$+'|'+NAME$+'|'+FN$FLDS(TOTAL#)+'|'+"
-          "FN$FLDS(TAX#)+'|'+FN$FLDS(CHANGES#)+'|'+FN$FLDS(CODE{1})+'|'+"
+          "FN$FLDS(TAX#)+'|'+FN$FLDS(CHANGES#)+'|'+FN$FLDS(ACTIVE)+'|'+FN$FLDS(CODE{1})+'|'+"
           "FN$FLDS(PRICE{1})+'|'+FN$FLDS(QTY{1})+'|'+FN$FLDS(TOTAL{1})+.lf$)\r\n");
   }
   void TearDown() override { fs::remove_all(root); }
@@ -53,6 +55,8 @@ TEST_F(ScreenAppTest, APersonFillsTheArticlesScreen) {
           "key Back\ntype 12.5\nkey Enter\n"
           // The quantity's change counts itself and refreshes the total, and the total the tax.
           "type 4\nkey Enter\n"
+          // The check box: the space bar, a click and the space bar again; then "Ok".
+          "key Space\nclick 2006\nkey Space\nclick 3100\n"
           // The main window opens after the batch: Esc and Yes close it.
           "key Esc\nanswer yes\n");
   EXPECT_EQ(run.exit_code, 0) << run.errors;
@@ -61,7 +65,7 @@ TEST_F(ScreenAppTest, APersonFillsTheArticlesScreen) {
       << run.errors;
   // Variables from ON_CONFIRM$, the change count, then the record buffer.
   EXPECT_EQ(test::ReadFile(datas / "out.txt"),
-            "A1    |Widget              |50|10.5|1|A1    |     12.50|     4|       50.00\r\n");
+            "A1    |Widget              |50|10.5|1|1|A1    |     12.50|     4|       50.00\r\n");
 }
 
 TEST_F(ScreenAppTest, EscLeavesTheVariablesAlone) {
