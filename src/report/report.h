@@ -48,6 +48,9 @@ struct ReportEnv {
   std::function<Status(std::string_view text, bool bar)> progress;
   // The first and last key value a report takes when LIMITS$ is empty.
   std::function<std::string(int which)> default_limit;
+  // The text of a numbered message ("0010" ...) in the language in use. Empty: the
+  // built-in Spanish text.
+  std::function<std::string(std::string_view number)> message;
   // The limits window of ACBOUND$: 0 with a condition, 122 when cancelled. Empty: the
   // window is not shown and the limits alone select.
   std::function<Status(std::string_view fields, std::string* condition)> limits_window;

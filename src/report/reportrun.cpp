@@ -159,7 +159,10 @@ Status ReportRun(ReportEnv* env, int flags, const ReportOverrides& over) {
   size_t semi = docname.find(';');
   std::string tmpl = RightTrimmed(docname.substr(0, semi));
   std::string proc = semi == docname.npos ? std::string() : docname.substr(semi + 1);
-  if (tmpl.empty()) return ErrReport(kFileNotFound, "No definido"_v, false);
+  if (tmpl.empty()) {
+    std::string undefined = env->message ? env->message("0010") : "No definido";
+    return ErrReport(kFileNotFound, ValOf(undefined), false);
+  }
   LoadedProcedures procs;
   if (!proc.empty()) {
     uint16_t number;

@@ -118,6 +118,7 @@ Status Loader::Load(Val name) {
   open.push_back(host);
   Status st = FileEachLine(n, [&](Val line) -> Status {
     std::string_view raw = line.sv();
+    if (Trim(raw).empty()) return 0;  // a blank line places nothing
     if (raw.size() > 5 && raw[5] == ':') return Directive(raw.substr(5));
     out->push_back(ParseTemplateLine(raw));
     return 0;

@@ -8,7 +8,8 @@
 // (ATEND$, BRKEND$, BREAK$, COND$, MAXLINE%, LINESTEP%, TOTALBASE%, CONTINUE%, EXTRASTEP%,
 // TITLE$, WD), each NAME=value or NAME:value, separated by " /".
 //
-// ":INCLUDE expression" inserts the lines of the file the expression names and
+// Blank lines are left out. ":INCLUDE expression" inserts the lines of the file the expression
+// names and
 // ":DYNAMIC_LINE expression" every line of that file as a conditional line at column 1.
 #ifndef ORVALE_REPORT_TEMPLATE_H
 #define ORVALE_REPORT_TEMPLATE_H

@@ -42,6 +42,15 @@ struct ShellReport {
       }
       return st;
     };
+    // Between records the windows get their messages, and a cancel in the progress window
+    // stops the report.
+    env.progress = [](std::string_view, bool) -> Status {
+      return g_proc.hooks.poll ? g_proc.hooks.poll() : Status(0);
+    };
+    env.message = [](std::string_view number) {
+      ScratchScope scope;
+      return MessageText(ValOf(std::string(number))).str();
+    };
     env.parameter = [](uint16_t n) {
       ScratchScope scope;
       Val v = ParameterValue(n, 0);

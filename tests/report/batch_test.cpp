@@ -161,6 +161,23 @@ TEST_F(ReportBatchTest, AReportWithoutRecordsSaysSo) {
   }
 }
 
+TEST_F(ReportBatchTest, TheReportsMenuInAScriptedSession) {
+  // Reports > Customer list shows the report window; Reports > Report menu offers the
+  // titles, the third prints the text file, and the menu comes back until cancelled.
+  fs::path script = dir_ / "session.script";
+  std::ofstream(script) << "menu 1509\nkey Esc\nmenu 1508\nkey Down\nkey Down\nkey Enter\nkey Esc\n"
+                           "key Esc\nanswer yes\n";
+  test::Outcome run = test::RunOrvale(dir_ / "demo/datas",
+                                      {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string()},
+                                      nullptr, script.c_str());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.errors.find("| Customers with balances    1\n"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("(6 items) -> Customer list to text\n"), std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find("(6 items) -> cancelled\n"), std::string::npos) << run.errors;
+  EXPECT_NE(Datas("customers.txt").find("Total balance"), std::string::npos);
+}
+
 TEST_F(ReportBatchTest, AMissingReportMenuSaysSoAndEndsWell) {
   test::Outcome run = Run("Report NOreport.ppn");
   EXPECT_EQ(run.exit_code, 0) << run.errors;

@@ -60,6 +60,8 @@ TEST_F(EngineTable, TemplatesPrintAsExpected) {
        L({"A1     G1   Bolt  ", "A2     G1   Nut   ", "B1     G2   Washer", "B2     G2   Screw "})},
       {"false conditional line prints and moves nothing", "X=0",
        "02001A\r\n00001X==1\tB\r\n00001\tC\r\n", L({"", "A", "C"}), "", kOneDocument},
+      {"a blank template line places nothing", "", "02001A\r\n\r\n   \r\n03001B\r\n",
+       L({"", "A", "B"}), "", kOneDocument},
       {"true conditional line flows below", "X=1", "02001A\r\n00001X==1\tB\r\n00001\tC\r\n",
        L({"", "A", "B", "C"}), "", kOneDocument},
       {"a literal part keeps its text", "", "01003a|\\|c\x17,'X'\r\n", L({"  a X c"}), "",

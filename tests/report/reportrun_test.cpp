@@ -102,6 +102,10 @@ TEST_F(ReportRunTest, ParametersOfTheTask) {
   params_.erase(kRepCond);
   Put("rep.pdc", kDetail);
   EXPECT_EQ(ReportRun(&env_, 0, ReportOverrides{}), kFileNotFound);
+  EXPECT_EQ(ErrDetail().str(), "No definido");
+  env_.message = [](std::string_view n) { return "message " + std::string(n); };
+  EXPECT_EQ(ReportRun(&env_, 0, ReportOverrides{}), kFileNotFound);
+  EXPECT_EQ(ErrDetail().str(), "message 0010");
   params_[kRepDocName] = "missing.pdc";
   EXPECT_EQ(ReportRun(&env_, 0, ReportOverrides{}), kFileNotFound);
   params_[kRepDocName] = "rep.pdc";

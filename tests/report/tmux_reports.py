@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""The demo's Reports menu in a real terminal under tmux.
+
+  tmux_reports.py ORVALE DEMO_DIR
+
+The demo data are seeded by a batch run first. In the terminal F10, Right, Right and Down
+open the Reports menu; Down and Enter choose "Customer list", whose report window shows the
+customers with their balances and total; Esc closes it, Esc asks whether to close the
+application and "y" ends the process with exit code 0. A missing tmux fails the check.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_util import screen as capture, wait_for  # noqa: E402
+
+
+def main():
+    orvale, demo = sys.argv[1:3]
+    if not shutil.which("tmux"):
+        sys.exit("tmux is not installed (scripts/packages.sh installs it)")
+    with tempfile.TemporaryDirectory() as tmp:
+        app = os.path.join(tmp, "demo")
+        shutil.copytree(demo, app, symlinks=False)
+        datas = os.path.join(app, "datas")
+        os.makedirs(datas, exist_ok=True)
+        seed = subprocess.run([orvale, "/APNAME:DE", f"/DPATH:{app}/data",
+                               "/RUN:'PrcExec SEED.PRX'"], cwd=datas, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True)
+        if seed.returncode != 0:
+            sys.exit(f"seeding failed:\n{seed.stderr}")
+        exit_file = os.path.join(tmp, "exit.txt")
+        session = f"orvale-reports-{os.getpid()}"
+        command = (f"cd '{datas}' && '{orvale}' /APNAME:DE '/DPATH:{app}/data'; "
+                   f"echo $? > '{exit_file}'")
+        env = dict(os.environ)
+        env.pop("ORVALE_SCRIPT", None)
+        subprocess.run(["tmux", "new-session", "-d", "-s", session, "-x", "100", "-y", "30",
+                        command], check=True, env=env)
+        try:
+            def screen():
+                return capture(session)
+
+            def keys(*names):
+                for name in names:
+                    subprocess.run(["tmux", "send-keys", "-t", session, name], check=True)
+                    time.sleep(0.2)
+
+            wait_for("the menu bar", lambda: "Reports" in screen())
+            keys("F10", "Right", "Right", "Down")
+            wait_for("the Reports menu", lambda: "Stock sheet to PDF" in screen())
+            keys("Down", "Enter")
+            wait_for("the report window", lambda: "Customers with balances" in screen())
+            shown = screen()
+            for text in ("Alvarez Hardware", "Castell Supplies", "Total balance"):
+                if text not in shown:
+                    sys.exit(f"the report window lacks {text!r}:\n{shown}")
+            keys("Escape")
+            wait_for("the report window closed",
+                     lambda: "Customers with balances" not in screen())
+            keys("Escape")
+            wait_for("the close question", lambda: "close" in screen())
+            keys("y")
+            wait_for("the end of orvale", lambda: os.path.exists(exit_file))
+            with open(exit_file) as f:
+                code = f.read().strip()
+            if code != "0":
+                sys.exit(f"orvale exited with {code}")
+        finally:
+            subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)
+    print("the report window showed the customer list in a real terminal")
+
+
+if __name__ == "__main__":
+    main()
