@@ -125,7 +125,9 @@ void ProgressClose() {
 }
 
 Status ProgressPoll() {
-  if (!g_ui.ws) return kOk;
+  // Without the progress window nothing is taken: keys typed ahead wait for the next window
+  // that reads them.
+  if (!ProgressIsOpen()) return kOk;
   WindowSystem& ws = *g_ui.ws;
   Msg m;
   while (PeekMessage(ws, &m, {}, true)) {
@@ -134,7 +136,7 @@ Status ProgressPoll() {
       PostQuit(ws, intptr_t(m.wparam));
       break;
     }
-    bool ours = ProgressIsOpen() && IsDescendant(ws, S().window, m.hwnd);
+    bool ours = IsDescendant(ws, S().window, m.hwnd);
     if (IsInput(m.message) && !ours) continue;
     // Esc anywhere in the window cancels, also while its button has the focus.
     if (m.message == WM_KEYDOWN && m.wparam == VK_ESCAPE) {

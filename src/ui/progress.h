@@ -37,9 +37,9 @@ Status ProgressText(Val text);
 void ProgressCaption(Val text);
 void ProgressClose();
 bool ProgressIsOpen();
-// Runs the window messages waiting now. Input meant for windows other than the progress
-// window is dropped meanwhile, so that a running procedure only hears its Cancel. 122 once
-// the user cancelled through the progress window, else 0.
+// While the progress window is open, runs the window messages waiting now. Input meant for windows
+// other than the progress window is dropped meanwhile, so that a running procedure only hears its
+// Cancel. 122 once the user cancelled through the progress window, else 0.
 Status ProgressPoll();
 
 }  // namespace orv
