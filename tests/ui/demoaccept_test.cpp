@@ -29,5 +29,18 @@ TEST_F(DemoAcceptTest, TheInputFileGivesTheValuesInBatch) {
   EXPECT_EQ(test::ReadFile(app_ / "datas/salida.txt"), "'Ana','12.50','20261213'\r\n");
 }
 
+TEST_F(DemoAcceptTest, CancelStopsTheCountingLoop) {
+  // The Cancel press waits in the input until the procedure runs under its progress window.
+  Put("datas/script.txt", "click 1110\n");
+  std::string script = (app_ / "datas/script.txt").string();
+  test::Outcome run = Orvale({"/RUN:'PrcExec COUNT.PRX'"}, script.c_str());
+  // The user's own cancel is reported, not a failure.
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.errors.find("Cancelado por el usuario"), std::string::npos) << run.errors;
+  std::string counted = test::ReadFile(app_ / "datas/counted.txt");
+  ASSERT_NE(counted, "<missing>");
+  EXPECT_LT(std::stol(counted), 100000) << counted;
+}
+
 }  // namespace
 }  // namespace orv
