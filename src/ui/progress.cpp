@@ -1,6 +1,8 @@
 // The progress window.
 #include "ui/progress.h"
 
+#include <algorithm>
+
 #include "core/scratch.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -72,8 +74,11 @@ Status ProgressOpen(int width, uint32_t total, bool text_mode) {
   next.child = CreateControl(ws, next.window, text_mode ? "STATIC" : "msctls_progress32", "",
                              WS_CHILD | WS_VISIBLE, Rect{20, 10, width, c.h}, kIdProgressChild);
   std::string cancel = MessageOr("0020"_v, "Cancelar");
-  Hwnd button = CreateControl(ws, next.window, "BUTTON", cancel, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                              Rect{width - 50, 20 + 2 * c.h, 70, c.h}, kIdProgressCancel);
+  // At least 70 pixels, and wide enough for its caption in the cell in use.
+  int bw = std::max(70, int(cancel.size() + 4) * c.w);
+  Hwnd button =
+      CreateControl(ws, next.window, "BUTTON", cancel, WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                    Rect{std::max(0, width + 30 - bw), 20 + 2 * c.h, bw, c.h}, kIdProgressCancel);
   if (!next.child) {
     (void)DestroyWindow(ws, next.window);
     (void)WinPop(next.window);
