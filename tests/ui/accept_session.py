@@ -19,16 +19,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_util import screen as capture, start, wait_for  # noqa: E402
+from tmux_util import find, press, screen as capture, start, wait_for  # noqa: E402
 
-
-def find(text, what):
-    """The 0-based (column, row) where `what` starts on the screen text."""
-    for row, line in enumerate(text.splitlines()):
-        col = line.find(what)
-        if col >= 0:
-            return col, row
-    sys.exit(f"{what} is not on the screen:\n{text}")
 
 
 def run(orvale, datas, procedure, tmp, person):
@@ -78,8 +70,7 @@ def cancel(datas):
     def person(screen, send):
         wait_for("the count past 100", lambda: count() > 100, show=screen)
         col, row = find(screen(), "Cancelar")
-        report = "\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (col + 2, row + 1, col + 2, row + 1)
-        send("-l", report)
+        press(send, col + 1, row)
         wait_for("the cancel message", lambda: "Cancelado por el usuario" in screen(),
                  show=screen)
         send("Enter")
