@@ -38,10 +38,13 @@ enum : uint16_t {
 inline constexpr uint16_t kMenuCommandGroup = 5;
 
 // Group 9: the engine's working texts.
-inline constexpr SlotAddress kSlotParamObjects{9, 8};    // shell/params: objects chosen by _AUX
-inline constexpr SlotAddress kSlotDetail{9, 9};          // core/status: the detail text
-inline constexpr SlotAddress kSlotTraceLog{9, 10};       // shell/logs: the trace log's name
-inline constexpr SlotAddress kSlotScanCondition{9, 11};  // proc/scan: the condition of a scan
+inline constexpr SlotAddress kSlotAcceptCondition{9, 1};  // ui/accept: the confirmed selection
+inline constexpr SlotAddress kSlotAcceptIdentity{9, 6};   // ui/accept: the last Accept's identity
+inline constexpr SlotAddress kSlotAcceptValues{9, 7};     // ui/accept: its confirmed values
+inline constexpr SlotAddress kSlotParamObjects{9, 8};     // shell/params: objects chosen by _AUX
+inline constexpr SlotAddress kSlotDetail{9, 9};           // core/status: the detail text
+inline constexpr SlotAddress kSlotTraceLog{9, 10};        // shell/logs: the trace log's name
+inline constexpr SlotAddress kSlotScanCondition{9, 11};   // proc/scan: the condition of a scan
 
 // Group 10: the parameters of the transfer that runs (transfer/params): item 0 its name,
 // items 1 to 23 the parameters.
@@ -61,6 +64,8 @@ inline constexpr uint16_t kFileSelectGroup = 30;
 inline constexpr uint16_t kScanGroup = 30;
 // Group 31: the records of parameter files being read (shell/params).
 inline constexpr uint16_t kParamRecordGroup = 31;
+// Group 32: the field definitions that the procedure command ACCEPT collects for READ (ui).
+inline constexpr uint16_t kAcceptFieldGroup = 32;
 // Group 34: the entry preset of the screen opened last, taken when its first field is
 // entered (ui/screen).
 inline constexpr uint16_t kEntryPresetGroup = 34;

@@ -1,5 +1,5 @@
-// Slot 2: screens and windows. WAIT with a number works without windows; the others wait
-// for the window layer, after their argument checks.
+// Slot 2: screens and windows. WAIT with a number works without windows; the others go to
+// the window layer after their argument checks.
 #include <chrono>
 #include <thread>
 
@@ -18,6 +18,11 @@ Status ArgumentError(uint16_t op) {
   return ErrReport(kSyntaxError, KeywordName(op), true);
 }
 
+Status WindowCommand(uint16_t op, const CommandArgs& args) {
+  if (!g_proc.hooks.window_command) return CommandNotAvailable(op);
+  return g_proc.hooks.window_command(op, args);
+}
+
 }  // namespace
 
 Status ScreenCommands(uint16_t slot, uint16_t op, const CommandArgs& args) {
@@ -32,10 +37,10 @@ Status ScreenCommands(uint16_t slot, uint16_t op, const CommandArgs& args) {
       return kOk;
     case kOpAccept:
       if (args.count != 1 || args.Text(1).empty()) return ArgumentError(op);
-      return CommandNotAvailable(op);
+      return WindowCommand(op, args);
     case kOpWinOpen:
       if (args.count < 3) return ArgumentError(op);
-      return CommandNotAvailable(op);
+      return WindowCommand(op, args);
     case kOpBounds:
     case kOpColor:
     case kOpLocate:
@@ -46,7 +51,7 @@ Status ScreenCommands(uint16_t slot, uint16_t op, const CommandArgs& args) {
     case kOpWinClose:
     case kOpWinSelect:
     case kOpWinProg:
-      return CommandNotAvailable(op);
+      return WindowCommand(op, args);
     default:
       return CommandPass(slot, op, args);
   }

@@ -5,8 +5,8 @@
 // through the report hooks (slot 3), EXPORT and IMPORT through the transfer hook (slot 4),
 // FILESELECT with an open-files list or the file dialog and FILESCAN (slot 5), and the
 // argument checks of ACCEPT and WINOPEN (147). CONNECT, REMOTE and SHELL give 148
-// (FEATUREREMOVED). The commands of the window layer end with 163 and their name as detail
-// until it exists; so does any command whose hook nothing binds.
+// (FEATUREREMOVED). The window commands of slot 2 go to the window layer's hook; any
+// command whose hook nothing binds ends with 163 and its name as detail.
 #ifndef ORVALE_PROC_COMMANDS_H
 #define ORVALE_PROC_COMMANDS_H
 

@@ -36,6 +36,10 @@ struct ProcHooks {
   // WAIT KEY: waits for one key and returns its key code (0xFFFF when no key can come).
   // Empty: the command is not available (163).
   uint16_t (*wait_key)() = nullptr;
+  // The window commands of slot 2 (ACCEPT, BOUNDS, COLOR, LOCATE, MESSAGE, PRINT, READ,
+  // WINMENU, WINOPEN, WINCLOSE, WINSELECT, WINPROG) once their arguments are checked.
+  // Empty: they are not available (163).
+  Status (*window_command)(uint16_t op, const CommandArgs& args) = nullptr;
   // SYSTEM with a viewer number: shows `argument` with the viewer of `kind` and does not
   // wait. Empty: the command is not available (163).
   Status (*open_with)(uint16_t kind, Val argument) = nullptr;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/appfolders.h"
+#include "core/files.h"
 #include "core/folders.h"
 #include "core/list.h"
 #include "core/paths.h"
@@ -17,11 +18,14 @@
 #include "core/text.h"
 #include "expr/dates.h"
 #include "expr/state.h"
+#include "expr/sysvars.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "proc/keywords.h"
 #include "proc/state.h"
 #include "shell/catalog.h"
+#include "shell/cmdline.h"
 #include "shell/fonts.h"
 #include "shell/help.h"
 #include "shell/language.h"
@@ -34,6 +38,9 @@
 #include "ui/keys.h"
 #include "ui/mainwin.h"
 #include "ui/menubar.h"
+#include "ui/proccmds.h"
+#include "ui/procwin.h"
+#include "ui/progress.h"
 #include "ui/screen.h"
 #include "ui/screenkey.h"
 #include "ui/screenrun.h"
@@ -168,6 +175,26 @@ Status AcceptRunTask(uint32_t, Val params) {
   return ScreenRunTask(params);
 }
 
+// A line appended to the OUTPUT file of the command line.
+Status OutputLine(Val line) {
+  ScratchScope scope;
+  Val path = OptionValue(kOptOutput);
+  if (!path.len) return kOk;
+  uint16_t file = FileOpen(path, kOpenAppend);
+  if (file >= kOpenFiles) return ErrReport(file, path, false);
+  FileCloser closer(file);
+  if (Status st = FileWriteValue(file, kFileEnd, line)) return st;
+  return FileWriteValue(file, kFileEnd, "\r\n"_v);
+}
+
+// The procedures' window commands; MESSAGE speaks through the message boxes.
+Status ProcCommand(uint16_t op, const CommandArgs& args) {
+  if (op != kOpMessage) return ProcWindowCommand(op, args);
+  if (args.Text(2).len) return SysSet(kSysStat, MessageAsk(args.Text(1)) == 1 ? 1 : 0);
+  (void)MessageBoxShow(args.Text(1), Val(), 1);
+  return kOk;
+}
+
 // The screens: their parameter records, error display, captions and messages, their fields
 // as variables of the expression language, and the AcceptRun task.
 void BindScreens() {
@@ -193,6 +220,11 @@ void BindWindows() {
   g_ui.hooks.screen_key = WindowAction;
   g_proc.hooks.wait_key = WinWaitKey;
   g_proc.hooks.open_with = OpenWith;
+  g_proc.hooks.window_command = ProcCommand;
+  g_proc.hooks.poll = ProgressPoll;
+  g_proc.hooks.windows_note = ProcWindowsNote;
+  g_proc.hooks.windows_restore = ProcWindowsRestore;
+  g_ui.hooks.output_line = OutputLine;
 }
 
 Status WindowsStartIfInteractive() {

@@ -161,7 +161,7 @@ struct ScreenOpenArgs {
 Status ScreenOpen(const ScreenOpenArgs& args);
 // Builds a definition from an inline field-definition list ("'Label:':'A30':VAR:default:target"
 // items, optionally " /" and a parameter text) and opens an instance over it. `flags` 0x80:
-// every field on one row (the horizontal layout, one lines area).
+// every field on one row (the horizontal layout, one lines area); 0x100: no labels.
 Status ScreenFromList(Val list, uint16_t flags);
 // Closes instance n (-1: the current one): 177 when no such instance is open.
 Status ScreenClose(int n);

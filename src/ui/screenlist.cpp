@@ -240,7 +240,7 @@ Status ScreenFromList(Val list, uint16_t flags) {
     if (p.status && !p.field.status) p.field.status = p.status;
     def->fields.push_back(p.field);
     def->items.push_back(p.item);
-    if (flags & 0x80) continue;
+    if (flags & 0x180) continue;
     int col = p.braces ? p.label_col : int(p.field.col) - int(p.item.label.size());
     int row = p.braces ? p.label_row : p.field.row;
     def->labels.push_back(ScreenLabel{uint16_t(row), uint16_t(std::max(0, col)), p.item.label});

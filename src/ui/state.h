@@ -12,6 +12,8 @@
 #include "platform/system.h"
 #include "ui/cells.h"
 #include "ui/fonts.h"
+#include "ui/procwin.h"
+#include "ui/progress.h"
 #include "ui/screen.h"
 #include "ui/wintable.h"
 
@@ -38,6 +40,10 @@ struct UiHooks {
   std::string (*caption)(Val text) = nullptr;
   // The text of a catalog message ("0080"), pushed. Null: the empty text.
   Val (*message)(Val number) = nullptr;
+  // Appends a line to the program's OUTPUT file (the command-line option). Null: no file.
+  Status (*output_line)(Val line) = nullptr;
+  // A yes/no question with a catalog message's text: true for yes. Null: no.
+  bool (*ask)(Val number) = nullptr;
 };
 
 struct UiState {
@@ -51,6 +57,9 @@ struct UiState {
   UiHooks hooks;
   // The loaded screen definitions and the open screens.
   ScreenStacks screens;
+  // The procedures' windows and screen-cursor contexts, and the progress window.
+  ProcWinState procwin;
+  ProgressState progress;
 };
 
 extern UiState g_ui;

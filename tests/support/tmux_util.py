@@ -30,3 +30,18 @@ def start(session, command, cols=100, rows=30, **env_extra):
     env.pop("ORVALE_SCRIPT", None)
     subprocess.run(["tmux", "new-session", "-d", "-s", session, "-x", str(cols), "-y", str(rows),
                     command], check=True, env=env)
+
+
+def find(text, what):
+    """The 0-based (column, row) where `what` starts on the screen text."""
+    for row, line in enumerate(text.splitlines()):
+        col = line.find(what)
+        if col >= 0:
+            return col, row
+    sys.exit(f"{what} is not on the screen:\n{text}")
+
+
+def press(send, col, row):
+    """The terminal's own SGR mouse report of a left press and release at a 0-based cell."""
+    report = "\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (col + 1, row + 1, col + 1, row + 1)
+    send("-l", report)

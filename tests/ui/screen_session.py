@@ -19,24 +19,11 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_util import screen as capture, start, wait_for  # noqa: E402
+from tmux_util import find, press, screen as capture, start, wait_for  # noqa: E402
 
 EXPECTED = "A1    |Widget              |50|10.5|1|1|A1    |     12.50|     4|       50.00"
 
 
-def find(text, what):
-    """The 0-based (column, row) where `what` starts on the screen text."""
-    for row, line in enumerate(text.splitlines()):
-        col = line.find(what)
-        if col >= 0:
-            return col, row
-    sys.exit(f"{what} is not on the screen:\n{text}")
-
-
-def press(send, col, row):
-    """The terminal's own SGR mouse report of a left press and release at a 0-based cell."""
-    report = "\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (col + 1, row + 1, col + 1, row + 1)
-    send("-l", report)
 
 
 def main():

@@ -1,0 +1,312 @@
+// The Accept command and READ.
+#include "ui/accept.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/files.h"
+#include "core/list.h"
+#include "core/scratch.h"
+#include "core/slotmap.h"
+#include "core/slots.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "expr/execute.h"
+#include "expr/sysvars.h"
+#include "expr/tokens.h"
+#include "expr/varstore.h"
+#include "platform/focus.h"
+#include "platform/queue.h"
+#include "platform/window.h"
+#include "ui/controls.h"
+#include "ui/fieldentry.h"
+#include "ui/keys.h"
+#include "ui/procwin.h"
+#include "ui/screenaction.h"
+#include "ui/screenparams.h"
+#include "ui/state.h"
+#include "ui/windows.h"
+
+namespace orv {
+
+using namespace platform;
+
+namespace {
+
+struct AcceptRun {
+  bool in_top = false;     // READ: the window is not ours, a quit ends the loop
+  bool confirmed = false;  // Ok went through ON_CONFIRM$
+};
+
+// The keys whose last press confirms a screen: Enter, Tab, Down, PgDn, Ctrl+End.
+bool Confirming(int16_t key) {
+  return key == 0 || key == 9 || key == 28 || key == 29 || key == 32;
+}
+
+bool Password(uint16_t n) {
+  const ScreenField* f = ScreenFieldOf(n);
+  return f && f->type == 'P';
+}
+
+// A parameter's expression evaluated: its status (0 when the parameter is absent).
+Status EvalParam(Val name, bool back) {
+  ScreenInst* inst = ScreenCurrent();
+  ScratchScope scope;
+  Val expr = ScreenParamValue(ValOf(inst->def->params), name);
+  if (!expr.len) return kOk;
+  Val v = EvalText(expr);
+  if (Status st = ValCheck(v)) return st;
+  if (back) return ScreenBack(v, true);
+  if (v.len && v.at(0) != '0' && TextToInt(v)) return Status(TextToInt(v));
+  return kOk;
+}
+
+// Every field's value quoted with ', separated by ","; a password leaves its place empty.
+std::string QuotedValues() {
+  ScreenInst* inst = ScreenCurrent();
+  std::string line;
+  for (uint16_t n = 1; n <= inst->def->fields.size(); ++n) {
+    ScratchScope scope;
+    Val v = Password(n) ? Val() : TextTrim(FieldValue(n), kTrimBoth);
+    line += (n > 1 ? ",'" : "'") + (v.ok() ? v.str() : std::string()) + "'";
+  }
+  return line;
+}
+
+Status Ok(AcceptRun* run) {
+  (void)SysSet(kSysLastKey, 0);
+  if (Status st = EvalParam("ON_CONFIRM$"_v, true)) return st;
+  if (SysGet(kSysOutHnd) && g_ui.hooks.output_line) {
+    ScratchScope scope;
+    if (Status st = g_ui.hooks.output_line(ValOf(QuotedValues()))) return st;
+  }
+  run->confirmed = true;
+  if (run->in_top && g_ui.ws) {
+    PostQuit(*g_ui.ws, 0);
+    return kOk;
+  }
+  return 0x18;
+}
+
+Status Cancel(AcceptRun* run, Status result) {
+  if (Status st = EvalParam("ON_CANCEL$"_v, false)) return st;
+  if (run->in_top && g_ui.ws) {
+    PostQuit(*g_ui.ws, 0);
+    return kOk;
+  }
+  return result;
+}
+
+Status AcceptAction(uint16_t action, void* data) {
+  auto* run = static_cast<AcceptRun*>(data);
+  switch (action & 0xFF) {
+    case kActCancel:
+      return Cancel(run, 0x18);
+    case kActScreenClose:
+      if (!Confirming(SysGet(kSysLastKey))) (void)SysSet(kSysLastKey, 3);
+      return Cancel(run, 4);
+    case kActRefused:
+      return kOk;
+  }
+  if (action == kActOk) return Ok(run);
+  Status r = ScreenActionWinDefault(action);
+  if (r == kDataError) r = ScreenActionDefault(action);
+  if (r == kScreenComplete) return Ok(run);
+  return r == kDataError ? Status(kOk) : r;
+}
+
+// The starting values: the default of each field, else its remembered value (never for a
+// password). Fields with ASSIGN$ are computed afterwards.
+Status Prefill() {
+  ScreenInst* inst = ScreenCurrent();
+  ScratchScope scope;
+  Val identity = ValOf(inst->def->identity);
+  if (SlotGet(kSlotAcceptIdentity.group, kSlotAcceptIdentity.item).sv() != identity.sv()) {
+    (void)SlotSet(kSlotAcceptValues.group, kSlotAcceptValues.item, Val());
+    (void)SlotSet(kSlotAcceptIdentity.group, kSlotAcceptIdentity.item, identity);
+  }
+  Val remembered = SlotGet(kSlotAcceptValues.group, kSlotAcceptValues.item);
+  std::vector<uint16_t> assigned;
+  for (uint16_t n = 1; n <= inst->def->fields.size(); ++n) {
+    ScratchScope each;
+    const ScreenInlineItem& item = inst->def->items[n - 1u];
+    Val start;
+    if (!item.fallback.empty()) {
+      Val v = EvalText(ValOf(item.fallback));
+      start = v.ok() ? v : ValOf(item.fallback);
+    } else if (!Password(n) && remembered.len) {
+      start = TextUnquote(TextTrim(ListField(remembered, ',', n), kTrimBoth));
+    }
+    if (start.len)
+      if (Status st = FieldStore(kStoreForce, n, start); st >= kCancelled) return st;
+    if (inst->def->fields[n - 1u].flags & kFldAssign) assigned.push_back(n);
+  }
+  return FieldsRefresh(kSourceAssign | kStoreForce, assigned);
+}
+
+// The variable a field's value goes to: the target, else its reference without the "{}"
+// of a selection limit, else the screen-field name.
+std::string TargetOf(const ScreenInlineItem& item) {
+  std::string ref = item.target.empty() ? item.variable : item.target;
+  if (size_t brace = ref.find("{}"); brace != std::string::npos) ref.resize(brace);
+  return ref;
+}
+
+// On confirmation: the values into their variables, the value list and the condition.
+Status TakeValues() {
+  ScreenInst* inst = ScreenCurrent();
+  std::string list, condition;
+  for (uint16_t n = 1; n <= inst->def->fields.size(); ++n) {
+    ScratchScope scope;
+    const ScreenInlineItem& item = inst->def->items[n - 1u];
+    Val value = TextTrim(FieldValue(n), kTrimBoth);
+    if (!value.ok()) return ValCheck(value);
+    std::string name = TargetOf(item);
+    if (!name.empty() && name[0] != '_' && name.find('{') == std::string::npos) {
+      Val vname = ValOf(name);
+      VarKind kind = NameKind(vname);
+      if (Status st = PushNameValue(kind, value)) return st;
+      if (Status st = VarAssign(vname, kind, ScratchTop()); st >= kSerious) return st;
+    }
+    list += (n > 1 ? ",'" : "'") + (Password(n) ? std::string() : value.str()) + "'";
+    size_t brace = item.variable.find("{}");
+    if (brace != std::string::npos && value.len) {
+      std::string op = item.variable.substr(brace + 2);
+      if (!op.empty()) {
+        if (!condition.empty()) condition += "&&";
+        condition += item.variable.substr(0, brace) + op + "'" + value.str() + "'";
+      }
+    }
+  }
+  ScratchScope scope;
+  if (Status st = SlotSet(kSlotAcceptValues.group, kSlotAcceptValues.item, ValOf(list))) return st;
+  return SlotSet(kSlotAcceptCondition.group, kSlotAcceptCondition.item, ValOf(condition));
+}
+
+// The next line of the INPUT file into the fields: true when one was read.
+bool FromInputFile() {
+  int16_t handle = SysGet(kSysInHnd);
+  if (handle <= 0) return false;
+  ScratchScope scope;
+  Val line;
+  if (FileReadLineValue(uint16_t(handle), &line)) return false;
+  uint16_t fields = uint16_t(ScreenCurrent()->def->fields.size());
+  for (uint16_t n = 1; n <= fields; ++n) {
+    ScratchScope each;
+    Val v = TextUnquote(TextTrim(ListField(line, ',', n), kTrimBoth));
+    if (FieldStore(kStoreEdit | kStoreForce, n, v) >= kCancelled) break;
+  }
+  return true;
+}
+
+// The window's size from its fields (flag 0x40), within the geometry.
+void SizeFromFields(int* cols, int* rows) {
+  const ScreenDef& def = *ScreenCurrent()->def;
+  const ScreenGeometry& g = UiGeometry();
+  int c = 0, r = 0;
+  for (const ScreenField& f : def.fields) {
+    c = std::max(c, int(f.col) + int(f.storage));
+    r = std::max(r, int(f.row));
+  }
+  *cols = std::clamp(c, 25, std::max(25, int(g.cols) - int(g.col_offset)));
+  *rows = std::max(1, r);
+}
+
+// The instance index of `inst`, -1 when it is closed.
+int IndexOf(const ScreenInst* inst) {
+  for (size_t i = 0; i < g_ui.screens.insts.size(); ++i)
+    if (g_ui.screens.insts[i].get() == inst) return int(i);
+  return -1;
+}
+
+Status Run(const AcceptRequest& r, bool in_top) {
+  ScratchScope scope;
+  GeometryRecords geometry = g_ui.geometry;
+  int16_t edited = SysGet(kSysCurEdFld);
+  Hwnd window = r.window;
+  bool own = !window;
+  if (own && g_ui.ws) {
+    GeometrySetLayout(g_ui.geometry, 2, 1, 2, 0);
+    window = WinCreateScreenWindow(kWinDialog, kPlaceBesideFocus, r.title.sv(), {}, -1, -1,
+                                   WinScreenProc, nullptr);
+    if (!window) {
+      g_ui.geometry = geometry;
+      return kScreenEnvError;
+    }
+  }
+  uint16_t list_flags = (r.flags & kAcceptNoLabels) ? 0x100 : 0;
+  Status st = ScreenFromList(r.list, list_flags);
+  ScreenInst* inst = st ? nullptr : ScreenCurrent();
+  for (size_t n = 0; inst && n < inst->def->fields.size(); ++n)
+    if (inst->def->fields[n].status) st = inst->def->fields[n].status;
+  AcceptRun run;
+  run.in_top = in_top;
+  if (!st && own && (r.flags & kAcceptSizeFromFields)) {
+    int cols = 0, rows = 0;
+    SizeFromFields(&cols, &rows);
+    GeometrySetSize(g_ui.geometry, uint16_t(cols), uint16_t(rows), false);
+  }
+  if (!st) st = ScreenSetWin(2);
+  if (!st) st = Prefill();
+  if (!st) st = ScreenActionSet(AcceptAction, nullptr, &run);
+  if (!st && FromInputFile()) {
+    st = Ok(&run);
+    st = st == 0x18 ? kOk : st;
+  } else if (!st && !g_ui.ws) {
+    st = kFeatureRemoved;
+  } else if (!st) {
+    if (own) {
+      const ScreenGeometry& g = UiGeometry();
+      WinResizeCells(window, g.cols, g.rows + g.extra_rows);
+    }
+    (void)WinCreateOkButton(window);
+    if (in_top) (void)WinTablePush(g_ui.table, window, int16_t(IndexOf(inst)));
+    (void)ScreenActionWinDefault(kActFirstActivation);
+    if (r.flags & kAcceptSizeFromFields) (void)SysSet(kSysLastKey, 4);
+    st = WinRunModal(window);
+  }
+  if (!st && run.confirmed && IndexOf(inst) >= 0) {
+    int16_t key = SysGet(kSysLastKey);
+    if (!Confirming(key)) {
+      st = kCancelled;
+    } else {
+      if (key == 32) (void)SysSet(kSysLastKey, 0);
+      ScreenSelect(IndexOf(inst));
+      st = TakeValues();
+    }
+  } else if (!st) {
+    st = kCancelled;
+  }
+  if (own && g_ui.ws && IsWindow(*g_ui.ws, window)) (void)DestroyWindow(*g_ui.ws, window);
+  if (own) (void)WinPop(window);
+  if (int at = IndexOf(inst); at >= 0) (void)ScreenClose(at);
+  g_ui.geometry = geometry;
+  (void)SysSet(kSysCurEdFld, edited);
+  if (Hwnd top = WinTop(); top && g_ui.ws) {
+    (void)EnableWindow(*g_ui.ws, top, true);
+    (void)SetFocus(*g_ui.ws, top);
+  }
+  return st;
+}
+
+}  // namespace
+
+Status AcceptCommand(const AcceptRequest& request) {
+  return Run(request, false);
+}
+
+Status AcceptInTopWindow(Val list) {
+  Hwnd top = WinTop();
+  if (!top && g_ui.ws) return kScreenEnvError;
+  // The fields of an earlier READ give way.
+  for (uint32_t id = kIdFieldFirst; g_ui.ws && GetDlgItem(*g_ui.ws, top, id); ++id)
+    (void)DestroyWindow(*g_ui.ws, GetDlgItem(*g_ui.ws, top, id));
+  AcceptRequest r;
+  r.list = list;
+  r.window = top;
+  Status st = Run(r, true);
+  return st >= kIncompatibleTypes ? st : kOk;
+}
+
+}  // namespace orv
