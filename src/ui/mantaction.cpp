@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "data/fileset.h"
 #include "data/relup.h"
+#include "platform/focus.h"
 #include "ui/fieldentry.h"
 #include "ui/keys.h"
 #include "ui/mant.h"
@@ -95,9 +96,14 @@ Status MantActionWin(uint16_t action) {
   }
   Status r = ScreenActionWinDefault(action);
   if (r != kDataError) return r;
-  if ((r = MantAction(action))) return r;
-  if (ScreenCurrent() == inst && MantStateOf(inst)) MantModeLine(*inst, Val());
-  return kOk;
+  r = MantAction(action);
+  if (ScreenCurrent() != inst || !MantStateOf(inst)) return r;
+  // A button pressed with the mouse hands the keyboard back to the field being edited.
+  if ((action & 0xFF) == kActButton && inst->current && g_ui.ws)
+    if (ScreenField* f = ScreenFieldOf(inst->current); f && f->control)
+      platform::SetFocus(*g_ui.ws, f->control);
+  if (!r) MantModeLine(*inst, Val());
+  return r;
 }
 
 Status MantAction(uint16_t action) {
