@@ -16,6 +16,7 @@
 #include "data/fields.h"
 #include "data/save.h"
 #include "expr/execute.h"
+#include "expr/fieldconv.h"
 #include "expr/sysvars.h"
 #include "expr/varstore.h"
 #include "platform/focus.h"
@@ -69,7 +70,10 @@ void Focus(ScreenInst& inst, uint16_t n) {
   inst.current = n;
   (void)SysSet(kSysCurEdFld, int16_t(n));
   ScreenField* f = ScreenFieldOf(n);
-  if (f && f->control && g_ui.ws) platform::SetFocus(*g_ui.ws, f->control);
+  if (f && f->control && g_ui.ws) {
+    platform::SetFocus(*g_ui.ws, f->control);
+    platform::SendMessage(*g_ui.ws, f->control, platform::EM_SETSEL, 0, -1);
+  }
 }
 
 // The editable fields of a mode, in tab order.
@@ -117,9 +121,15 @@ Status ValuesToRecord(ScreenInst& inst) {
   for (uint16_t n = 1; n <= inst.def->fields.size(); ++n) {
     const ScreenField& f = inst.def->fields[n - 1u];
     if (f.status || !(f.flags & kFldOwnFile) || f.file != inst.file) continue;
+    if (f.edit == kEditReadOnly || f.hidden) continue;
     ScratchScope scope;
-    if (Status st = DataFileWriteField(inst.file, f.file_field, FieldValue(n)); st >= kSerious)
-      return st;
+    // Only a value that differs from the record's is written: a field whose stored form is
+    // not the file's (a number's decimals) would otherwise count as a change.
+    Val value = FieldValue(n);
+    Val record = FitToWidth(f.type == 'P' ? 'A' : f.type,
+                            DataFileReadField(inst.file, f.file_field, kCurrent), f.storage);
+    if (record.ok() && ValEq(record, value)) continue;
+    if (Status st = DataFileWriteField(inst.file, f.file_field, value); st >= kSerious) return st;
   }
   return kOk;
 }

@@ -250,16 +250,24 @@ void MantModeLine(ScreenInst& inst, Val status) {
   if (statmsg.len) line = ValJoin(line, " "_v, catalog(statmsg));
   if (status.len) line = ValJoin(line, " "_v, catalog(status));
   (void)WinSetItemText(state->window, kIdStatusField2, line.sv());
-  if (!(state->flags & kMantCaption)) return;
   std::vector<uint16_t> keys = MantKeyFields(inst, 0), first = MantKeyFields(inst, 1);
   auto in = [](const std::vector<uint16_t>& v, uint16_t n) {
     return std::find(v.begin(), v.end(), n) != v.end();
   };
-  for (uint16_t n = 1; n <= inst.def->fields.size(); ++n) {
+  for (uint16_t n = 1; (state->flags & kMantCaption) && n <= inst.def->fields.size(); ++n) {
     const ScreenField& f = inst.def->fields[n - 1u];
     if (!f.control || f.edit == kEditReadOnly || f.hidden) continue;
-    bool on = inst.mode == 2 ? in(keys, n) : inst.mode == 3 ? !in(first, n) : true;
+    bool on = (inst.mode & 7) == 2 && !(inst.mode & 8) ? in(keys, n)
+              : inst.mode == 3                         ? !in(first, n)
+                                                       : true;
     (void)EnableWindow(*g_ui.ws, f.control, on);
+  }
+  // A field enabled just now could not take the focus while it moved there, and a refresh
+  // put the caret at the start: the current field gets the focus with its text selected, so
+  // that typing replaces it.
+  if (ScreenField* f = ScreenFieldOf(inst.current); f && f->control) {
+    if (GetFocus(*g_ui.ws) != f->control) SetFocus(*g_ui.ws, f->control);
+    SendMessage(*g_ui.ws, f->control, EM_SETSEL, 0, -1);
   }
 }
 
