@@ -151,9 +151,11 @@ Status Operate(ScreenInst& inst, uint16_t word) {
   return st;
 }
 
-// Runs the command's word after the steps common to commands and Esc (4 to 7): the key check,
-// the values into the buffer, the operation, its outcome shown and the fields refreshed.
-Status Apply(ScreenInst& inst, uint16_t word, bool check_key) {
+// Runs the command's word after the steps common to commands and Esc (4 to 7): the key check
+// (a discarded key change leaves *word 0), the values into the buffer, the operation, its
+// outcome shown and the fields refreshed.
+Status Apply(ScreenInst& inst, uint16_t* word_io, bool check_key) {
+  uint16_t& word = *word_io;
   if (check_key && inst.file && LastStatus(inst) < kEndOfFile && KeyChanged(inst)) {
     (void)MantTell("0024"_v, 0, false);
     if (Status st = RestoreKey(inst)) return st;
@@ -220,8 +222,9 @@ void MantSetMode(ScreenInst& inst, uint8_t mode) {
   if (mode == inst.mode) return;
   inst.mode = mode;
   std::vector<uint16_t> fields = ModeFields(inst, mode);
-  if (fields.empty() || std::find(fields.begin(), fields.end(), inst.current) != fields.end())
-    return;
+  // A new record starts with the first field in tab order.
+  bool keep = mode != 8 && std::find(fields.begin(), fields.end(), inst.current) != fields.end();
+  if (fields.empty() || keep) return;
   Focus(inst, fields.front());
 }
 
@@ -263,12 +266,13 @@ Status MantCommand(ScreenInst& inst, uint16_t k) {
       return kOk;
     }
   } else if (last != kOk && (word & kSaveUpdate) == kSaveUpdate) {
-    // No record was read: nothing can be taken back or updated. A changed record is inserted
-    // with the key typed, an unchanged one is not saved.
+    // No record was read: nothing can be taken back or updated. A save, or a move away from
+    // a changed record, inserts it with the key typed; an unchanged one is not saved on a move.
     (void)ValuesToRecord(inst);
-    word = DataFileChanged(inst.file) ? uint16_t(word & ~0x0200) : uint16_t(word & 0xFF);
+    bool insert = k == kCmdSave || DataFileChanged(inst.file);
+    word = insert ? uint16_t(word & ~0x0200) : uint16_t(word & 0xFF);
   }
-  Status st = Apply(inst, word, k != kCmdDelete);
+  Status st = Apply(inst, &word, k != kCmdDelete);
   if (st >= kSerious) return st;
   if (!st && (word & kMoves))
     MantSetMode(inst, 3);

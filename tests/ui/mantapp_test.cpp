@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/orvale_run.h"
 
@@ -45,22 +46,191 @@ class MantAppTest : public ::testing::Test {
     return test::ReadFile(out);
   }
 
+  // orvale-db check over every file: empty when all is well, else what it printed.
+  std::string Check() {
+    std::string out = (root / "check.txt").string();
+    std::string cmd = std::string(ORVALE_DB) + " --app " + (root / "DE").string() +
+                      " --prefix DE check > " + out + " 2>&1";
+    return std::system(cmd.c_str()) == 0 ? std::string() : test::ReadFile(out);
+  }
+
   fs::path root, datas;
 };
 
-// The window opens in search mode; DEL answered No keeps the record; Esc in search mode
-// closes the window; the main window then closes on Esc and Yes.
-TEST_F(MantAppTest, DeleteAnsweredNoKeepsTheRecord) {
-  std::string before = Dump("1");
-  test::Outcome run =
-      Run("MantMain CUST,1,64,9,1", "click 3010\nanswer no\nkey Esc\nkey Esc\nanswer yes\n");
-  EXPECT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_NE(run.errors.find("\"\xc2\xbf"
-                            "Anular Registro(s)?\" [Yes/No] -> No"),
-            std::string::npos)
-      << run.errors;
-  EXPECT_EQ(Dump("1"), before);
+// A case: the task, what the person does, then what the transcript must show and what the
+// data file must (and must not) hold afterwards. The last steps close the window and the
+// application; a case that lets the input run out (129) reads the final screen instead.
+struct Case {
+  const char* name;
+  const char* task;
+  const char* script;
+  int exit_code;
+  std::vector<std::string> shown, absent;
+  const char* file;
+  std::vector<std::string> held, gone;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
 }
+
+constexpr const char* kQuit = "key Esc\nanswer yes\n";
+
+std::vector<Case> Cases() {
+  return {
+      {"DeleteAnsweredNoKeepsTheRecord",
+       "MantMain CUST,1,64,9,1",
+       "type 2\nkey Enter\nclick 3010\nanswer no\nkey Esc\n",
+       0,
+       {"\"\xc2\xbf"
+        "Anular Registro(s)?\" [Yes/No] -> No"},
+       {},
+       "1",
+       {"     2Berg Tools"},
+       {}},
+      {"FindChangeSaveBrowseNewDelete",
+       "MantMain CUST,1,64,9,1",
+       // Find 2, rename it, save; PgDn shows 3; a new customer 7; 1 found and deleted.
+       "type 2\nkey Enter\ntype Renamed Ltd\nclick 3008\nkey PgDn\n"
+       "click 3001\ntype 7\nkey Enter\ntype Newcomer\nclick 3008\n"
+       "key Esc\ntype 1\nkey Enter\nclick 3010\nanswer yes\nkey Esc\n",
+       0,
+       {},
+       {"Posible perdida"},
+       "1",
+       {"     2Renamed Ltd  ", "     3Castell Supplies", "     7Newcomer"},
+       {"Berg Tools", "Alvarez Hardware"}},
+      {"PgDnInSearchModeShowsTheNextRecord",
+       "MantMain CUST,1,64,9,1",
+       "type 1\nkey Enter\nkey Esc\nkey PgDn\n",
+       129,
+       {"EDIT id=2000 \"     2\"", "Edicion"},
+       {},
+       nullptr,
+       {},
+       {}},
+      {"StatusButtonCyclesTheIndexesAndWraps",
+       "MantMain CUST,1,64,9,1",
+       "click 3101\n",
+       129,
+       {"BUTTON id=3101 \"[ 2 ]\""},
+       {},
+       nullptr,
+       {},
+       {}},
+      {"StatusButtonWrapsToTheFirstIndex",
+       "MantMain CUST,1,64,9,1",
+       "click 3101\nclick 3101\n",
+       129,
+       {"BUTTON id=3101 \"[ 1 ]\""},
+       {},
+       nullptr,
+       {},
+       {}},
+      {"ShortCaptionsAtThirtyColumns",
+       "MantMain CUST,1,30,9,1",
+       "",
+       129,
+       {"BUTTON id=3002 \"<<\"", "BUTTON id=3010 \"X\"", "BUTTON id=3008 \"[x]\""},
+       {},
+       nullptr,
+       {},
+       {}},
+      {"ChangedKeyWithNextIsDiscarded",
+       "MantMain CUST,1,64,9,1,,R",
+       "type 2\nkey Enter\nclick 2000\nkey End\nkey Back\ntype 9\nclick 3005\nanswer ok\nkey Esc\n",
+       0,
+       {"\"Modificaci\xc3\xb3n de Clave descartada\""},
+       {},
+       "1",
+       {"     2Berg Tools", "     3Castell"},
+       {"     9"}},
+      {"ScannedCodeOfTwentyOneCharactersIsIgnored",
+       "MantMain CUST,1,64,9,1",
+       "key Ctrl+]\ntype 222222222222222222222\nkey Enter\n",
+       129,
+       {"EDIT id=2001 \"Alvarez Hardware\"", "Busqueda"},
+       {},
+       nullptr,
+       {},
+       {}},
+      {"ScannedCodeFindsTheRecord",
+       "MantMain CUST,1,64,9,1",
+       "key Ctrl+]\ntype 3\nkey Enter\n",
+       129,
+       {"EDIT id=2001 \"Castell Supplies\"", "Edicion"},
+       {},
+       nullptr,
+       {},
+       {}},
+      // A search without an exact key leaves the file on the next item: a save inserts the
+      // item typed and leaves that one alone.
+      {"SaveAfterANonExactSearchInserts",
+       "MantMain ITEM,1,64,7,2",
+       "type B1\nkey Enter\nanswer ok\nclick 3008\nkey Esc\nkey Esc\n",
+       0,
+       {"\"Clave no encontrada\""},
+       {},
+       "2",
+       {"B1        ", "B2        Nuts, box of 100"},
+       {}},
+      // Yes to the loss of changes puts the record back: the move after it saves nothing.
+      {"YesToLosingChangesRestoresTheRecord",
+       "MantMain CUST,1,64,9,1",
+       "type 2\nkey Enter\ntype Lost Name\nkey Esc\nanswer yes\nkey PgDn\nkey Esc\nkey Esc\n",
+       0,
+       {"\"Posible perdida de datos. Por favor confirmar\" [Yes/No] -> Yes"},
+       {},
+       "1",
+       {"     2Berg Tools"},
+       {"Lost Name"}},
+      // Fast find: what is typed is a condition, never a value of the record shown.
+      {"FastFindShowsTheMatchAndWritesNothing",
+       "MantMain CUST,1,64,9,1",
+       "click 3007\nkey Enter\ntype Castell Supplies\nclick 3100\nkey PgUp\nkey Esc\nkey Esc\n",
+       0,
+       {},
+       {"Posible perdida", "Clave no encontrada"},
+       "1",
+       {"     1Alvarez Hardware", "     2Berg Tools", "     3Castell Supplies"},
+       {}},
+      {"CustomerNeedsAName",
+       "MantMain CUST,1,64,9,1",
+       "click 3001\ntype 8\nkey Enter\nkey Enter\nanswer ok\nkey Esc\nanswer yes\nkey Esc\n",
+       0,
+       {"A customer needs a name"},
+       {},
+       "1",
+       {},
+       {"     8"}},
+  };
+}
+
+class MantTable : public MantAppTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(MantTable, Runs) {
+  const Case& c = GetParam();
+  std::string script = c.script;
+  if (c.exit_code == 0) script += kQuit;
+  test::Outcome run = Run(c.task, script);
+  EXPECT_EQ(run.exit_code, c.exit_code) << run.errors;
+  for (const std::string& s : c.shown)
+    EXPECT_NE(run.errors.find(s), std::string::npos) << s << "\n" << run.errors;
+  for (const std::string& s : c.absent)
+    EXPECT_EQ(run.errors.find(s), std::string::npos) << s << "\n" << run.errors;
+  if (!c.file) return;
+  std::string dump = Dump(c.file);
+  for (const std::string& s : c.held)
+    EXPECT_NE(dump.find(s), std::string::npos) << s << "\n" << dump;
+  for (const std::string& s : c.gone)
+    EXPECT_EQ(dump.find(s), std::string::npos) << s << "\n" << dump;
+  EXPECT_EQ(Check(), "") << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, MantTable, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace orv
