@@ -55,6 +55,9 @@ intptr_t AltKeys(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t 
   MantState* state = MantStateOf(ScreenCurrent());
   if (msg == WM_SYSKEYDOWN && state && wp >= '1' && wp <= '9') {
     uint16_t id = wp == '9' ? kIdStatusButton : uint16_t(kIdNavFirst + kBarCommands[wp - '1']);
+    // As a click does, the button takes the focus first, so that the field left stores what
+    // was typed into it.
+    if (Hwnd button = GetDlgItem(ws, state->window, id)) SetFocus(ws, button);
     SendMessage(ws, state->window, WM_COMMAND, id);
     return 0;
   }

@@ -206,6 +206,33 @@ std::vector<Case> Cases() {
   };
 }
 
+// A variant of the customer screen: its layout with the demo's parameters and `extra` lines.
+void Variant(const fs::path& data, const std::string& name, const std::string& extra) {
+  fs::copy_file(data / "CUST.PAN", data / (name + ".PAN"));
+  std::string params = test::ReadFile(data / "CUST.PPN");
+  std::ofstream(data / (name + ".PPN"), std::ios::binary) << params << extra;
+}
+
+// SAVED$ runs once for a save, and VOIDMODE% takes bits off every operation word: with
+// 0x0F00 a save sends the word 0 and writes nothing.
+TEST_F(MantAppTest, SavedRunsOnceAndVoidModeRemovesTheSave) {
+  fs::path data = root / "DE" / "data";
+  Variant(data, "CUSTS", "01 SAVED$=\"SAVES#=SAVES#+1\"\r\n");
+  Variant(data, "CUSTV", "01 VOIDMODE%=\"3840\"\r\n");
+  const std::string change = "type 2\nkey Enter\ntype Changed\nclick 3008\nkey Esc\n";
+  test::Outcome run =
+      Run("ExpEval SAVES#=0\r\nMantMain CUSTS,1,64,9,1\r\n"
+          "ExpEval R=WRITE('out.txt';-1;FN$FLDS(SAVES#)+.lf$)\r\nMantMain CUSTV,1,64,9,1",
+          change + "type 1\nkey Enter\ntype Voided\nclick 3008\nkey Esc\n" + kQuit);
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(test::ReadFile(datas / "out.txt"), "1\r\n");
+  std::string dump = Dump("1");
+  EXPECT_NE(dump.find("     2Changed  "), std::string::npos) << dump;
+  EXPECT_NE(dump.find("     1Alvarez Hardware"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("Voided"), std::string::npos) << dump;
+  EXPECT_EQ(Check(), "");
+}
+
 class MantTable : public MantAppTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(MantTable, Runs) {
