@@ -315,7 +315,8 @@ Status MantSearch(ScreenInst& inst) {
     MantSetMode(inst, 2);
     return kOk;
   }
-  if (Status st = FieldsRefreshRange(kStoreEdit, 1, -1); st >= kSerious) return st;
+  // The found record is shown, not written: its fields keep the file's own form.
+  if (Status st = FieldsRefreshRange(kStoreEdit & ~kStoreRecord, 1, -1); st >= kSerious) return st;
   MantModeFromField(inst);
   return kOk;
 }
@@ -399,6 +400,14 @@ Status MantFastFind(ScreenInst& inst) {
 
 Status MantConfirmLoss(ScreenInst& inst) {
   if (inst.mode < 3) return kOk;
+  // Esc does not store the field being typed: what it shows counts as a change all the same.
+  if (ScreenField* f = ScreenFieldOf(inst.current);
+      f && f->control && g_ui.ws &&
+      !(platform::GetStyle(*g_ui.ws, f->control) & platform::BS_CHECKBOX)) {
+    ScratchScope scope;
+    std::string shown = platform::GetWindowText(*g_ui.ws, f->control);
+    if (Status st = FieldStore(kStoreEdit, inst.current, ValOf(shown)); st >= kSerious) return st;
+  }
   if (inst.file) (void)ValuesToRecord(inst);
   bool changed = (inst.file && DataFileChanged(inst.file)) || (inst.def->open_status & 0x8000);
   if (!changed) return kOk;

@@ -118,10 +118,16 @@ Status OpenFiles(MantState& state, ScreenInst& inst) {
     uint16_t count = ListCount(list, ',');
     Val last = TextTrim(ListField(ListField(list, ',', count), ';', 1), kTrimBoth);
     bool names = ValEq(last, own) || (last.len && DictFileByName(last) == inst.file);
-    if (!list.len)
-      list = own;
-    else if (!names)
+    if (!list.len) {
+      // Without OPEN$ every file stays open for update, the screen's file current: the
+      // relation updates of a save may reach any of them.
+      std::string all;
+      for (uint16_t n = 1; n <= DictFileCount(); ++n)
+        if (n != inst.file) all += std::to_string(n) + ";8,";
+      list = ValConcat(ValOf(all), own);
+    } else if (!names) {
       list = ValJoin(list, ","_v, own);
+    }
   }
   if (!list.len) return kOk;
   Status st = FileSetApply(list);
