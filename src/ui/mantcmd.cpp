@@ -403,7 +403,7 @@ Status MantConfirmLoss(ScreenInst& inst) {
   // Esc does not store the field being typed: what it shows counts as a change all the same.
   if (ScreenField* f = ScreenFieldOf(inst.current);
       f && f->control && g_ui.ws &&
-      !(platform::GetStyle(*g_ui.ws, f->control) & platform::BS_CHECKBOX)) {
+      !(f->type == 'L' && platform::GetStyle(*g_ui.ws, f->control) & platform::BS_CHECKBOX)) {
     ScratchScope scope;
     std::string shown = platform::GetWindowText(*g_ui.ws, f->control);
     if (Status st = FieldStore(kStoreEdit, inst.current, ValOf(shown)); st >= kSerious) return st;

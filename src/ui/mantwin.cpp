@@ -100,10 +100,9 @@ void CreateBar(MantState& state, uint16_t cols) {
 }
 
 void FilterFields(MantState& state, const ScreenDef& def) {
+  // A check box is a button with a procedure of its own; every other field is an edit.
   for (const ScreenField& f : def.fields)
-    if (f.control && GetStyle(*g_ui.ws, f.control) & BS_CHECKBOX)
-      continue;
-    else if (f.control)
+    if (f.control && !(f.type == 'L' && GetStyle(*g_ui.ws, f.control) & BS_CHECKBOX))
       state.edit_proc = SetWindowProc(*g_ui.ws, f.control, EditAltKeys);
 }
 

@@ -194,6 +194,18 @@ std::vector<Case> Cases() {
        "1",
        {"     1Alvarez Hardware", "     2Berg Tools", "     3Castell Supplies"},
        {}},
+      // The generated invoice screen: line 1 of invoice 1001 takes 15 of A1 instead of 10,
+      // and the item's stock follows by the difference (484 after the seed).
+      {"InvoiceLineMovesTheStock",
+       "MantAuto 3",
+       "type 1001\nkey Enter\ntype 1\nkey Enter\nkey Enter\nkey Enter\nkey Enter\ntype 15\n"
+       "key Alt+7\nkey Esc\n",
+       0,
+       {},
+       {},
+       "2",
+       {"A1        Bolts, box of 100                              2.5     479"},
+       {}},
       {"CustomerNeedsAName",
        "MantMain CUST,1,64,9,1",
        "click 3001\ntype 8\nkey Enter\nkey Enter\nanswer ok\nkey Esc\nanswer yes\nkey Esc\n",
