@@ -100,6 +100,17 @@ std::vector<Case> Cases() {
        "1",
        {"     2Renamed Ltd  ", "     3Castell Supplies", "     7Newcomer"},
        {"Berg Tools", "Alvarez Hardware"}},
+      // Enter past the last editable field completes the screen, which saves the record; the
+      // balance keeps the file's own form.
+      {"EnterPastTheLastFieldSaves",
+       "MantMain CUST,1,64,9,1",
+       "type 2\nkey Enter\ntype Via Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\nkey Esc\n",
+       0,
+       {},
+       {"Posible perdida"},
+       "1",
+       {"     2Via Enter  ", "Zaragoza                                20260101          50"},
+       {}},
       {"PgDnInSearchModeShowsTheNextRecord",
        "MantMain CUST,1,64,9,1",
        "type 1\nkey Enter\nkey Esc\nkey PgDn\n",
