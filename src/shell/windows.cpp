@@ -29,6 +29,7 @@
 #include "shell/fonts.h"
 #include "shell/help.h"
 #include "shell/language.h"
+#include "shell/manttasks.h"
 #include "shell/menus.h"
 #include "shell/msgbox.h"
 #include "shell/params.h"
@@ -212,6 +213,7 @@ void BindScreens() {
 
 void BindWindows() {
   BindScreens();
+  BindMaintenance();
   TaskRegister(kTaskHelp, HelpTask);
   TaskRegister(kTaskFontSet, FontSetTask);
   g_shell.hooks.main_window = MainWindow;

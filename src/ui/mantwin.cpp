@@ -1,0 +1,295 @@
+// Opening a maintenance window, its button bar, its mode line and its modal run.
+#include <algorithm>
+#include <string>
+
+#include "core/list.h"
+#include "core/paths.h"
+#include "core/scratch.h"
+#include "core/slots.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "core/wholefile.h"
+#include "data/datafile.h"
+#include "data/dict.h"
+#include "data/fileset.h"
+#include "data/relup.h"
+#include "expr/execute.h"
+#include "expr/sysvars.h"
+#include "platform/controls.h"
+#include "platform/focus.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
+#include "platform/status_line.h"
+#include "ui/controls.h"
+#include "ui/fieldentry.h"
+#include "ui/keys.h"
+#include "ui/mant.h"
+#include "ui/mantstate.h"
+#include "ui/screenaction.h"
+#include "ui/screenparams.h"
+#include "ui/state.h"
+#include "ui/windows.h"
+
+namespace orv {
+
+using namespace platform;
+
+namespace {
+
+// The bar of a maintenance window: its commands (numbers in kMantCommands) and captions.
+constexpr uint16_t kBarCommands[] = {1, 2, 3, 5, 6, 7, 8, 10};
+constexpr uint16_t kBarSize = sizeof kBarCommands / sizeof kBarCommands[0];
+constexpr Val kShortCaptions = "/ / /,<<,<,>,>>,?,[x],X"_v;
+constexpr Val kLongCaptions = "Nuevo,Inic.,Ant.,Sig.,Ult.,Buscar,Grabar,Borrar"_v;
+constexpr uint16_t kShortBarColumns = 30;
+constexpr Val kKeysHint =
+    "Alt+1..8 botones  Alt+9 indice  RePag/AvPag  F6 Buscar  F8 Borrar  Esc"_v;
+
+Val Message(Val number) {
+  return g_ui.hooks.message ? g_ui.hooks.message(number) : Val();
+}
+
+// Alt+1 to Alt+8 press the bar's buttons, Alt+9 the status button; every other message goes
+// to the procedure the filter was put in front of.
+intptr_t AltKeys(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp, WndProc under) {
+  MantState* state = MantStateOf(ScreenCurrent());
+  if (msg == WM_SYSKEYDOWN && state && wp >= '1' && wp <= '9') {
+    uint16_t id = wp == '9' ? kIdStatusButton : uint16_t(kIdNavFirst + kBarCommands[wp - '1']);
+    // As a click does, the button takes the focus first, so that the field left stores what
+    // was typed into it.
+    if (Hwnd button = GetDlgItem(ws, state->window, id)) SetFocus(ws, button);
+    SendMessage(ws, state->window, WM_COMMAND, id);
+    return 0;
+  }
+  if (msg == WM_SYSCHAR && state && wp >= '1' && wp <= '9') return 0;
+  return CallWindowProc(ws, under, h, msg, wp, lp);
+}
+
+intptr_t EditAltKeys(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp) {
+  MantState* state = MantStateOf(ScreenCurrent());
+  return AltKeys(ws, h, msg, wp, lp, state && state->edit_proc ? state->edit_proc : EditProc);
+}
+
+intptr_t ButtonAltKeys(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp) {
+  MantState* state = MantStateOf(ScreenCurrent());
+  return AltKeys(ws, h, msg, wp, lp, state && state->button_proc ? state->button_proc : ButtonProc);
+}
+
+// The bar on the top row: buttons of equal width side by side, the group centred; the status
+// button and field on the last row.
+void CreateBar(MantState& state, uint16_t cols) {
+  ScratchScope scope;
+  CellSize c = UiCell();
+  Val captions = SlotGet(9, 0);
+  if (!captions.ok() || !captions.len)
+    captions = cols <= kShortBarColumns ? kShortCaptions : Message("0028"_v);
+  if (!captions.len) captions = kLongCaptions;
+  Rect client = ClientRect(*g_ui.ws, state.window);
+  int width = client.w / kBarSize;
+  int left = (client.w - width * kBarSize) / 2;
+  for (uint16_t i = 0; i < kBarSize; ++i) {
+    Rect r{left + i * width, 2, width, c.h};
+    Hwnd b = WinCreateButton(state.window, r, ListField(captions, ',', uint16_t(i + 1)).sv(),
+                             uint16_t(kIdNavFirst + kBarCommands[i]), false);
+    if (b) state.button_proc = SetWindowProc(*g_ui.ws, b, ButtonAltKeys);
+  }
+  WinStatusBar(state.window, 0x50);
+  if (Hwnd b = GetDlgItem(*g_ui.ws, state.window, kIdStatusButton))
+    state.button_proc = SetWindowProc(*g_ui.ws, b, ButtonAltKeys);
+  (void)SetStatusHint(*g_ui.ws, state.window, kKeysHint.sv());
+}
+
+void FilterFields(MantState& state, const ScreenDef& def) {
+  // A check box is a button with a procedure of its own; every other field is an edit.
+  for (const ScreenField& f : def.fields)
+    if (f.control && !(f.type == 'L' && GetStyle(*g_ui.ws, f.control) & BS_CHECKBOX))
+      state.edit_proc = SetWindowProc(*g_ui.ws, f.control, EditAltKeys);
+}
+
+// OPEN$ with the task's file appended when the last item does not name it; _IER gets the
+// result; 128 or more restores the files as they were; 2 or less loads the relations.
+Status OpenFiles(MantState& state, ScreenInst& inst) {
+  ScratchScope scope;
+  Val params = ValOf(inst.def->params);
+  Val list = TextTrim(ScreenParamValue(params, "OPEN$"_v), kTrimBoth);
+  Val own = ValFormat(8, "%u", unsigned(inst.file));
+  if (inst.file) {
+    uint16_t count = ListCount(list, ',');
+    Val last = TextTrim(ListField(ListField(list, ',', count), ';', 1), kTrimBoth);
+    bool names = ValEq(last, own) || (last.len && DictFileByName(last) == inst.file);
+    if (!list.len) {
+      // Without OPEN$ every file stays open for update, the screen's file current: the
+      // relation updates of a save may reach any of them.
+      std::string all;
+      for (uint16_t n = 1; n <= DictFileCount(); ++n)
+        if (n != inst.file) all += std::to_string(n) + ";8,";
+      list = ValConcat(ValOf(all), own);
+    } else if (!names) {
+      list = ValJoin(list, ","_v, own);
+    }
+  }
+  if (!list.len) return kOk;
+  Status st = FileSetApply(list);
+  (void)SysSet(kSysIer, st);
+  if (st >= kSerious) {
+    (void)FileSetApply(kFileSetRestore);
+    return st;
+  }
+  state.files_opened = true;
+  state.relations_base = RelationsDepth();
+  if (st <= kEndOfFile && inst.file) {
+    Val relopt = TextTrim(ScreenParamValue(params, "RELOPT%"_v), kTrimBoth);
+    if (Status rel = RelationsLoad(inst.file, relopt); rel >= kSerious) return rel;
+  }
+  return kOk;
+}
+
+Status Opened(MantState& state, const MantArgs& args) {
+  ScreenInst* inst = ScreenCurrent();
+  if (!inst) return ErrReport(kScreenStructError, "MantWindow"_v, false);
+  if (state.flags & kMantOpenFiles)
+    if (Status st = OpenFiles(state, *inst)) return st;
+  if (inst->file)
+    if (Status st; !DataFileOpened(inst->file, &st))
+      if ((st = DataFileOpen(inst->file, kModeCurrent))) return st;
+  ScratchScope scope;
+  Val set = ListField(ValOf(inst->def->set), ',', 1);
+  if (set.len) {
+    Val v = EvalText(set);
+    if (Status st = ValCheck(v); st >= kSerious) return st;
+    if (Status st = ScreenBack(v, false); st >= kSerious) return st;
+  }
+  if (Status st = ScreenSetWin(state.flags)) return st;
+  Status st = FieldsRefreshRange(
+      state.flags & kMantRefresh ? kSourceFile | kSourceAssign : kSourceFile, 1, -1);
+  if (st >= kSerious) return st;
+  if ((st = ScreenActionSet(MantRoutine, MantFollowRoutine, &state))) return st;
+  FilterFields(state, *inst->def);
+  CreateBar(state, args.cols);
+  Status last = kOk;
+  if (DataFile* f = inst->file ? DataFileOpened(inst->file, &last) : nullptr) last = f->last_status;
+  inst->mode = 0;
+  MantSetMode(*inst, last ? 8 : (state.flags & kMantRefresh) ? 3 : 2);
+  MantModeLine(*inst, Val());
+  if (state.flags & kMantDropLayout) (void)FileDelete(PathWithExt(args.name, "PAN"_v));
+  return kOk;
+}
+
+}  // namespace
+
+MantState* MantStateOf(const ScreenInst* inst) {
+  if (!inst || inst->action != MantRoutine || !inst->data) return nullptr;
+  return static_cast<MantState*>(inst->data);
+}
+
+Status MantArgsParse(Val params, uint16_t flags, MantArgs* out) {
+  Val first = ListField(params, ',', 1);
+  out->name = TextTrim(ListField(first, ';', 1), kTrimBoth);
+  out->identity = TextTrim(ListField(first, ';', 2), kTrimBoth);
+  out->number = ListFieldToInt(params, ',', 2);
+  out->cols = uint16_t(ListFieldToInt(params, ',', 3));
+  out->rows = uint16_t(ListFieldToInt(params, ',', 4));
+  out->file = uint8_t(ListFieldToInt(params, ',', 5));
+  out->preset = TextTrim(ListField(params, ',', 6), kTrimBoth);
+  Val f = TextTrim(ListField(params, ',', 7), kTrimBoth);
+  // A number, or the character whose code the flags are ('V', '^', 'f').
+  out->flags = !f.len                         ? flags
+               : TextAllIn(f, "0123456789"_v) ? uint16_t(TextToInt(f))
+                                              : uint16_t(uint8_t(f.at(0)));
+  out->max_row = int16_t(ListFieldToInt(params, ',', 10));
+  if (!out->name.len || out->number <= 0) return ErrReport(kDataError, params, false);
+  return kOk;
+}
+
+Status MantRun(const MantArgs& args) {
+  if (!g_ui.ws) return kFeatureRemoved;
+  GeometrySetSize(g_ui.geometry, args.cols, args.rows, false);
+  GeometrySetLayout(g_ui.geometry, 0, 1, 1, 0);
+  (void)SysSet(kSysWMaxRow, args.max_row);
+  ScratchScope scope;
+  Val caption = ListField(Message("0022"_v), ',', args.flags & kMantCaption ? 1 : 2);
+  MantState state;
+  state.flags = args.flags;
+  Status st = kOk;
+  state.window = WinCreateScreenWindow(kWinMantDlg, args.flags & kPlaceBesideFocus, caption.sv(),
+                                       {}, args.cols, args.rows, WinScreenProc, &st);
+  if (!state.window) return st ? st : kScreenEnvError;
+  ScreenOpenArgs open;
+  open.name = args.name;
+  open.identity = args.identity;
+  open.number = args.number;
+  open.cols = args.cols;
+  open.rows = args.rows;
+  open.file = args.file;
+  open.preset = args.preset;
+  if ((st = ScreenOpen(open))) {
+    DestroyWindow(*g_ui.ws, state.window);
+    return st;
+  }
+  ScreenInst* inst = ScreenCurrent();
+  inst->window = state.window;
+  state.open_status = g_ui.screens.open_status;
+  int depth = ScreenSelect(-1);
+  if ((st = Opened(state, args))) {
+    if (state.files_opened) (void)FileSetApply(kFileSetRestore);
+    if (IsWindow(*g_ui.ws, state.window)) DestroyWindow(*g_ui.ws, state.window);
+    (void)ScreenClose(-1);
+    return st;
+  }
+  (void)MantActionWin(kActFirstActivation);
+  st = WinRunModal(state.window);
+  if (IsWindow(*g_ui.ws, state.window)) DestroyWindow(*g_ui.ws, state.window);
+  // The close action closed the screen; an input that ran out leaves it to close here.
+  if (!state.closing && ScreenSelect(-1) == depth) (void)ScreenClose(-1);
+  return st;
+}
+
+void MantModeLine(ScreenInst& inst, Val status) {
+  MantState* state = MantStateOf(&inst);
+  if (!state || !g_ui.ws) return;
+  ScratchScope scope;
+  (void)WinSetItemText(state->window, kIdStatusButton,
+                       ValFormat(16, "[ %d ]", int(inst.index)).sv());
+  auto catalog = [](Val text) {
+    return text.len == 4 && TextAllIn(text, "0123456789"_v) ? Message(text) : text;
+  };
+  Val line = ListField(Message("0027"_v), ',', uint16_t(std::min<int>(8, inst.mode) + 1));
+  Val statmsg = TextTrim(ScreenParamValue(ValOf(inst.def->params), "STATMSG$"_v), kTrimBoth);
+  if (statmsg.len) line = ValJoin(line, " "_v, catalog(statmsg));
+  if (status.len) line = ValJoin(line, " "_v, catalog(status));
+  (void)WinSetItemText(state->window, kIdStatusField2, line.sv());
+  std::vector<uint16_t> keys = MantKeyFields(inst, 0), first = MantKeyFields(inst, 1);
+  auto in = [](const std::vector<uint16_t>& v, uint16_t n) {
+    return std::find(v.begin(), v.end(), n) != v.end();
+  };
+  for (uint16_t n = 1; (state->flags & kMantCaption) && n <= inst.def->fields.size(); ++n) {
+    const ScreenField& f = inst.def->fields[n - 1u];
+    if (!f.control || f.edit == kEditReadOnly || f.hidden) continue;
+    bool on = (inst.mode & 7) == 2 && !(inst.mode & 8) ? in(keys, n)
+              : inst.mode == 3                         ? !in(first, n)
+                                                       : true;
+    (void)EnableWindow(*g_ui.ws, f.control, on);
+  }
+  // A field enabled just now could not take the focus while it moved there, and a refresh
+  // put the caret at the start: the current field gets the focus with its text selected, so
+  // that typing replaces it.
+  if (ScreenField* f = ScreenFieldOf(inst.current); f && f->control) {
+    if (GetFocus(*g_ui.ws) != f->control) SetFocus(*g_ui.ws, f->control);
+    SendMessage(*g_ui.ws, f->control, EM_SETSEL, 0, -1);
+  }
+}
+
+bool MantTell(Val number, uint16_t item, bool ask) {
+  ScratchScope scope;
+  Val text = Message(number);
+  if (item) text = ListField(text, ',', item);
+  if (!text.len) return false;
+  Hwnd owner = WinTop();
+  std::string caption = owner ? GetWindowText(*g_ui.ws, owner) : std::string();
+  int answer = 0;
+  uint32_t style = ask ? MB_YESNO | MB_ICONQUESTION : MB_OK | MB_ICONEXCLAMATION;
+  if (!g_ui.ws || MessageBox(*g_ui.ws, owner, text.sv(), caption, style, &answer)) return false;
+  return answer == IDYES;
+}
+
+}  // namespace orv

@@ -1,0 +1,189 @@
+#!/usr/bin/env python3
+"""The real orvale on the demo application in a real terminal under tmux, maintaining
+customers and invoices as a person does.
+
+  mant_session.py ORVALE ORVALE_DB DEMO_DATA_DIR
+
+Customers opens from the Files menu: customer 2 is found by its code, renamed and saved
+(Alt+7), PgDn shows customer 3, Alt+1 starts customer 7, which is saved, and customer 1 is
+found and deleted after F8 and "s". Then customer 3 is found and its name changed while a
+batch run of orvale changes the same record: saving the stale record shows "Datos
+Cambiados" and the batch's change stays. An invoice line changed through Invoices (MantAuto)
+moves the item's stock by the difference. orvale-db dump shows exactly those changes and
+orvale-db check passes. A missing tmux fails the check.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_util import screen as capture, start, wait_for  # noqa: E402
+
+# The key is written as the numeric code field holds it, right-aligned in six columns.
+STALE = ("FILESELECT 'customers;8'\r\n"
+         "R=FILEFIND('     3';customers;1)\r\n"
+         "CITY{customers}='Sevilla'\r\n"
+         "RC_WRITE customers\r\n"
+         "END\r\n")
+
+
+def main():
+    orvale, orvale_db, data_dir = sys.argv[1], sys.argv[2], sys.argv[3]
+    if not shutil.which("tmux"):
+        sys.exit("tmux is not installed (scripts/packages.sh installs it)")
+    with tempfile.TemporaryDirectory() as tmp:
+        app = os.path.join(tmp, "DE")
+        shutil.copytree(data_dir, os.path.join(app, "data"))
+        with open(os.path.join(app, "data", "STALE.PRX"), "w", newline="") as f:
+            f.write(STALE)
+        datas = os.path.join(app, "datas")
+        os.makedirs(datas)
+
+        def batch(procedure):
+            subprocess.run([orvale, "/APNAME:DE", "/DPATH:../data", f"/RUN:'PrcExec {procedure}'"],
+                           cwd=datas, check=True, stdin=subprocess.DEVNULL,
+                           capture_output=True)
+
+        def db(*args):
+            return subprocess.run([orvale_db, "--app", app, "--prefix", "DE", *args],
+                                  capture_output=True, text=True)
+
+        batch("SEED.PRX")
+        customers_before = db("dump", "1").stdout.splitlines()
+        stock_before = db("dump", "2").stdout
+        exit_file = os.path.join(tmp, "exit.txt")
+        session = f"orvale-mant-{os.getpid()}"
+        start(session, f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:DE "
+                       f"/DPATH:../data; echo $? > '{exit_file}'")
+        try:
+            def screen():
+                return capture(session)
+
+            def shows(text):
+                return lambda: text in screen()
+
+            def send(*keys):
+                subprocess.run(["tmux", "send-keys", "-t", session, *keys], check=True)
+
+            def line_of(label):
+                for line in screen().splitlines():
+                    if label in line:
+                        return line
+                return ""
+
+            def field(label, text):
+                wait_for(f"{text} in {label}", lambda: text in line_of(label), show=screen)
+
+            def menu(item_downs):
+                # Escape and the next key too close together read as one Alt sequence.
+                wait_for("the main window alone", lambda: "Mantenimiento" not in screen(),
+                         show=screen)
+                send("F10")
+                wait_for("the menu bar", shows("Arrows Move"), show=screen)
+                send("Enter")
+                wait_for("the Files menu", shows("Customers"), show=screen)
+                send(*(["Down"] * item_downs), "Enter")
+                wait_for("the maintenance window", shows("Busqueda"), show=screen)
+
+            def find(code, name):
+                send("-l", code)
+                field("Code:", code)
+                send("Enter")
+                field("Name:", name)
+                wait_for("edit mode", shows("Edicion"), show=screen)
+
+            menu(0)
+            find("2", "Berg Tools")
+            send("-l", "Renamed Ltd")
+            field("Name:", "Renamed Ltd")
+            send("M-7")
+            wait_for("search mode after the save", shows("Busqueda"), show=screen)
+            send("NPage")
+            field("Name:", "Castell Supplies")
+            send("M-1")
+            wait_for("a new record", lambda: "Castell" not in screen(), show=screen)
+            send("-l", "7")
+            send("Enter")
+            send("-l", "Newcomer")
+            field("Name:", "Newcomer")
+            send("M-7")
+            wait_for("the new record saved", lambda: "Newcomer" in db("dump", "1").stdout,
+                     show=screen)
+            send("Escape")
+            wait_for("search mode", shows("Busqueda"), show=screen)
+            find("1", "Alvarez Hardware")
+            send("F8")
+            wait_for("the delete question", shows("Anular Registro"), show=screen)
+            send("s")
+            wait_for("the record deleted",
+                     lambda: "Alvarez" not in db("dump", "1").stdout, show=screen)
+            wait_for("search mode", shows("Busqueda"), show=screen)
+            # A second engine changes customer 3 while this one shows it.
+            find("3", "Castell Supplies")
+            send("-l", "Stale Edit")
+            field("Name:", "Stale Edit")
+            batch("STALE.PRX")
+            send("M-7")
+            wait_for("the stale save refused", shows("Datos Cambiados"), show=screen)
+            send("Enter")
+            wait_for("the box closed", lambda: "Datos Cambiados" not in screen(), show=screen)
+            send("Escape")
+            # Invoices through the generated screen: line 1 of invoice 1001 takes 15 of A1.
+            menu(2)
+            send("-l", "1001")
+            send("Enter")
+            send("-l", "1")
+            send("Enter")
+            wait_for("the invoice line", shows("Edicion"), show=screen)
+            send("Enter", "Enter", "Enter")
+            field("QUANTITY:", "10")
+            send("-l", "15")
+            field("QUANTITY:", "15")
+            # Ctrl+End completes the screen, which saves the line.
+            send("C-End")
+            wait_for("search mode after the save", shows("Busqueda"), show=screen)
+            send("Escape")
+            wait_for("the main window alone", lambda: "Busqueda" not in screen(), show=screen)
+            send("Escape")
+            wait_for("the close question", shows("Cerrar"), show=screen)
+            send("s")
+            wait_for("the end of orvale", lambda: os.path.exists(exit_file), show=screen)
+            with open(exit_file) as f:
+                code = f.read().strip()
+        finally:
+            subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)
+        if code != "0":
+            sys.exit(f"orvale ended with {code}")
+        def records(lines):
+            """Customers by code: name, city and balance (as a number)."""
+            out = {}
+            for line in lines:
+                balance = line[134:146].strip()
+                out[int(line[:6])] = (line[6:46].rstrip(), line[86:111].rstrip(),
+                                      float(balance) if balance else 0.0)
+            return out
+
+        expected = records(customers_before)
+        del expected[1]
+        expected[2] = ("Renamed Ltd",) + expected[2][1:]
+        expected[3] = (expected[3][0], "Sevilla", expected[3][2])
+        expected[7] = ("Newcomer", "", 0.0)
+        customers = records(db("dump", "1").stdout.splitlines())
+        if customers != expected:
+            sys.exit(f"customers are\n{customers}\nexpected\n{expected}")
+        stock = {line[:10].strip(): line for line in db("dump", "2").stdout.splitlines()}
+        before = {line[:10].strip(): line for line in stock_before.splitlines()}
+        a1 = int(stock["A1"][60:68]) if "A1" in stock else None
+        a1_before = int(before["A1"][60:68])
+        if a1 != a1_before - 5:
+            sys.exit(f"stock of A1 is {a1}, expected {a1_before - 5}:\n{stock}")
+        check = db("check")
+        if check.returncode != 0:
+            sys.exit(f"orvale-db check failed:\n{check.stdout}{check.stderr}")
+    print("maintenance session: 1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
