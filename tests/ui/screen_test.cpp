@@ -138,7 +138,7 @@ TEST_F(ScreenTest, AMissingLayoutIsReportedUnlessAllowed) {
   EXPECT_EQ(SysGet(kSysScrStat) & 0x07, 0);
 }
 
-TEST_F(ScreenTest, VFieldsTakeTheirSpecificationFromAVariable) {
+TEST_F(ScreenTest, VFieldsTakeTheirTypeAndLengthFromAVariable) {
   Layout("V", {"10210000030V", "10310000012V"});
   Params("V", {});
   ASSERT_EQ(Eval("_V30$='N8'"), "N8");
@@ -247,7 +247,7 @@ TEST_F(ScreenTest, InlineItemForms) {
     const char* var;
     const char* label;
   } cases[] = {
-      // Only /COL: the column is 12 and the specification is still read.
+      // Only /COL: the column is 12 and the type and length are still read.
       {"'Name:':'A20':N$/COL=12", 0, 1, 12, 'A', 20, "N$", "Name:"},
       {"'Name:':'A20':N$/ROW=4/COL=3", 0, 4, 3, 'A', 20, "N$", "Name:"},
       {"{3,5}'Qty:':'N4':Q", 0, 3, 9, 'N', 4, "Q", "Qty:"},
