@@ -53,8 +53,11 @@ inline constexpr uint32_t WM_APP = 0x8000;
 // Layer-private messages. kMsgItemPoint asks a control for the point (packed as lParam
 // x | y << 16, in client pixels) of item wParam, scrolling it into view; -1 when it has none.
 inline constexpr uint32_t kMsgItemPoint = 0x7F00;
-// Input waits on serial port wParam (lParam: the bytes waiting, -1 when it hung up).
+// Input waits on serial port wParam (lParam: the bytes waiting, -1 when it hung up). Outside
+// programs (a scanner's driver) may post it to the top window too.
 inline constexpr uint32_t kMsgSerialInput = 35040;
+// A scanned code asks the focused field for its lookup.
+inline constexpr uint32_t kMsgLookupRequest = 35041;
 
 // Answers to WM_GETDLGCODE: which keys a control keeps from dialog navigation.
 inline constexpr uint32_t DLGC_WANTARROWS = 0x0001;

@@ -51,7 +51,8 @@ bool PostReadyWatches(WindowSystem& ws) {
     if (!events) continue;
     // A device that hung up posts once with -1, so that its owner can close it.
     int waiting = -1;
-    if ((events & POLLIN) && ioctl(w.fd, FIONREAD, &waiting) != 0) waiting = 0;
+    if (!(events & (POLLHUP | POLLERR | POLLNVAL)) && ioctl(w.fd, FIONREAD, &waiting) != 0)
+      waiting = 0;
     w.pending = true;
     ws.queue.push_back(Msg{w.hwnd, w.message, w.wparam, waiting, 0});
     posted = true;

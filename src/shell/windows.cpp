@@ -24,6 +24,7 @@
 #include "platform/window.h"
 #include "proc/keywords.h"
 #include "proc/state.h"
+#include "report/devstack.h"
 #include "shell/catalog.h"
 #include "shell/cmdline.h"
 #include "shell/fonts.h"
@@ -220,6 +221,7 @@ void BindWindows() {
   g_shell.hooks.window_depth = WindowDepth;
   g_shell.hooks.close_windows = CloseWindows;
   g_ui.hooks.screen_key = WindowAction;
+  g_ui.serial = &g_devices.ports;  // scanners and serial printers share the port table
   g_proc.hooks.wait_key = WinWaitKey;
   g_proc.hooks.open_with = OpenWith;
   g_proc.hooks.window_command = ProcCommand;

@@ -25,8 +25,6 @@ using namespace platform;
 
 namespace {
 
-// The message a scanner's driver sends to the focused field.
-constexpr uint32_t kMsgLookupRequest = 0x88E1;
 constexpr uint16_t kActLookup = 18;
 
 ScreenStacks& Flags() {

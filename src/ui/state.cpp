@@ -7,12 +7,15 @@ UiState g_ui;
 
 void UiReset() {
   UiHooks hooks = g_ui.hooks;
+  platform::SerialTable* serial = g_ui.serial;
   g_ui = UiState();
   g_ui.hooks = hooks;
+  g_ui.serial = serial;
 }
 
 void UiUnbind() {
   g_ui.hooks = UiHooks();
+  g_ui.serial = nullptr;
 }
 
 namespace {

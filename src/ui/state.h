@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/serial.h"
 #include "platform/system.h"
 #include "ui/cells.h"
 #include "ui/fonts.h"
@@ -60,13 +61,17 @@ struct UiState {
   // The procedures' windows and screen-cursor contexts, and the progress window.
   ProcWinState procwin;
   ProgressState progress;
+  // The engine's serial port table, which a scanner shares with the serial devices; the shell
+  // binds it. Null: no scanner can be opened.
+  platform::SerialTable* serial = nullptr;
 };
 
 extern UiState g_ui;
 
-// Forgets the window system and puts the layer's own defaults back; the hooks stay bound.
+// Forgets the window system and puts the layer's own defaults back; the hooks and the serial
+// port table stay bound.
 void UiReset();
-// Puts the default hooks back.
+// Puts the default hooks back and forgets the serial port table.
 void UiUnbind();
 // Draws on `ws` from now on; its cell becomes the system cell and the current font's cell
 // is applied to it.

@@ -12,6 +12,7 @@
 #include "platform/queue.h"
 #include "platform/window.h"
 #include "ui/keys.h"
+#include "ui/scanner.h"
 #include "ui/state.h"
 
 namespace orv {
@@ -22,8 +23,6 @@ namespace {
 
 // The fixed class names, at kind + 1; an empty entry takes the application's name.
 constexpr Val kKindClasses = ",LnMant,Mant,MantDlg,Grid,Dialogx,DevSel,Progress"_v;
-// The message an outside program (a scanner's driver) posts to the top window.
-constexpr uint32_t kMsgAppAction = 0x88E0;
 
 int ScreenKey(Hwnd h, uint16_t action) {
   if (g_ui.hooks.screen_key) return g_ui.hooks.screen_key(h, action);
@@ -50,7 +49,12 @@ intptr_t CommonProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr
         return 0;
       }
       break;
-    case kMsgAppAction:
+    case kMsgSerialInput:
+      // A scanner port that hung up sends no more codes: it is closed, not read for ever.
+      if (lp == -1 && int(wp) == ScannerPort()) {
+        ScannerStop();
+        return 0;
+      }
       ScreenKey(h, uint16_t(((wp & 0xFF) << 8) | kActAppMessage));
       return 0;
   }
