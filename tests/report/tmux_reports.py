@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_util import screen as capture, wait_for  # noqa: E402
+from tmux_util import screen as capture, send_keys, start, wait_for  # noqa: E402
 
 
 def main():
@@ -37,18 +37,13 @@ def main():
         session = f"orvale-reports-{os.getpid()}"
         command = (f"cd '{datas}' && '{orvale}' /APNAME:DE '/DPATH:{app}/data'; "
                    f"echo $? > '{exit_file}'")
-        env = dict(os.environ)
-        env.pop("ORVALE_SCRIPT", None)
-        subprocess.run(["tmux", "new-session", "-d", "-s", session, "-x", "100", "-y", "30",
-                        command], check=True, env=env)
+        start(session, command)
         try:
             def screen():
                 return capture(session)
 
             def keys(*names):
-                for name in names:
-                    subprocess.run(["tmux", "send-keys", "-t", session, name], check=True)
-                    time.sleep(0.2)
+                send_keys(session, *names)
 
             wait_for("the menu bar", lambda: "Reports" in screen())
             keys("F10", "Right", "Right", "Down")

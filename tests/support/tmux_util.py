@@ -32,6 +32,13 @@ def start(session, command, cols=100, rows=30, **env_extra):
                     command], check=True, env=env)
 
 
+def send_keys(session, *names):
+    """Types the tmux key names one after the other, as a person would, with a short pause."""
+    for name in names:
+        subprocess.run(["tmux", "send-keys", "-t", session, name], check=True)
+        time.sleep(0.2)
+
+
 def find(text, what):
     """The 0-based (column, row) where `what` starts on the screen text."""
     for row, line in enumerate(text.splitlines()):
