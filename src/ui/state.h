@@ -11,7 +11,9 @@
 
 #include "platform/serial.h"
 #include "platform/system.h"
+#include "ui/accept.h"
 #include "ui/cells.h"
+#include "ui/combo.h"
 #include "ui/fonts.h"
 #include "ui/procwin.h"
 #include "ui/progress.h"
@@ -45,6 +47,17 @@ struct UiHooks {
   Status (*output_line)(Val line) = nullptr;
   // A yes/no question with a catalog message's text: true for yes. Null: no.
   bool (*ask)(Val number) = nullptr;
+  // Shows page "file,n" of a help file (F1 on a screen); a missing page is said in a box.
+  // Null: F1 shows nothing.
+  Status (*help_page)(Val reference) = nullptr;
+  // Runs a task command; one whose first word names no task runs as `default_task` ("MantMain")
+  // with the text as its parameters. Null: 163.
+  Status (*run_task)(Val command, Val default_task) = nullptr;
+  // An application's handler of accept kind k, called with the action kind (21 Esc, 25 Ok,
+  // 28 close) while the screen is current; its result replaces the Accept's own (0x18
+  // closes, 0 keeps the screen). Kinds 4 to 7 without one get the engine's own handlers
+  // once the screen is confirmed (ui/acceptrun.h); other kinds without one fail with 163.
+  Status (*accept_handlers[kAcceptKinds])(uint16_t kind, uint16_t action) = {};
 };
 
 struct UiState {
@@ -61,6 +74,8 @@ struct UiState {
   // The procedures' windows and screen-cursor contexts, and the progress window.
   ProcWinState procwin;
   ProgressState progress;
+  // The combo boxes of ComboCreate by slot (null: free).
+  platform::Hwnd combos[kComboSlots];
   // The engine's serial port table, which a scanner shares with the serial devices; the shell
   // binds it. Null: no scanner can be opened.
   platform::SerialTable* serial = nullptr;

@@ -1,6 +1,8 @@
 // The demo's ASK.PRX on the real orvale: a person types three values into the procedure's
 // window, or the INPUT file gives them; either way the procedure writes them to asked.txt,
-// and in batch the OUTPUT file receives the confirmed values.
+// and in batch the OUTPUT file receives the confirmed values. Also the demo's Queries (the
+// short form of AcceptRun running a procedure and a report) and a procedure's MESSAGE,
+// WINMENU and BOUNDS answered by a scripted person.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +42,58 @@ TEST_F(DemoAcceptTest, CancelStopsTheCountingLoop) {
   std::string counted = test::ReadFile(app_ / "datas/counted.txt");
   ASSERT_NE(counted, "<missing>");
   EXPECT_LT(std::stol(counted), 100000) << counted;
+}
+
+TEST_F(DemoAcceptTest, TheCityQueryRunsItsProcedureInBatch) {
+  Put("datas/lote.txt", "PrcExec SEED.PRX\r\nAcceptRun DEASK,2\r\n'Madrid'\r\n");
+  test::Outcome run = Orvale({"/INPUT:lote.txt", "/RUN:'ExpEval X=1'"});
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(test::ReadFile(app_ / "datas/city.txt"), "Customers of Madrid\r\nAlvarez Hardware\r\n");
+}
+
+TEST_F(DemoAcceptTest, TheNameRangeQueryPrintsTheCustomerList) {
+  Put("datas/lote.txt", "PrcExec SEED.PRX\r\n");
+  Put("datas/script.txt", "type B\nkey Enter\ntype D\nclick 3100\n");
+  std::string script = (app_ / "datas/script.txt").string();
+  test::Outcome run = Orvale({"/INPUT:lote.txt", "/RUN:'AcceptRun DEASK,1'"}, script.c_str());
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  std::string list = test::ReadFile(app_ / "datas/custnames.txt");
+  EXPECT_NE(list.find("Berg Tools"), std::string::npos) << list;
+  EXPECT_NE(list.find("Castell Supplies"), std::string::npos) << list;
+  EXPECT_EQ(list.find("Alvarez"), std::string::npos) << list;
+}
+
+TEST_F(DemoAcceptTest, MessageWinMenuAndBoundsAnsweredByAPerson) {
+  Put("data/ASKALL.PRX",
+      "MESSAGE 'Go on?','1'\n"
+      "A=_STAT\n"
+      "WINMENU 'Colour','Red,Green,Blue'\n"
+      "B=_STAT\n"
+      "BOUNDS \"'From:':'A6':LOW${}>=,'To:':'A6':HIGH${}<=\"\n"
+      "MESSAGE 'Done'\n"
+      "R=WRITE('asked.txt';-3;FN$FLDS(A)+'|'+FN$FLDS(B)+'|'+LOW$+'|'+HIGH$+.lf$)\n");
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* written;  // asked.txt afterwards
+  } cases[] = {
+      {"yes, the second button, a range",
+       "answer yes\nclick 1501\ntype a\nkey Enter\ntype m\nclick 3100\nanswer ok\n", "1|2|a|m\r\n"},
+      // No and Esc leave 0 in _STAT, which FN$FLDS writes as nothing.
+      {"no, Esc in the menu, an empty range", "answer no\nkey Esc\nclick 3100\nanswer ok\n",
+       "|||\r\n"},
+      // Esc in BOUNDS cancels: the procedure stops there.
+      {"BOUNDS cancelled", "answer yes\nclick 1500\nkey Esc\n", "<missing>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(app_ / "datas/asked.txt");
+    Put("datas/script.txt", c.script);
+    std::string script = (app_ / "datas/script.txt").string();
+    test::Outcome run = Orvale({"/RUN:'PrcExec ASKALL.PRX'"}, script.c_str());
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(test::ReadFile(app_ / "datas/asked.txt"), c.written) << run.errors;
+  }
 }
 
 }  // namespace
