@@ -1,6 +1,7 @@
 // The AcceptRun task and STATSTEPS.
 #include "ui/acceptrun.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,6 @@
 #include "proc/state.h"
 #include "proc/task.h"
 #include "ui/accept.h"
-#include "ui/controls.h"
 #include "ui/fieldentry.h"
 #include "ui/screenaction.h"
 #include "ui/screenparams.h"

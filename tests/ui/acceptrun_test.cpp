@@ -207,6 +207,30 @@ TEST_F(AcceptRunTest, PopupMenuChoices) {
   EXPECT_EQ(PopupMenu(w, ""_v, nullptr), 0);
 }
 
+TEST_F(AcceptRunTest, PopupPositions) {
+  Layout("FICHA", {"00101Valor:", "10108000006A"});
+  platform::Hwnd w = Window();
+  ASSERT_EQ(Open("FICHA"), 0);
+  ASSERT_EQ(ScreenSetWin(0), 0);
+  ScreenCurrent()->current = 1;
+  platform::Hwnd field = ScreenFieldOf(1)->control;
+  int x = 0, y = 0;
+  platform::ClientOrigin(ws, field, &x, &y);
+  platform::Rect r = platform::ClientRect(ws, field);
+  // The bottom-right corner of the current field's control ...
+  PopupPoint at = PopupAtField();
+  EXPECT_EQ(at.x, x + r.w);
+  EXPECT_EQ(at.y, y + r.h);
+  // ... or the pointer's last press when the menu was asked for with it (key code 4).
+  backend.Add(Script().Press(3, 2));
+  EXPECT_EQ(WinWaitKey(), 0xFFFF) << "the press is no key; the script ends the wait";
+  ASSERT_EQ(SysSet(kSysLastKey, 4), 0);
+  at = PopupAtField();
+  EXPECT_EQ(at.x, 3 * ws.metrics.cell_w);
+  EXPECT_EQ(at.y, 2 * ws.metrics.cell_h);
+  (void)w;
+}
+
 TEST_F(AcceptRunTest, ComboBoxesTakeTheirSlots) {
   platform::Hwnd w = Window();
   std::vector<int> slots;

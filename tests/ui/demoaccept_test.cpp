@@ -63,6 +63,31 @@ TEST_F(DemoAcceptTest, TheNameRangeQueryPrintsTheCustomerList) {
   EXPECT_EQ(list.find("Alvarez"), std::string::npos) << list;
 }
 
+TEST_F(DemoAcceptTest, StatStepsAndTheStepsKindApplyTheLineUpdatesAgain) {
+  // The invoice lines' stock update (option 2 of invoices) applied again over invoice 1001
+  // by STATSTEPS, then over the invoice a person would give, 1002, by AcceptRun's kind 7.
+  Put("data/DESTEPS.PPN",
+      " 1 STEPS$=\"'3,2'\"\r\n 1 RESET$=\"2\"\r\n 1 COND$=\"NUMBER{3}==1001\"\r\n"
+      " 2 ACBOUND$=\"'Invoice:':'N8':NUMBER{3}{}==\"\r\n 2 STEPS$=\"'3,2'\"\r\n"
+      " 2 RESET$=\"2\"\r\n");
+  Put("data/STEPS.PRX",
+      "FILESELECT 'customers;8,items;8,invoices'\n"
+      "STATSTEPS 'DESTEPS,1'\n");
+  Put("data/STOCK.PRX",
+      "FILESELECT 'items'\n"
+      "R=FILEFIND('A1';items;1)\nA#=STOCK{items}\n"
+      "R=FILEFIND('B2';items;1)\nB#=STOCK{items}\n"
+      "R=FILEFIND('C3';items;1)\n"
+      "R=WRITE('stock.txt';-1;FN$FLDS(A#)+'|'+FN$FLDS(B#)+'|'+FN$FLDS(STOCK{items})+.lf$)\n");
+  Put("datas/lote.txt",
+      "PrcExec SEED.PRX\r\nPrcExec STOCK.PRX\r\nPrcExec STEPS.PRX\r\nPrcExec STOCK.PRX\r\n"
+      "AcceptRun DESTEPS,2\r\n'1002'\r\nPrcExec STOCK.PRX\r\n");
+  test::Outcome run = Orvale({"/INPUT:lote.txt", "/RUN:'ExpEval X=1'"});
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(test::ReadFile(app_ / "datas/stock.txt"),
+            "484|280|74\r\n474|280|70\r\n468|260|70\r\n");
+}
+
 TEST_F(DemoAcceptTest, MessageWinMenuAndBoundsAnsweredByAPerson) {
   Put("data/ASKALL.PRX",
       "MESSAGE 'Go on?','1'\n"
