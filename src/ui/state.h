@@ -45,6 +45,10 @@ struct UiHooks {
   Status (*output_line)(Val line) = nullptr;
   // A yes/no question with a catalog message's text: true for yes. Null: no.
   bool (*ask)(Val number) = nullptr;
+  // Runs a field's lookup option (a task command whose task defaults to AcceptRun) for the
+  // current field of the current screen. A maintenance window it opens may hand a record's
+  // code back in *chosen. Null: 163.
+  Status (*lookup)(Val option, std::string* chosen) = nullptr;
 };
 
 struct UiState {
