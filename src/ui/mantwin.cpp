@@ -174,14 +174,18 @@ Status Opened(MantState& state, const MantArgs& args) {
     if (Status st = ScreenBack(v, false); st >= kSerious) return st;
   }
   if (Status st = ScreenSetWin(state.flags)) return st;
+  // Without a record read the window starts a new one: what the buffer holds from an earlier
+  // search is no record of the user's, and leaving it would count as a change.
+  Status last = kOk;
+  DataFile* file = inst->file ? DataFileOpened(inst->file, &last) : nullptr;
+  if (file) last = file->last_status;
+  if (file && last) (void)DataFileMove(inst->file, kMoveBlank);
   Status st = FieldsRefreshRange(
       state.flags & kMantRefresh ? kSourceFile | kSourceAssign : kSourceFile, 1, -1);
   if (st >= kSerious) return st;
   if ((st = ScreenActionSet(MantRoutine, MantFollowRoutine, &state))) return st;
   FilterFields(state, *inst->def);
   CreateBar(state, args.cols);
-  Status last = kOk;
-  if (DataFile* f = inst->file ? DataFileOpened(inst->file, &last) : nullptr) last = f->last_status;
   inst->mode = 0;
   MantSetMode(*inst, last ? 8 : (state.flags & kMantRefresh) ? 3 : 2);
   MantModeLine(*inst, Val());

@@ -103,8 +103,9 @@ def main():
                                       "#{cursor_x} #{cursor_y}"],
                                      capture_output=True, text=True).stdout.split()
                 col, row = int(out[0]), int(out[1])
-                line = screen().splitlines()[row] if row < len(screen().splitlines()) else ""
-                words = line[:col].split()
+                lines = screen().splitlines()
+                head = lines[row][:col + 1] if row < len(lines) else ""
+                words = head[:head.rfind(":") + 1].split()
                 return words[-1] if words else ""
 
             def lookup(code, name):
@@ -177,7 +178,9 @@ def main():
             send("Enter")
             lookup("3", "Castell Supplies")
             field("Customer:", "3")
+            wait_for("the date field", lambda: screen_field() == "Date:", show=screen)
             send("Enter")
+            wait_for("the item field", lambda: screen_field() == "Item:", show=screen)
             os.write(scanner, b"ZZ9")
             lookup("B2", "Nuts")
             field("Item:", "B2")
@@ -204,7 +207,10 @@ def main():
             send("C-End")
             wait_for("the second line saved", lambda: "    1004   2     1" in db("dump", "3").stdout,
                      show=screen)
+            # The next new line shows today's date: leaving it is a change to confirm.
             send("Escape")
+            wait_for("the loss question", shows("Posible perdida"), show=screen)
+            send("s")
             wait_for("search mode", shows("Busqueda"), show=screen)
             send("Escape")
             # Invoices through the generated screen: line 1 of invoice 1001 takes 15 of A1.
@@ -252,8 +258,10 @@ def main():
             if now != int(before[code][60:68]) - taken:
                 sys.exit(f"stock of {code} is {now}, expected {taken} less than\n"
                          f"{before[code]}\n{stock}")
-        lines = [line[:34] for line in db("dump", "3").stdout.splitlines() if "1004" in line[:8]]
-        if lines != ["    1004   1     3        B2        ", "    1004   2     1        C3        "]:
+        # Invoice, line and customer, then the item after the date.
+        lines = [(line[:18], line[26:36].strip()) for line in db("dump", "3").stdout.splitlines()
+                 if line[:8].strip() == "1004"]
+        if lines != [("    1004   1     3", "B2"), ("    1004   2     1", "C3")]:
             sys.exit(f"the new invoice lines are {lines}")
         check = db("check")
         if check.returncode != 0:
