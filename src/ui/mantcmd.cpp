@@ -125,10 +125,12 @@ Status ValuesToRecord(ScreenInst& inst) {
     if (f.edit == kEditReadOnly || f.hidden) continue;
     ScratchScope scope;
     // Only a value that differs from the record's is written: a field whose stored form is
-    // not the file's (a number's decimals) would otherwise count as a change.
+    // not the file's (a number's decimals, 4.2 read as 4.20) would otherwise count as a change.
     Val value = FieldValue(n);
-    Val record = FitToWidth(f.type == 'P' ? 'A' : f.type,
-                            DataFileReadField(inst.file, f.file_field, kCurrent), f.storage);
+    char type = f.type == 'P' ? 'A' : f.type;
+    Val raw = DataFileReadField(inst.file, f.file_field, kCurrent);
+    bool decimals = type >= '1' && type <= '9' && raw.ok() && TextTrim(raw, kTrimBoth).len;
+    Val record = decimals ? DisplayToField(type, raw, f.storage) : FitToWidth(type, raw, f.storage);
     if (record.ok() && ValEq(record, value)) continue;
     if (Status st = DataFileWriteField(inst.file, f.file_field, value); st >= kSerious) return st;
   }
@@ -342,8 +344,8 @@ Status MantFastFind(ScreenInst& inst) {
     if (DictField(inst.file, i, &d) || !d) continue;
     std::string name = DictFieldName(inst.file, i).str();
     if (!list.empty()) list += ',';
-    list += "'" + name + ":':'" + d->type + std::to_string(d->length) + "':" + name +
-            "{}==::_FF" + std::to_string(i) + "$";
+    list += "'" + name + ":':'" + d->type + std::to_string(d->length) + "':" + name + "{}==::_FF" +
+            std::to_string(i) + "$";
   }
   AcceptRequest ask;
   ask.title = g_ui.hooks.message ? g_ui.hooks.message("0096"_v) : Val();

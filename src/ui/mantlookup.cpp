@@ -108,8 +108,8 @@ Status MantFieldMenu(ScreenInst& inst) {
   platform::Rect r = platform::GetWindowRect(ws, f->control);
   int x = 0, y = 0;
   platform::ClientOrigin(ws, parent, &x, &y);
-  uint32_t id = platform::TrackPopupMenu(ws, menu, platform::TPM_RETURNCMD, x + r.x, y + r.y + r.h,
-                                         parent);
+  uint32_t id =
+      platform::TrackPopupMenu(ws, menu, platform::TPM_RETURNCMD, x + r.x, y + r.y + r.h, parent);
   (void)platform::DestroyMenu(ws, menu);
   if (id < kIdPopupFirst || id >= kIdPopupFirst + lookup.options.size()) return kOk;
   return RunOption(inst, ValOf(lookup.options[id - kIdPopupFirst]));
