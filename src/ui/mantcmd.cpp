@@ -18,13 +18,10 @@
 #include "expr/execute.h"
 #include "expr/fieldconv.h"
 #include "expr/sysvars.h"
-#include "expr/varstore.h"
 #include "platform/focus.h"
 #include "platform/messages.h"
-#include "platform/queue.h"
 #include "platform/window.h"
 #include "ui/accept.h"
-#include "ui/controls.h"
 #include "ui/fieldentry.h"
 #include "ui/keys.h"
 #include "ui/mant.h"
@@ -32,7 +29,6 @@
 #include "ui/screenaction.h"
 #include "ui/screenparams.h"
 #include "ui/state.h"
-#include "ui/windows.h"
 
 namespace orv {
 

@@ -52,10 +52,6 @@ Val Message(Val number) {
   return g_ui.hooks.message ? g_ui.hooks.message(number) : Val();
 }
 
-void ShowError(Status st) {
-  if (g_ui.hooks.show_error) g_ui.hooks.show_error(st);
-}
-
 // Alt+1 to Alt+8 press the bar's buttons, Alt+9 the status button and Alt+0 the Ok of a lookup
 // window; every other message goes to the procedure the filter was put in front of.
 intptr_t AltKeys(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp, WndProc under) {
@@ -191,7 +187,8 @@ Status Opened(MantState& state, const MantArgs& args) {
   MantModeLine(*inst, Val());
   if (state.flags & kMantDropLayout) (void)FileDelete(PathWithExt(args.name, "PAN"_v));
   // A scanner that cannot be opened is reported; the records can still be kept by hand.
-  if (Status scan = ScannerStart(state.window, &state.scanner)) ShowError(scan);
+  if (Status scan = ScannerStart(state.window, &state.scanner); scan && g_ui.hooks.show_error)
+    g_ui.hooks.show_error(scan);
   return kOk;
 }
 
