@@ -56,10 +56,10 @@ Val Message(Val number) {
 // window; every other message goes to the procedure the filter was put in front of.
 intptr_t AltKeys(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp, WndProc under) {
   MantState* state = MantStateOf(ScreenCurrent());
-  bool digit = wp >= '1' && wp <= '9' || (wp == '0' && state && state->chosen);
+  bool digit = (wp >= '1' && wp <= '9') || (wp == '0' && state && state->chosen);
   if (msg == WM_SYSKEYDOWN && state && digit) {
-    uint16_t id = wp == '0'   ? kIdOk
-                  : wp == '9' ? kIdStatusButton
+    uint16_t id = wp == '0'   ? uint16_t(kIdOk)
+                  : wp == '9' ? uint16_t(kIdStatusButton)
                               : uint16_t(kIdNavFirst + kBarCommands[wp - '1']);
     // As a click does, the button takes the focus first, so that the field left stores what
     // was typed into it.
