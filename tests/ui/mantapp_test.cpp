@@ -34,6 +34,10 @@ class MantAppTest : public ::testing::Test {
     InvoiceVariant("INVE",
                    ",,'ExpEval _CUSTOMER#=3';'Reorg';'MantMain CUST,1,64,9,1,,,,Customers'");
     InvoiceVariant("INVF", ",,'MantMain CUST,1,64,9,1';0");
+    // An Accept lookup behind the field's check.
+    InvoiceVariant("INVA", ",,'AcceptRun CUST,1,64,9,1'");
+    std::ofstream(root / "DE" / "data" / "INVA.PPN", std::ios::app | std::ios::binary)
+        << "01 ALARM$=\",,'Lookups are closed' OPEN==1\"\r\n";
   }
   void TearDown() override { fs::remove_all(root); }
   // A variant of the invoices' screen whose fields have the lookup options `windows`.
@@ -296,6 +300,15 @@ std::vector<Case> Cases() {
        129,
        {"SINTAXERROR: Reorg", "EDIT id=2002 \"     1\""},
        {},
+       nullptr,
+       {},
+       {}},
+      {"AcceptLookupChecksTheFieldFirst",
+       "ExpEval OPEN=0\r\nMantMain INVA,1,64,12,3",
+       "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey Enter\nanswer ok\n",
+       129,
+       {"Lookups are closed"},
+       {"Captura de Datos"},
        nullptr,
        {},
        {}},
