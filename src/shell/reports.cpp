@@ -20,8 +20,14 @@
 #include "shell/devices.h"
 #include "shell/msgbox.h"
 #include "shell/params.h"
+#include "shell/reportdefine.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
+#include "ui/fieldentry.h"
+#include "ui/limits.h"
+#include "ui/screen.h"
+#include "ui/screenparams.h"
+#include "ui/state.h"
 
 namespace orv {
 namespace {
@@ -55,6 +61,32 @@ struct ShellReport {
       ScratchScope scope;
       Val v = ParameterValue(n, 0);
       return v.ok() ? v.str() : std::string();
+    };
+    // Without a window system only the INPUT file can answer the limits window; when it has
+    // no line left the report ends as if the window were cancelled.
+    env.limits_window = [](std::string_view fields, std::string* condition) -> Status {
+      ScratchScope scope;
+      Status st = LimitsWindow(MessageText("0081"_v), ValOf(std::string(fields)), condition);
+      return st == kFeatureRemoved && !g_ui.ws ? Status(kCancelled) : st;
+    };
+  }
+
+  // The parameters of the current screen instead of the parameter record, and its first
+  // and second values as the default limits.
+  void FromScreen() {
+    env.parameter = [](uint16_t n) {
+      ScreenInst* inst = ScreenCurrent();
+      if (!inst) return std::string();
+      ScratchScope scope;
+      Val v = ScreenParamValue(ValOf(inst->def->params), ParameterName(n));
+      return v.ok() ? TextTrim(v, kTrimBoth).str() : std::string();
+    };
+    env.default_limit = [](int which) {
+      ScreenInst* inst = ScreenCurrent();
+      if (!inst || size_t(which) > inst->def->fields.size()) return std::string();
+      ScratchScope scope;
+      Val v = FieldValue(uint16_t(which));
+      return v.ok() ? TextTrim(v, kTrimBoth).str() : std::string();
     };
   }
 };
@@ -103,6 +135,7 @@ bool PrintsTextFile(ShellReport* r, Val what, Status* st) {
 
 Status ReportCommand(Val what, Val docsets, Val cond, int16_t flags) {
   ShellReport r;
+  if (flags & kReportFromScreen) r.FromScreen();
   Status st;
   if (PrintsTextFile(&r, what, &st)) return st;
   ReportOverrides over;
@@ -125,6 +158,25 @@ Status DocPrintCommand(Val what, Val docsets, Val cond, Val last_key) {
   job.cond = cond.str();
   job.last_key = last_key.str();
   return ReportPrint(&r.env, job);
+}
+
+// A document screen's print after a save (UiHooks::print_document).
+Status PrintDocument(Val doc, Val device, Val docsets, Val last_key) {
+  ShellReport r;
+  DocumentPrint p{doc.str(), device.str(), docsets.str(), last_key.str()};
+  return ReportPrintDocument(&r.env, p);
+}
+
+// The accept kind 5 of an AcceptRun screen (DOCNAME$): the report with the screen's
+// parameters, its first two values the limits. "No hay datos" keeps the screen for other
+// values.
+Status AcceptHandler(int kind) {
+  if (kind != 5) return kDataError;
+  ShellReport r;
+  r.FromScreen();
+  Status st = ReportRun(&r.env, kReportFromScreen | kReportNoLimitsWindow, ReportOverrides{});
+  if (st == kNoData) MessageError(st);
+  return st;
 }
 
 }  // namespace
@@ -191,7 +243,7 @@ Status ReportMenuRun(Val name) {
 
 Status ReportTask(uint32_t code, Val params) {
   params = TextTrim(params, kTrimBoth);
-  if (params.len == 0) return TaskNotProvided();  // the definition's dialogs come later
+  if (params.len == 0) return ReportDefine();
   (void)code;
   return ReportMenuRun(params);
 }
@@ -201,6 +253,8 @@ void BindReports() {
   AppTaskRegister(kTaskReport, ReportTask);
   g_proc.hooks.report = ReportCommand;
   g_proc.hooks.docprint = DocPrintCommand;
+  g_ui.hooks.print_document = PrintDocument;
+  g_ui.hooks.accept_handler = AcceptHandler;
 }
 
 }  // namespace orv

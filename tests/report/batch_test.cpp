@@ -10,56 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "support/orvale_run.h"
+#include "report/demo_batch.h"
 
 namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
-
-class ReportBatchTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/orv-repbatch-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::copy(fs::path(ORVALE_SOURCE_DIR) / "apps/demo", dir_ / "demo", fs::copy_options::recursive);
-    for (const auto& e : fs::directory_iterator(dir_ / "demo/datas"))
-      if (e.path().filename().string().rfind("QX_LANG_", 0) != 0) fs::remove_all(e.path());
-    ASSERT_EQ(Run("PrcExec SEED.PRX").exit_code, 0);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  test::Outcome Run(const std::string& task, const char* answers = nullptr) {
-    return test::RunOrvale(
-        dir_ / "demo/datas",
-        {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(), "/RUN:'" + task + "'"}, answers);
-  }
-  std::string Datas(const std::string& name) { return test::ReadFile(dir_ / "demo/datas" / name); }
-
-  // The customers as orvale-db dumps them: code, name, city and balance per record.
-  std::vector<std::vector<std::string>> Customers() {
-    std::string cmd =
-        std::string(ORVALE_DB) + " --app '" + (dir_ / "demo").string() + "' dump customers";
-    std::vector<std::vector<std::string>> out;
-    FILE* p = popen(cmd.c_str(), "r");
-    char line[512];
-    auto trim = [](std::string s) {
-      s.erase(0, s.find_first_not_of(' '));
-      s.erase(s.find_last_not_of(' ') + 1);
-      return s;
-    };
-    while (p && fgets(line, sizeof line, p)) {
-      std::string r(line);
-      out.push_back({trim(r.substr(0, 6)), trim(r.substr(6, 40)), trim(r.substr(86, 25)),
-                     trim(r.substr(134, 12))});
-    }
-    if (p) pclose(p);
-    return out;
-  }
-
-  fs::path dir_;
-};
 
 TEST_F(ReportBatchTest, AReportMenuRecordWritesItsFileAndExitsZero) {
   test::Outcome run = Run("Report DEreport.ppn,3");
@@ -172,9 +128,9 @@ TEST_F(ReportBatchTest, TheReportsMenuInAScriptedSession) {
                                       nullptr, script.c_str());
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_NE(run.errors.find("| Customers with balances    1\n"), std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find("(6 items) -> Customer list to text\n"), std::string::npos)
+  EXPECT_NE(run.errors.find("(9 items) -> Customer list to text\n"), std::string::npos)
       << run.errors;
-  EXPECT_NE(run.errors.find("(6 items) -> cancelled\n"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("(9 items) -> cancelled\n"), std::string::npos) << run.errors;
   EXPECT_NE(Datas("customers.txt").find("Total balance"), std::string::npos);
 }
 
