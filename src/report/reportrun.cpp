@@ -134,14 +134,19 @@ Status LoadProcedure(const std::string& proc) {
   return ProcLoad(ValOf(proc), &number);
 }
 
+// `limited`: the limits window gave the condition. Its values then select through the
+// condition alone: taken as key values they would miss every numeric key, which holds its
+// number right-aligned.
 Status RunOnce(ReportEnv* env, const ReportOverrides& over, const std::string& tmpl,
-               const std::string& cond) {
+               const std::string& cond, bool limited) {
   ReportJob job;
   uint16_t file = DataFileNumber(0);
   Status open_st;
   if (file && DataFileOpened(file, &open_st)) {
     Limits lim;
-    if (Status st = ReadLimits(env, Param(env, kRepLimits), &lim)) return st;
+    std::string limits = Param(env, kRepLimits);
+    if (Status st = limits.empty() && limited ? Status(0) : ReadLimits(env, limits, &lim))
+      return st;
     std::string index = Param(env, kRepIndex);
     int key = index.empty() ? 1 : TextToInt(ValOf(index));
     ScratchScope scope;
@@ -215,7 +220,7 @@ Status ReportRun(ReportEnv* env, int flags, const ReportOverrides& over) {
       if (!extra.empty())
         run_cond = run_cond.empty() ? extra : "(" + run_cond + ")&&(" + extra + ")";
     }
-    st = RunOnce(env, over, tmpl, run_cond);
+    st = RunOnce(env, over, tmpl, run_cond, window);
     if (!window || st > 2) break;
   }
   return st;

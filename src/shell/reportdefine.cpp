@@ -17,6 +17,7 @@
 #include "core/status.h"
 #include "core/text.h"
 #include "data/dict.h"
+#include "expr/fieldconv.h"
 #include "expr/sysvars.h"
 #include "platform/file_dialog_host.h"
 #include "report/reportdef.h"
@@ -110,12 +111,14 @@ Status AskLimits(uint16_t file, ReportDefinition* def) {
 // 4. The columns: a check box per field, all checked at first.
 Status AskColumns(uint16_t file, std::string* columns) {
   const FileDef& f = DictFile(file);
+  ScratchScope scope;
+  // A check box starts with the word for yes, as a person would type it.
+  std::string yes = TextTrim(FieldToDisplay('L', "1"_v, 1), kTrimBoth).str();
   std::string list;
   for (size_t i = 0; i < f.fields.size(); ++i)
-    list += (i ? ",'" : "'") + f.fields[i].name + ":':'L1'::1";
+    list += (i ? ",'" : "'") + f.fields[i].name + ":':'L1'::'" + yes + "'";
   bool boxes = SysTestBits(kSysAuxStat, kAuxCheckBoxes);
   if (Status st = SysSetBits(kSysAuxStat, kAuxCheckBoxes, true)) return st;
-  ScratchScope scope;
   Status st = Ask(MessageText("0096"_v), list);
   (void)SysSetBits(kSysAuxStat, kAuxCheckBoxes, boxes);  // as it was before the dialog
   if (st) return st;
@@ -176,9 +179,10 @@ Status Define() {
 
 Status ReportDefine() {
   Status st = Define();
-  // Cancelling a dialog ends the definition without a word.
+  // Cancelling a dialog ends the definition without a word; an error is the task's, shown
+  // by whoever ran it.
   if (st == kCancelled) return kOk;
-  MessageError(st);
+  if (st < kSerious) MessageError(st);
   return st;
 }
 

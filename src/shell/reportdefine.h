@@ -8,9 +8,9 @@
 
 namespace orv {
 
-// Runs the definition's dialogs and writes the report; the outcome is shown in a box
-// ("0005" when it was written). 0 when written or cancelled at any dialog; otherwise the
-// status, e.g. 165 when the title names a report already.
+// Runs the definition's dialogs and writes the report, then shows "0005" in a box. 0 when
+// written or cancelled at any dialog; otherwise the status (165 when the title names a
+// report already), which the task's caller shows.
 Status ReportDefine();
 
 }  // namespace orv

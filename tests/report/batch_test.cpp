@@ -140,5 +140,55 @@ TEST_F(ReportBatchTest, AMissingReportMenuSaysSoAndEndsWell) {
   EXPECT_FALSE(run.errors.empty());
 }
 
+// The Report task without parameters defines a report as a person does: its title, the
+// customers file, CODE as a range, the columns but the address, phone and date, and a new
+// template file. The report menu gets the title and the record; the report then runs with
+// the limits typed in its limits window.
+TEST_F(ReportBatchTest, APersonDefinesAReportThatThenRuns) {
+  fs::path script = dir_ / "define.script";
+  std::ofstream(script) << "type Sales by city\nkey Enter\nkey Enter\ntype L\nclick 3100\n"
+                           "click 2002\nclick 2004\nclick 2005\nclick 3100\n"
+                           "click 1103\ntype SALES.PDC\nclick 1\nanswer ok\n";
+  std::vector<std::string> args = {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(),
+                                   "/RUN:'Report'"};
+  test::Outcome run = test::RunOrvale(dir_ / "demo/datas", args, nullptr, script.c_str());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.errors.find("-> customers"), std::string::npos) << run.errors;
+  std::string menu = test::ReadFile(dir_ / "demo/data/DEreport.ppn");
+  EXPECT_NE(menu.find("'Invoice to text','Sales by city'\"\r\n"), std::string::npos) << menu;
+  std::string record =
+      "10 FD$=\"Sales by city\"\r\n"
+      "10 ACBOUND$=\"'CODE (From):':'N6':CODE{}>=,'CODE (To):':'N6':CODE{}<=\"\r\n"
+      "10 OPEN$=\"customers\"\r\n10 INDEX%=1\r\n";
+  EXPECT_NE(menu.find(record), std::string::npos) << menu;
+  EXPECT_NE(menu.find("10 DEVICE$=\" /WD=132\""), std::string::npos) << menu;
+  std::string tmpl = Datas("SALES.PDC");
+  EXPECT_NE(tmpl.find(" 8 23N6|A40|A25|212" + std::string(23, ' ') +
+                      "\x19"
+                      "CODE{1},NAME{1},CITY{1},BALANCE{1}"),
+            std::string::npos)
+      << tmpl;
+
+  // The same title again is refused and changes nothing.
+  run = test::RunOrvale(dir_ / "demo/datas", args, nullptr, script.c_str());
+  EXPECT_EQ(run.exit_code, 165) << run.errors;
+  EXPECT_NE(run.errors.find("Fichero Existente: 'Sales by city'"), std::string::npos) << run.errors;
+  EXPECT_EQ(test::ReadFile(dir_ / "demo/data/DEreport.ppn"), menu);
+
+  // Run on a text file (the device a person would choose), customers 2 to 3.
+  size_t at = menu.find("10 DEVICE$=\" /WD=132\"");
+  menu.replace(at, 22, "10 DEVICE$=\"sales.txt /WD=132\"");
+  std::ofstream(dir_ / "demo/data/DEreport.ppn", std::ios::binary) << menu;
+  std::ofstream(dir_ / "demo/datas/batch.txt") << "Report DEreport.ppn,10\r\n'2','3'\r\n";
+  run =
+      test::RunOrvale(dir_ / "demo/datas", {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(),
+                                            "/INPUT:batch.txt", "/RUN:'ExpEval X=1'"});
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::string sales = Datas("sales.txt");
+  EXPECT_EQ(sales.find("Alvarez"), std::string::npos) << sales;
+  EXPECT_NE(sales.find("     2 Berg Tools"), std::string::npos) << sales;
+  EXPECT_NE(sales.find("     3 Castell Supplies"), std::string::npos) << sales;
+}
+
 }  // namespace
 }  // namespace orv
