@@ -190,5 +190,29 @@ TEST_F(ReportBatchTest, APersonDefinesAReportThatThenRuns) {
   EXPECT_NE(sales.find("     3 Castell Supplies"), std::string::npos) << sales;
 }
 
+// An Accept screen whose parameters name a template (accept kind 5) prints that report with
+// its own parameters when confirmed: the invoice whose number a person types.
+TEST_F(ReportBatchTest, AnAcceptScreenWithDocNamePrintsItsReport) {
+  std::ofstream(dir_ / "demo/data/INVPRINT.PAN")
+      << "\"0100101<?>Print an invoice\"\r\n\"0100203Invoice:\"\r\n\"0110212000108N\"\r\n";
+  std::ofstream(dir_ / "demo/data/INVPRINT.PPN")
+      << "01 FD$=\"INVNO$\"\r\n01 DOCNAME$=\"INVOICE.PDC\"\r\n"
+      << "01 DEVICE$=\"invoice.txt,LP:66\"\r\n01 OPEN$=\"customers,items,invoices\"\r\n"
+      << "01 LIMITS$=\"'',''\"\r\n01 COND$=\"NUMBER{}==FN#VALN(INVNO$)\"\r\n";
+  fs::path script = dir_ / "print.script";
+  // 999 has no invoice: "No data" keeps the screen for another number.
+  std::ofstream(script) << "type 999\nkey Enter\nanswer ok\nkey Ctrl+A\ntype 1003\nkey Enter\n";
+  test::Outcome run = test::RunOrvale(
+      dir_ / "demo/datas",
+      {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(), "/RUN:'AcceptRun INVPRINT,1,40,4'"},
+      nullptr, script.c_str());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.errors.find("No hay datos"), std::string::npos) << run.errors;
+  std::string text = Datas("invoice.txt");
+  EXPECT_NE(text.find("Invoice:      1003\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("1001"), std::string::npos) << text;
+  EXPECT_NE(text.find("C3         Hinge"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace orv
