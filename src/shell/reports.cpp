@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/list.h"
 #include "core/pathkeys.h"
+#include "core/paths.h"
 #include "core/scratch.h"
 #include "core/slots.h"
 #include "core/status.h"
@@ -27,6 +28,7 @@
 #include "ui/limits.h"
 #include "ui/screen.h"
 #include "ui/screenparams.h"
+#include "ui/screenrun.h"
 #include "ui/state.h"
 
 namespace orv {
@@ -64,12 +66,17 @@ struct ShellReport {
     };
     // Without a window system only the INPUT file can answer the limits window; when it has
     // no line left the report ends as if the window were cancelled.
-    env.limits_window = [](std::string_view fields, std::string* condition) -> Status {
+    env.limits_window = [this](std::string_view fields, std::string* condition) -> Status {
       ScratchScope scope;
-      Status st = LimitsWindow(MessageText("0081"_v), ValOf(std::string(fields)), condition);
+      Val title = limits_title.empty() ? MessageText("0081"_v) : ValOf(limits_title);
+      Status st = LimitsWindow(title, ValOf(std::string(fields)), condition);
       return st == kFeatureRemoved && !g_ui.ws ? Status(kCancelled) : st;
     };
   }
+  ShellReport(const ShellReport&) = delete;
+  ShellReport& operator=(const ShellReport&) = delete;
+
+  std::string limits_title;  // empty: "0081"
 
   // The parameters of the current screen instead of the parameter record, and its first
   // and second values as the default limits.
@@ -239,6 +246,27 @@ Status ReportMenuRun(Val name) {
     if (st >= kSerious) return st;
     if (st == kNoData) MessageError(st);  // "No hay datos": nothing in the limits
   }
+}
+
+Status AcceptReportTask(Val params) {
+  ScratchScope scope;
+  Val name = TextTrim(ListField(ListField(params, ',', 1), ';', 1), kTrimBoth);
+  Val number = TextTrim(ListField(params, ',', 2), kTrimBoth);
+  int32_t record = number.len ? TextToInt(number) : 1;
+  Val file = PathWithExt(name, "PPN"_v);
+  if (!name.len || ParamRecordOpen(file, 1, record) == kNone)
+    return ErrReport(kFileNotFound, file, false);
+  Status st;
+  if (AcceptKind(ParamRecord()) != 5 || RecordValue("ACBOUND$"_v).len == 0) {
+    st = ErrReport(kDataError, "ACCEPT_PRC%"_v, false);
+  } else {
+    ShellReport r;
+    r.limits_title = RecordValue("WINNAME$"_v).str();
+    st = ReportRun(&r.env, 0, ReportOverrides{});
+    if (st == kNoData) MessageError(st);
+  }
+  (void)ParamRecordClose();  // the record opened above
+  return st;
 }
 
 Status ReportTask(uint32_t code, Val params) {

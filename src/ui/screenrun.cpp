@@ -50,19 +50,6 @@ Status Confirm() {
   return kOk;
 }
 
-// The accept kind a screen's parameters ask for: ACCEPT_PRC% when given and not 0, else
-// STEPS$ 7, PRCNAME$ 6, DOCNAME$ 5, PARM_FILE$ 4, the first that is present; 0 for none.
-int AcceptKind(Val params) {
-  ScratchScope scope;
-  int kind = int(TextToInt(TextTrim(ScreenParamValue(params, "ACCEPT_PRC%"_v), kTrimBoth)));
-  if (kind) return kind;
-  const std::pair<Val, int> kinds[] = {
-      {"STEPS$"_v, 7}, {"PRCNAME$"_v, 6}, {"DOCNAME$"_v, 5}, {"PARM_FILE$"_v, 4}};
-  for (const auto& [name, k] : kinds)
-    if (TextTrim(ScreenParamValue(params, name), kTrimBoth).len) return k;
-  return 0;
-}
-
 // After the values are taken: the application handler of the screen's accept kind. True when
 // the screen closes; *st the status that ends it.
 bool Handled(Status* st) {
@@ -100,12 +87,23 @@ Status RunAction(uint16_t action, void* data) {
     if (Status st = Confirm()) return st;
     Status st;
     if (!Handled(&st)) return kOk;  // the handler keeps the screen for another try
-    return st ? st : Finish(run, kOk);
+    return Finish(run, st);
   }
   return r == kDataError ? Status(kOk) : r;
 }
 
 }  // namespace
+
+int AcceptKind(Val params) {
+  ScratchScope scope;
+  int kind = int(TextToInt(TextTrim(ScreenParamValue(params, "ACCEPT_PRC%"_v), kTrimBoth)));
+  if (kind) return kind;
+  const std::pair<Val, int> kinds[] = {
+      {"STEPS$"_v, 7}, {"PRCNAME$"_v, 6}, {"DOCNAME$"_v, 5}, {"PARM_FILE$"_v, 4}};
+  for (const auto& [name, k] : kinds)
+    if (TextTrim(ScreenParamValue(params, name), kTrimBoth).len) return k;
+  return 0;
+}
 
 Status ScreenRun(const ScreenOpenArgs& args) {
   if (!g_ui.ws) return kFeatureRemoved;

@@ -214,5 +214,29 @@ TEST_F(ReportBatchTest, AnAcceptScreenWithDocNamePrintsItsReport) {
   EXPECT_NE(text.find("C3         Hinge"), std::string::npos) << text;
 }
 
+// The short form of AcceptRun: a parameter record with ACBOUND$ and DOCNAME$ asks the limits
+// in a window titled WINNAME$ (answered by the INPUT file) and prints the report; a record
+// that asks for no report is refused naming ACCEPT_PRC%.
+TEST_F(ReportBatchTest, AcceptRunsShortFormAsksTheLimitsAndPrints) {
+  std::ofstream(dir_ / "demo/data/INVLIM.PPN")
+      << "01 WINNAME$=\"Which invoice\"\r\n01 ACBOUND$=\"'Invoice:':'N8':NUMBER{}==\"\r\n"
+      << "01 DOCNAME$=\"INVOICE.PDC\"\r\n01 DEVICE$=\"invoice.txt,LP:66\"\r\n"
+      << "01 OPEN$=\"customers,items,invoices\"\r\n01 LIMITS$=\"'',''\"\r\n"
+      << "02 WINNAME$=\"Nothing\"\r\n02 ACBOUND$=\"'X:':'A1'\"\r\n";
+  std::ofstream(dir_ / "demo/datas/batch.txt") << "AcceptRun INVLIM,1\r\n'1001'\r\n";
+  std::vector<std::string> args = {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(),
+                                   "/INPUT:batch.txt", "/RUN:'ExpEval X=1'"};
+  test::Outcome run = test::RunOrvale(dir_ / "demo/datas", args);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::string text = Datas("invoice.txt");
+  EXPECT_NE(text.find("Invoice:      1001\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("1002"), std::string::npos) << text;
+
+  std::ofstream(dir_ / "demo/datas/batch.txt") << "AcceptRun INVLIM,2\r\n";
+  run = test::RunOrvale(dir_ / "demo/datas", args);
+  EXPECT_EQ(run.exit_code, 163) << run.errors;
+  EXPECT_NE(run.errors.find("ACCEPT_PRC%"), std::string::npos) << run.errors;
+}
+
 }  // namespace
 }  // namespace orv
