@@ -49,6 +49,18 @@ struct UiHooks {
   // current field of the current screen. A maintenance window it opens may hand a record's
   // code back in *chosen. Null: 163.
   Status (*lookup)(Val option, std::string* chosen) = nullptr;
+  // Prints one document from the current record of the current data file through the
+  // report engine: `doc` the template (DOC$, ";PROC.PRX" allowed after it), `device` a device
+  // string with "," for " /" (empty: asked), `docsets` DOCSETS$, `last_key` the document's
+  // key value (empty: the current record's key). The status of the printing; 122 when the
+  // user cancelled. Null: 163, nothing can print.
+  Status (*print_document)(Val doc, Val device, Val docsets, Val last_key) = nullptr;
+  // The application handler of an accept kind (5: DOCNAME$, a report printed with the
+  // screen's parameters), called when an AcceptRun screen that asks for one is confirmed,
+  // with the screen still current: 0 closes the screen, 163 when there is no handler for the
+  // kind (the screen closes as confirmed), another status below 128 keeps the screen open, a
+  // status of 128 or more ends it with that status. Null: no handlers.
+  Status (*accept_handler)(int kind) = nullptr;
 };
 
 struct UiState {
