@@ -43,7 +43,8 @@ struct UiHooks {
   Val (*message)(Val number) = nullptr;
   // Appends a line to the program's OUTPUT file (the command-line option). Null: no file.
   Status (*output_line)(Val line) = nullptr;
-  // A yes/no question with a catalog message's text: true for yes. Null: no.
+  // A yes/no question with a catalog message's text (`number` "0097"; any other text is
+  // asked as it stands): true for yes. Null: no.
   bool (*ask)(Val number) = nullptr;
   // Runs a field's lookup option (a task command whose task defaults to AcceptRun) for the
   // current field of the current screen. A maintenance window it opens may hand a record's
