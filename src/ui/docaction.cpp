@@ -238,6 +238,10 @@ Status MovsActionWin(uint16_t action) {
     case kActLoadLine:
       r = inst->mode == 4 ? DocLineMove(*inst, action) : MovsAction(action);
       break;
+    case kActLinesEnd:
+      // Ctrl+End ends the document: it is saved from the header or the lines alike.
+      r = inst->mode >= 3 ? DocSave(*inst) : kOk;
+      break;
     case kActTypeBox:
     case kActTypeBoxClose:
     case kActComboChosen:
@@ -245,6 +249,7 @@ Status MovsActionWin(uint16_t action) {
       break;
     case kActEnterLines:
       (void)SysSetBits(kSysScrStat, kScrInLines, true);
+      (void)SysSetBits(kSysScrStat, kScrWrapped, false);
       r = DocLineMove(*inst, kActLoadLine);
       break;
     case kActLeaveLines:
@@ -316,7 +321,9 @@ int32_t MovsFollow(uint8_t before, uint8_t after, uint16_t action) {
       if (before == 2 && action != kActLoad && action != kActEnterLines && !in_lines) {
         next = kActLoad;
       } else if (before == 4 || action == kActEnterLines) {
-        if (SysTestBits(kSysScrStat, kScrWrapped)) {
+        // Only a step between fields wraps; a bit left by another is no wrap.
+        bool step = action == kActNext || action == kActBack;
+        if (SysTestBits(kSysScrStat, kScrWrapped) && step) {
           (void)SysSetBits(kSysScrStat, kScrWrapped, false);
           bool first = inst && inst->def->bounds_first &&
                        inst->current == FieldStep(uint16_t(inst->def->bounds_first - 1u), 1);

@@ -68,6 +68,13 @@ void Focus(ScreenInst& inst, uint16_t n) {
   }
 }
 
+// Mode 2 with the focus on the first key field.
+void SearchMode(ScreenInst& inst) {
+  inst.mode = 2;
+  std::vector<uint16_t> keys = MantKeyFields(inst, 0);
+  if (!keys.empty()) Focus(inst, keys.front());
+}
+
 // The header fields' values, to tell later whether the user changed them.
 std::string HeaderImage(const ScreenInst& inst) {
   std::string out;
@@ -223,7 +230,7 @@ Status DocLoad(ScreenInst& inst) {
   Val key = DocumentKey(-1);
   if (Status st = ValCheck(key)) return Outcome(st);
   if (!TextTrim(key, kTrimBoth).len) {
-    MantSetMode(inst, 2);
+    SearchMode(inst);
     return kEndOfFile;
   }
   Status st = DocPhase(inst, kPhaseLoad);
@@ -279,7 +286,7 @@ Status DocConfirmLoss(ScreenInst& inst) {
 
 Status DocSave(ScreenInst& inst) {
   DocState* doc = DocStateOf(&inst);
-  if (!doc || !(inst.flags & kDocLoaded)) return kNoData;
+  if (!doc || !(inst.flags & kDocOpen)) return kNoData;
   if (Status st = DocLineStore(inst); st >= kSerious) return Outcome(st);
   if (doc->doc_mode == kDocNavigation) return kOk;
   if ((inst.flags & kDocReadOnly) && DocChanged(inst)) {
@@ -302,7 +309,7 @@ Status DocSave(ScreenInst& inst) {
 }
 
 Status DocDelete(ScreenInst& inst) {
-  if (inst.mode < 3 || !(inst.flags & kDocLoaded)) return kNoData;
+  if (inst.mode < 3 || !(inst.flags & kDocOpen)) return kNoData;
   if (!MantTell("0025"_v, 0, true)) return kOk;
   if (DocPhase(inst, kPhaseDelete) >= kCancelled) return kOk;
   ScratchScope scope;
@@ -330,10 +337,7 @@ Status DocClear(ScreenInst& inst) {
     if ((st = Execute(on_read))) return Outcome(st);
   doc->header = HeaderImage(inst);
   DocGridDraw(*doc);
-  inst.mode = 0;
-  MantSetMode(inst, 2);
-  std::vector<uint16_t> keys = MantKeyFields(inst, 0);
-  if (!keys.empty()) Focus(inst, keys.front());
+  SearchMode(inst);
   return kOk;
 }
 

@@ -18,7 +18,8 @@ namespace orv {
 // Instance flags of a document screen.
 enum : uint8_t {
   kDocPrint = 0x01,     // print the document when it is saved
-  kDocLoaded = 0x06,    // a document was read
+  kDocLoaded = 0x06,    // a document was read; clearing it keeps 0x02 ...
+  kDocOpen = 0x04,      // ... so that this bit tells whether one is on the screen
   kDocReadOnly = 0x20,  // VOIDMODE% bit 0x400: it may not be saved
 };
 

@@ -308,7 +308,7 @@ void DocModeLine(ScreenInst& inst) {
   if (doc->doc_mode == kDocNavigation)
     status = item(doc->lines.flags & 0x04 ? 11 : 10);
   else
-    status = ValJoin(item(!(inst.flags & kDocLoaded)     ? 8
+    status = ValJoin(item(!(inst.flags & kDocOpen)     ? 8
                           : (inst.flags & kDocReadOnly) ? 14
                                                          : 9),
                      "/"_v, item(inst.flags & kDocPrint ? 13 : 12));
@@ -319,7 +319,7 @@ void DocModeLine(ScreenInst& inst) {
   // The buttons by the mode's masks and what the screen offers.
   Status last = kOk;
   if (DataFile* f = inst.file ? DataFileOpened(inst.file, &last) : nullptr) last = f->last_status;
-  bool loaded = inst.flags & kDocLoaded;
+  bool loaded = inst.flags & kDocOpen;
   for (uint16_t i = 0; i < kBarSize; ++i) {
     uint16_t k = kBarCommands[i], mask = kBarMasks[i];
     if ((k == 7 && !Param(inst, "FASTFIND$"_v).len) || (k == 14 && !Param(inst, "LOAD_IMPORT$"_v).len) ||

@@ -230,9 +230,17 @@ int FieldStep(uint16_t from, int direction) {
   bool inside = def.bounds_first && from >= def.bounds_first && from <= def.bounds_last;
   uint16_t lo = 1, hi = uint16_t(def.fields.size());
   if (inside) {
-    lo = def.fields[def.bounds_first - 1u].edit;
-    hi = def.fields[def.bounds_last - 1u].edit;
-    if (lo > hi) std::swap(lo, hi);
+    // The tab orders of the area's editable fields: its first or last field may be
+    // read-only (edit mode 0), which is no bound.
+    lo = 0x7FFF;
+    hi = 1;
+    for (uint16_t n = def.bounds_first; n <= def.bounds_last; ++n) {
+      int16_t e = def.fields[n - 1u].edit;
+      if (e <= 0 || def.fields[n - 1u].hidden) continue;
+      lo = std::min<uint16_t>(lo, uint16_t(e));
+      hi = std::max<uint16_t>(hi, uint16_t(e));
+    }
+    if (lo > hi) return -1;
   } else {
     hi = 0x7FFF;
   }

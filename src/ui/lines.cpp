@@ -248,7 +248,10 @@ Status LineToFields(LinesTable* t) {
     if (!fresh)
       value = LinesCell(*t, -1, uint16_t(&c - t->columns.data() + 1));
     else if (c.kind == LinesColumn::kLinesField)
-      value = FilledByAnother(def, c.field) ? ""_v : FieldSource(kSourceAssign, c.field);
+      // A field without ASSIGN$ starts empty: it keeps nothing of the line shown before.
+      value = FilledByAnother(def, c.field) || !def.fields[c.field - 1u].assign.len
+                  ? ""_v
+                  : FieldSource(kSourceAssign, c.field);
     else
       value = AssignValue(c);
     if (Status st = ValCheck(value)) return st;

@@ -7,7 +7,7 @@ documents as a person does.
 Invoices opens from the Files menu. Invoice 2001 is typed in: customer 2, a date and three
 lines (items A1, B2 and C3 with their quantities), and saved with Ctrl+End. It is opened again
 by its number: the quantity of its second line becomes 9, its third line is deleted with F8,
-and it is saved again. Invoice 1002 is opened and deleted with F10 and "s". Then orvale-db
+and it is saved again. Invoice 1002 is opened and deleted with Alt+7 (Anular Doc.) and "s". Then orvale-db
 dump shows exactly the expected header and line records, each item's stock and each customer's
 balance equal the seed's less (plus) the sums of the remaining lines, and orvale-db check
 passes. A missing tmux fails the check.
@@ -137,7 +137,7 @@ def main():
             # Another invoice deleted.
             number("1002")
             wait_for("invoice 1002 read", shows("Modificaci"), show=screen)
-            send("F10")
+            send("M-7")
             wait_for("the delete question", shows("Anular Registro"), show=screen)
             send("s")
             wait_for("invoice 1002 gone",

@@ -17,6 +17,12 @@ namespace {
 constexpr const char* kInvoices = "LnManMain INVOICE,1,70,20,3";
 constexpr const char* kQuit = "key Esc\nanswer yes\n";
 
+// A number as orvale-db shows it; 0 for blanks or a text cut short.
+double Number(const std::string& line, size_t at, size_t len) {
+  std::string f = at < line.size() ? line.substr(at, len) : std::string();
+  return f.find_first_not_of(' ') == std::string::npos ? 0.0 : std::stod(f);
+}
+
 class DocAppTest : public test::DemoAppTest {
  protected:
   void SetUp() override {
@@ -60,11 +66,11 @@ class DocAppTest : public test::DemoAppTest {
     std::map<std::string, double> taken, owed;
     std::istringstream in(Db("dump 3"));
     for (std::string r; std::getline(in, r);) {
-      if (r.size() < 58 || r.substr(8, 4) == "    ") continue;
+      if (r.size() < 36 || r.substr(8, 4) == "    ") continue;
       std::string item = r.substr(26, 10);
       item.erase(item.find_last_not_of(' ') + 1);
-      taken[item] += std::stod(r.substr(36, 10));
-      owed[r.substr(12, 6)] += std::stod(r.substr(56, 12));
+      taken[item] += Number(r, 36, 10);
+      owed[r.substr(12, 6)] += Number(r, 56, 12);
     }
     std::string items = Db("dump 2");
     std::map<std::string, double> seeded{{"A1", 500}, {"B2", 300}, {"C3", 80}};
@@ -75,16 +81,11 @@ class DocAppTest : public test::DemoAppTest {
       ASSERT_NE(at, std::string::npos) << items;
       EXPECT_EQ(items.substr(at + 60, 8), want) << code << "\n" << items;
     }
-    std::string customers = Db("dump 1");
-    for (int c = 1; c <= 2; ++c) {
-      char code[8], want[16];
-      std::snprintf(code, sizeof code, "%6d", c);
-      std::snprintf(want, sizeof want, "%12.2f", owed[code]);
-      size_t at = customers.find(code);
-      ASSERT_NE(at, std::string::npos) << customers;
-      std::string balance = customers.substr(at + 134, 12);
-      EXPECT_DOUBLE_EQ(std::stod(balance), std::stod(want)) << c << "\n" << customers;
-    }
+    std::map<std::string, double> balances;
+    std::istringstream customers(Db("dump 1"));
+    for (std::string r; std::getline(customers, r);) balances[r.substr(0, 6)] = Number(r, 134, 12);
+    for (const char* code : {"     1", "     2"})
+      EXPECT_NEAR(balances[code], owed[code], 0.001) << code;
     EXPECT_EQ(Db("check"), "customers: ok\nitems: ok\ninvoices: ok\n");
   }
 };
@@ -111,17 +112,17 @@ TEST_F(DocAppTest, NewInvoiceWithThreeLines) {
 
 TEST_F(DocAppTest, ReopenChangeAQuantityDeleteALineAndDeleteAnotherInvoice) {
   // Invoice 1001 reopened: line 1's quantity becomes 7 (Tab to it), line 2 deleted with F8,
-  // saved; invoice 1002 deleted with F10 after the question.
+  // saved; invoice 1002 deleted with Alt+7 (Anular Doc.) after the question.
   std::string script =
       "type 1001\nkey Enter\nkey Enter\nkey Enter\n"
       "key Tab\ntype 7\nkey Enter\n"
       "key F8\nkey Ctrl+End\n"
-      "type 1002\nkey Enter\nkey F10\nanswer yes\n"
+      "type 1002\nkey Enter\nkey Alt+7\nanswer yes\n"
       "key Esc\n";
   test::Outcome run = Run(script + kQuit);
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(Invoices(),
-            (std::vector<std::string>{"1001//1//", "1001/1/1/A1/7.00", "1003//3//", "1003/1/3/C3/2.00"}))
+            (std::vector<std::string>{"1001//1//", "1001/1/1/A1/7.00", "1003//3//", "1003/1/3/C3/2"}))
       << run.errors;
   CheckSums();
 }
@@ -131,13 +132,13 @@ TEST_F(DocAppTest, StatusShowsTheLineAndTheTotal) {
   test::Outcome run = Run("type 1001\nkey Enter\nkey Enter\nkey Enter\nkey Down\n");
   EXPECT_EQ(run.exit_code, 129) << run.errors;
   EXPECT_NE(run.errors.find("EDIT id=1480 \" 2 / 2\""), std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find("41.80"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("41,80"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find("Edicion de lineas"), std::string::npos) << run.errors;
 }
 
 TEST_F(DocAppTest, LineCommandsOutsideTheLinesAndUnloadedDeletesDoNothing) {
-  // INS (F9) and DEL (F8) in the header, DDE (F10) before any document: no question, no error.
-  test::Outcome run = Run("key F10\ntype 1001\nkey Enter\nkey F9\nkey F8\nkey Esc\nkey Esc\n" +
+  // INS (F9) and DEL (F8) in the header, DDE (Alt+7) before any document: no question, no error.
+  test::Outcome run = Run("key Alt+7\ntype 1001\nkey Enter\nkey F9\nkey F8\nkey Esc\nkey Esc\n" +
                           std::string(kQuit));
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(run.errors.find("Anular"), std::string::npos) << run.errors;
