@@ -249,8 +249,14 @@ Status DocLoad(ScreenInst& inst) {
     if (Status r = FieldsRefreshRange(kSourceAssign, inst.current, before_lines); r >= kSerious)
       return Outcome(r);
   }
+  Status header = st;
   st = DocumentReadLines(&doc->lines);
   if (st >= kSerious) return Outcome(st);
+  // Lines without a header record carry the header's fields themselves (the record buffer
+  // holds the last line read): the header is shown from them, so that a save keeps them.
+  if (header && doc->lines.in_use)
+    if (Status r = FieldsRefreshRange(kRefreshShown & ~kStoreRecord, 1, before_lines); r >= kSerious)
+      return Outcome(r);
   if (inst.def->bounds_last)
     if (Status r = FieldsRefreshRange(kSourceFile | kSourceAssign, uint16_t(inst.def->bounds_last + 1), -1);
         r >= kSerious)

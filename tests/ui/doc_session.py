@@ -156,9 +156,9 @@ def main():
         if code != "0":
             sys.exit(f"orvale ended with {code}")
         records = invoices(db("dump", "3").stdout)
+        # The seed's invoices have no header record; the one saved here has.
         expected = [
-            (1001, "", 1, "", 0.0, 0.0), (1001, "1", 1, "A1", 10.0, 25.0),
-            (1001, "2", 1, "C3", 4.0, 16.8), (1003, "", 3, "", 0.0, 0.0),
+            (1001, "1", 1, "A1", 10.0, 25.0), (1001, "2", 1, "C3", 4.0, 16.8),
             (1003, "1", 3, "C3", 2.0, 8.4), (2001, "", 2, "", 0.0, 0.0),
             (2001, "1", 2, "A1", 5.0, 12.5), (2001, "2", 2, "B2", 9.0, 15.75),
         ]

@@ -103,7 +103,7 @@ TEST_F(DocAppTest, NewInvoiceWithThreeLines) {
   test::Outcome run = Run(kNewInvoice + "key Esc\n" + kQuit);
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   std::vector<std::string> all = Invoices();
-  std::vector<std::string> doc(all.begin() + 8, all.end());
+  std::vector<std::string> doc(all.begin() + 5, all.end());
   EXPECT_EQ(doc, (std::vector<std::string>{"2001//2//", "2001/1/2/A1/5.00", "2001/2/2/B2/3.00",
                                            "2001/3/2/C3/2.00"}))
       << run.errors;
@@ -122,7 +122,7 @@ TEST_F(DocAppTest, ReopenChangeAQuantityDeleteALineAndDeleteAnotherInvoice) {
   test::Outcome run = Run(script + kQuit);
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(Invoices(),
-            (std::vector<std::string>{"1001//1//", "1001/1/1/A1/7.00", "1003//3//", "1003/1/3/C3/2"}))
+            (std::vector<std::string>{"1001//1//", "1001/1/1/A1/7.00", "1003/1/3/C3/2"}))
       << run.errors;
   CheckSums();
 }
@@ -143,7 +143,7 @@ TEST_F(DocAppTest, LineCommandsOutsideTheLinesAndUnloadedDeletesDoNothing) {
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(run.errors.find("Anular"), std::string::npos) << run.errors;
   EXPECT_EQ(run.errors.find("Error"), std::string::npos) << run.errors;
-  EXPECT_EQ(Invoices().size(), 8u);
+  EXPECT_EQ(Invoices().size(), 5u);
 }
 
 }  // namespace
