@@ -266,6 +266,7 @@ Status DocLoad(ScreenInst& inst) {
   if (ScreenParamInt(ValOf(inst.def->params), "VOIDMODE%"_v, 0) & kVoidReadOnly)
     inst.flags |= kDocReadOnly;
   doc->header = HeaderImage(inst);
+  doc->is_new = header && !doc->lines.in_use;
   doc->lines.flags = 0;
   LinesSetCurrent(&doc->lines, 1);
   DocGridDraw(*doc);

@@ -40,6 +40,7 @@ struct DocState {
   platform::WndProc edit_proc = nullptr, button_proc = nullptr;
   std::string header;  // the header fields' values as loaded, to tell a change
   std::string find;    // the last fast find: "index,from,to,condition"
+  bool is_new = false;  // the document read has no records yet
 };
 
 // The routines LnManRun installs on its screen.

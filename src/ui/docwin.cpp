@@ -46,7 +46,7 @@ constexpr Val kCaptions = "Cancelar,Buscar,Grabar,Insertar,Anular Lin.,Importar,
 constexpr Val kModes = "ALONE,DOCUMENT,NAVIGATION"_v;
 constexpr uint16_t kGridStyle = 0x0005;  // report view, single selection
 constexpr Val kKeysHint =
-    "Alt+1..8 botones  F9 Ins.linea  F8 Anular linea  F10 Anular doc.  Ctrl+Fin Grabar  Esc"_v;
+    "Alt+1..8 botones  F9 Ins.linea  F8 Anular linea  Alt+7 Anular doc.  Ctrl+Fin Grabar  Esc"_v;
 
 Val Message(Val number) {
   return g_ui.hooks.message ? g_ui.hooks.message(number) : Val();
@@ -308,7 +308,7 @@ void DocModeLine(ScreenInst& inst) {
   if (doc->doc_mode == kDocNavigation)
     status = item(doc->lines.flags & 0x04 ? 11 : 10);
   else
-    status = ValJoin(item(!(inst.flags & kDocOpen)     ? 8
+    status = ValJoin(item(!(inst.flags & kDocOpen) || doc->is_new ? 8
                           : (inst.flags & kDocReadOnly) ? 14
                                                          : 9),
                      "/"_v, item(inst.flags & kDocPrint ? 13 : 12));

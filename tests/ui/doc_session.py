@@ -111,7 +111,7 @@ def main():
             line("B2", "3", " 2 / 1")
             line("C3", "2", " 3 / 2")
             wait_for("a fourth line", shows(" 4 / 3"), show=screen)
-            wait_for("the total", shows("26.15"), show=screen)
+            wait_for("the total", shows("26,15"), show=screen)
             send("C-End")
             wait_for("the invoice saved",
                      lambda: len([r for r in invoices(db("dump", "3").stdout) if r[0] == 2001]) == 4,
