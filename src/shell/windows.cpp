@@ -30,6 +30,7 @@
 #include "shell/fonts.h"
 #include "shell/help.h"
 #include "shell/language.h"
+#include "shell/doctasks.h"
 #include "shell/manttasks.h"
 #include "shell/menus.h"
 #include "shell/msgbox.h"
@@ -237,6 +238,7 @@ void BindScreens() {
 void BindWindows() {
   BindScreens();
   BindMaintenance();
+  BindDocuments();
   TaskRegister(kTaskHelp, HelpTask);
   TaskRegister(kTaskFontSet, FontSetTask);
   g_shell.hooks.main_window = MainWindow;

@@ -12,6 +12,7 @@
 #include "platform/serial.h"
 #include "platform/system.h"
 #include "ui/cells.h"
+#include "ui/docstore.h"
 #include "ui/fonts.h"
 #include "ui/procwin.h"
 #include "ui/progress.h"
@@ -78,6 +79,8 @@ struct UiState {
   // The procedures' windows and screen-cursor contexts, and the progress window.
   ProcWinState procwin;
   ProgressState progress;
+  // The document store's result sets.
+  DocStoreState docs;
   // The engine's serial port table, which a scanner shares with the serial devices; the shell
   // binds it. Null: no scanner can be opened.
   platform::SerialTable* serial = nullptr;
