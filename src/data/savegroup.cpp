@@ -45,8 +45,10 @@ UndoJournal* JournalIn(const std::string& dir, Status* st) {
 
 // Whether this program holds the sync lock named by `sync` through one of its stores.
 bool HeldHere(const std::string& sync) {
-  for (const auto& f : g_data.files)
-    if (f && f->store && f->store->sync_held() && f->store->paths().sync == sync) return true;
+  for (const auto& f : g_data.files) {
+    const FileStore* s = f && f->store ? f->store->files() : nullptr;
+    if (s && s->sync_held() && s->paths().sync == sync) return true;
+  }
   return false;
 }
 
@@ -57,9 +59,10 @@ bool ReloadOthers(const std::vector<std::string>& data, const FileStore* self) {
   for (const std::string& d : data) {
     if (self && self->paths().data == d) mine = true;
     for (const auto& f : g_data.files) {
-      if (!f || !f->store || f->store.get() == self || !f->store->is_open()) continue;
+      FileStore* s = f && f->store ? f->store->files() : nullptr;
+      if (!s || s == self || !s->is_open()) continue;
       // A failure to read it again shows at its next use.
-      if (f->store->paths().data == d) (void)f->store->Reload();
+      if (s->paths().data == d) (void)s->Reload();
     }
   }
   return mine;
