@@ -11,6 +11,8 @@
 #include "core/scratch.h"
 #include "core/status.h"
 #include "core/tempfiles.h"
+#include "data/pgsession.h"
+#include "data/pgstore.h"
 #include "data/state.h"
 
 namespace orv {
@@ -106,6 +108,33 @@ void ReadInto(DataFile& f, int which, const char* rec) {
   if (which & kSaved) std::memcpy(f.saved(), rec, r);
 }
 
+// The file is open in `mode`: its record buffer, and the first record.
+Status Opened(DataFile& f, uint16_t n, uint8_t mode) {
+  f.buf.assign(size_t(DictFile(n).record_length) * 2, ' ');
+  f.mode = mode;
+  f.open = true;
+  // An empty file answers 2; callers position again before reading.
+  (void)DataFileMove(n, kMoveFirst);
+  return kOk;
+}
+
+// Opens the file as a table of the database; exclusive use is the table's lock.
+Status OpenInDatabase(DataFile& f, uint16_t n, uint8_t mode) {
+  Status st;
+  PgSession* session = DataDatabase(&st);
+  if (!session) return st;
+  unsigned flags = 0;
+  if (mode & kModeReadOnly) flags |= Storage::kReadOnly;
+  if (mode & kModeNoIndex) flags |= Storage::kNoIndex;
+  if (mode & kModeExclusive) flags |= Storage::kSoleWriter;
+  f.store = std::make_unique<PgStore>(session, DictFile(n));
+  if ((st = f.store->Open(flags))) {
+    Reset(f);
+    return st;
+  }
+  return Opened(f, n, mode);
+}
+
 // After the index was read again: the current record, if it is still live, keeps its place.
 void FollowReload(DataFile& f) {
   if (f.cur_rec < 0) return;
@@ -163,6 +192,8 @@ Status DataFileOpen(uint16_t file, uint8_t mode) {
   const FileDef& def = DictFile(n);
   if (def.record_length == 0) return DataFileRefused(kDataOutBound, n, "record length 0");
   f.is_virtual = DataSysBits(sysvar::kUpStat, 2);
+  // Virtual files stay local temporary files whatever keeps the others.
+  if (g_data.database && !f.is_virtual) return OpenInDatabase(f, n, mode);
   StorePaths paths;
   unsigned flags = 0;
   if (mode & kModeReadOnly) flags |= FileStore::kReadOnly;
@@ -188,12 +219,7 @@ Status DataFileOpen(uint16_t file, uint8_t mode) {
     Reset(f);
     return st;
   }
-  f.buf.assign(size_t(def.record_length) * 2, ' ');
-  f.mode = mode;
-  f.open = true;
-  // An empty file answers 2; callers position again before reading.
-  (void)DataFileMove(n, kMoveFirst);
-  return kOk;
+  return Opened(f, n, mode);
 }
 
 DataFileSync::DataFileSync(uint16_t file, bool create) {

@@ -80,6 +80,7 @@ bool Recover(const std::string& journal, const FileStore* self) {
 
 void SaveGroupWork::Clear() {
   files.clear();
+  members.clear();
   records.clear();
   images.clear();
   // A large set is let go of rather than emptied bucket by bucket at every save.
@@ -184,6 +185,12 @@ void SaveGroup::Forget(FileStore* store) {
   if (work_->last_journal && work_->last_data == t.file.data) work_->last_data.clear();
 }
 
+void SaveGroup::Join(GroupMember* member) {
+  if (outer_) return outer_->Join(member);
+  std::vector<GroupMember*>& m = work_->members;
+  if (std::find(m.begin(), m.end(), member) == m.end()) m.push_back(member);
+}
+
 Status SaveGroup::Undo() {
   SaveGroupWork& w = *work_;
   Status first = kOk;
@@ -231,6 +238,17 @@ Status SaveGroup::End(Status st) {
   g_data.group = nullptr;
   SaveGroupWork& w = *work_;
   bool failed = st >= kCancelled;
+  // The transactions end first: when one cannot commit, the files' writes go back too.
+  for (GroupMember* m : w.members) {
+    if (failed) {
+      m->GroupRollback();
+      continue;
+    }
+    if (Status cs = m->GroupCommit()) {
+      st = cs;
+      failed = true;
+    }
+  }
   Status undone = failed && !w.records.empty() ? Undo() : kOk;
   Status done = kOk;
   if (w.journal && g_data.power_safe && !failed)
