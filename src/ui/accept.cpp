@@ -70,13 +70,6 @@ std::string QuotedValues() {
   return line;
 }
 
-// The application's handler of the session's accept kind hears Esc, Ok and the close (the
-// action kind); its result replaces the default `result`.
-Status Handler(const AcceptSession* s, uint16_t kind, Status result) {
-  if (!s->kind || s->kind >= kAcceptKinds || !g_ui.hooks.accept_handlers[s->kind]) return result;
-  return g_ui.hooks.accept_handlers[s->kind](s->kind, kind);
-}
-
 // The screen closes: READ's loop ends by a quit, a window of its own by the result.
 Status Close(AcceptSession* s, Status result) {
   if (result != 0x18 && result != 4) return result;
@@ -94,14 +87,24 @@ Status Ok(AcceptSession* s) {
     ScratchScope scope;
     if (Status st = g_ui.hooks.output_line(ValOf(QuotedValues()))) return st;
   }
-  Status r = Handler(s, kActButton, 0x18);
-  if (r == 0x18) s->confirmed = true;
-  return Close(s, r);
+  // The application's handler of the accept kind: 0 takes the confirmation, 163 leaves it to
+  // the engine, an error ends the screen with it, any other status keeps it for another try.
+  if (s->kind && g_ui.hooks.accept_handler) {
+    Status r = g_ui.hooks.accept_handler(s->kind);
+    if (r >= kSerious) {
+      s->ended = r;
+      return Close(s, 0x18);
+    }
+    if (r != kOk && r != kDataError) return kOk;
+    s->handled = r == kOk;
+  }
+  s->confirmed = true;
+  return Close(s, 0x18);
 }
 
-Status Cancel(AcceptSession* s, uint16_t kind, Status result) {
+Status Cancel(AcceptSession* s, Status result) {
   if (Status st = EvalParam("ON_CANCEL$"_v, false)) return st;
-  return Close(s, Handler(s, kind, result));
+  return Close(s, result);
 }
 
 // F1: the help page HELP$ names, for the current field.
@@ -159,10 +162,10 @@ Status AcceptAction(uint16_t action, void* data) {
   auto* s = static_cast<AcceptSession*>(data);
   switch (action & 0xFF) {
     case kActCancel:
-      return Cancel(s, kActCancel, 0x18);
+      return Cancel(s, 0x18);
     case kActScreenClose:
       if (!Confirming(SysGet(kSysLastKey))) (void)SysSet(kSysLastKey, 3);
-      return Cancel(s, kActScreenClose, 4);
+      return Cancel(s, 4);
     case kActRefused:
       return kOk;
     case kActHelp:
@@ -339,7 +342,8 @@ Status Run(const AcceptRequest& r, bool in_top) {
 Status AcceptScreenRun(AcceptSession* s) {
   ScreenInst* inst = ScreenCurrent();
   if (!inst) return kScreenStructError;
-  s->confirmed = false;
+  s->confirmed = s->handled = false;
+  s->ended = kOk;
   Status st = ScreenActionSet(AcceptAction, nullptr, s);
   if (!st && FromInputFile()) {
     st = Ok(s);
@@ -355,7 +359,7 @@ Status AcceptScreenRun(AcceptSession* s) {
     st = WinRunModal(s->window);
     s->modal = false;
   }
-  if (st) return st;
+  if (st || (st = s->ended)) return st;
   int at = IndexOf(inst);
   int16_t key = SysGet(kSysLastKey);
   if (!s->confirmed || at < 0 || !Confirming(key)) return kCancelled;

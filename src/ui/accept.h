@@ -12,16 +12,11 @@
 #define ORVALE_UI_ACCEPT_H
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "core/val.h"
 #include "platform/types.h"
 
 namespace orv {
-
-// Accept kinds (kAcceptKinds bounds the application's handlers, UiHooks::accept_handlers).
-inline constexpr uint16_t kAcceptKinds = 16;
 
 // Accept flags.
 enum : uint16_t {
@@ -41,9 +36,11 @@ struct AcceptSession {
   platform::Hwnd window;
   bool in_top = false;  // READ: the window is not ours, a quit ends the loop
   bool preset = false;  // the screen was opened with an entry preset (text-slot group 34)
-  uint16_t kind = 0;    // the accept kind whose application handler hears Esc, Ok and close
+  uint16_t kind = 0;    // the accept kind whose application handler hears Ok (0: none)
   bool size_from_fields = false;  // flag 0x40: _LASTKEY is 4 while the window runs
   bool confirmed = false;         // out: Ok went through ON_CONFIRM$
+  bool handled = false;           // out: the application's handler took the confirmation
+  Status ended = 0;               // the handler's error that ends the screen
   bool modal = false;             // the window's loop runs
 };
 
@@ -57,28 +54,6 @@ Status AcceptScreenRun(AcceptSession* session);
 // READ: the Accept inside the window on top, which keeps its other contents; it ends when
 // that window's Ok posts a quit. A status of 128 or more, else 0.
 Status AcceptInTopWindow(Val list);
-
-// Report limits (what the report layer's limits window and the report definition build on).
-//
-// The limits window: the fields of ACBOUND$ asked in an Accept titled `title` (message
-// "0081"). 0 with the confirmed selection condition ("CODE>='A'&&CODE<='M'", empty when no
-// limit was filled) in *condition; 122 when cancelled; 163 for fields that cannot be built.
-Status AcceptLimits(Val title, Val fields, std::string* condition);
-
-// A field of a data file offered as a report limit.
-struct LimitField {
-  std::string name;  // the field's name, also the variable of its limit
-  char type = 'A';
-  uint16_t length = 0;
-};
-// The ACBOUND$ items of one limit field: for 'L' (a range) two, "'NAME (Desde):'" with ">="
-// and "'NAME (Hasta):'" with "<=" (items 4 and 5 of message "0080"), for any other letter
-// one with "==", for none (' ' or 0) nothing.
-std::string AcceptLimitItems(const LimitField& field, char choice);
-// The report definition's question (title "0086"): for each field "'NAME(L/S):':'A1'", then
-// the ACBOUND$ list of the answers in *acbound (empty when none was answered). 0, or 122
-// when cancelled.
-Status AcceptLimitFields(const std::vector<LimitField>& fields, std::string* acbound);
 
 }  // namespace orv
 

@@ -33,6 +33,7 @@ namespace {
 
 // The task parameters.
 struct RunArgs {
+  Val task;  // the parameters as given
   ScreenOpenArgs open;
   uint16_t flags = 0;
   uint16_t count = 0;  // parameters given
@@ -41,6 +42,7 @@ struct RunArgs {
 
 RunArgs Parse(Val params, uint16_t flags) {
   RunArgs a;
+  a.task = params;
   auto field = [&](uint16_t n) { return TextTrim(ListField(params, ',', n), kTrimBoth); };
   Val first = field(1);
   a.open.name = TextTrim(ListField(first, ';', 1), kTrimBoth);
@@ -56,35 +58,35 @@ RunArgs Parse(Val params, uint16_t flags) {
   return a;
 }
 
-bool Present(Val params, Val name) {
-  bool found = false;
-  (void)ScreenParamFind(params, name, &found);
-  return found;
-}
+}  // namespace
 
-// ACCEPT_PRC% when given and not 0, else the first of STEPS$, PRCNAME$, DOCNAME$ and
-// PARM_FILE$ present; 0 for none.
-uint16_t KindOf(Val params) {
-  int16_t k = ScreenParamInt(params, "ACCEPT_PRC%"_v, 0);
-  if (k > 0) return uint16_t(k);
+int AcceptKind(Val params) {
+  ScratchScope scope;
+  int kind = int(TextToInt(TextTrim(ScreenParamValue(params, "ACCEPT_PRC%"_v), kTrimBoth)));
+  if (kind) return kind;
   constexpr struct {
     Val name;
-    uint16_t kind;
+    int kind;
   } kByParameter[] = {{"STEPS$"_v, kAcceptKindSteps},
                       {"PRCNAME$"_v, kAcceptKindProcedure},
                       {"DOCNAME$"_v, kAcceptKindDocument},
                       {"PARM_FILE$"_v, kAcceptKindParmFile}};
   for (const auto& p : kByParameter)
-    if (Present(params, p.name)) return p.kind;
+    if (TextTrim(ScreenParamValue(params, p.name), kTrimBoth).len) return p.kind;
   return 0;
 }
 
-bool EngineKind(uint16_t kind) {
-  return kind >= kAcceptKindParmFile && kind <= kAcceptKindSteps;
+namespace {
+
+// The kinds whose work the engine does itself when no application handler takes them.
+bool EngineKind(int kind) {
+  return kind == kAcceptKindParmFile || kind == kAcceptKindProcedure || kind == kAcceptKindSteps;
 }
 
-bool AppHandles(uint16_t kind) {
-  return kind < kAcceptKinds && g_ui.hooks.accept_handlers[kind];
+// Whether a kind can be served: by the engine, or by the application's handler (which may
+// still refuse it with 163 once the screen is confirmed).
+bool Served(int kind) {
+  return !kind || EngineKind(kind) || g_ui.hooks.accept_handler;
 }
 
 // A kind nobody handles.
@@ -141,44 +143,34 @@ Status Steps(Val params, Val condition) {
                                 ScreenParamValue(params, "STRUCT$"_v), range);
 }
 
-// The report of the parameter record `open` names, with `condition` and no limits window.
-Status Document(const ScreenOpenArgs& open, Val condition) {
-  if (!g_proc.hooks.report) return ErrReport(kDataError, "DOCNAME$"_v, false);
-  bool pushed = false;
-  if (Status st = ScreenRecordOpen(open.name, open.number, &pushed)) return st;
-  constexpr int16_t kNoLimitsWindow = 2;
-  Status st = g_proc.hooks.report(Val(), Val(), condition, kNoLimitsWindow);
-  ScreenRecordClose(pushed);
-  return st;
-}
-
-// The engine's work of a kind after the confirmation.
-Status KindWork(uint16_t kind, const ScreenOpenArgs& open, Val params) {
+// The engine's work of a kind after the confirmation; 163 naming ACCEPT_PRC% for a kind it
+// has none for.
+Status KindWork(int kind, Val params) {
   ScratchScope scope;
   Val condition = ValCopy(SlotGet(kSlotAcceptCondition.group, kSlotAcceptCondition.item));
   switch (kind) {
+    case 0:
+      return kOk;
     case kAcceptKindParmFile:
     case kAcceptKindProcedure:
-      return RunProcedure(kind, params);
-    case kAcceptKindDocument:
-      return Document(open, condition);
+      return RunProcedure(uint16_t(kind), params);
     case kAcceptKindSteps:
       return Steps(params, condition);
     default:
-      return kOk;
+      return NoHandler();
   }
 }
 
 // Kind 4 loads its assignment file before the screen is shown.
-Status Prepare(uint16_t kind, Val params) {
-  if (kind != kAcceptKindParmFile || AppHandles(kind)) return kOk;
+Status Prepare(int kind, Val params) {
+  if (kind != kAcceptKindParmFile) return kOk;
   ScratchScope scope;
   Val file = ScreenParamValue(params, "PARM_FILE$"_v);
   return file.len ? ExecuteFile(ValCopy(file), false) : Status(kOk);
 }
 
 // The short form: the ACBOUND$ fields of the parameter record, titled WINNAME$.
-Status ShortForm(const RunArgs& a, uint16_t kind) {
+Status ShortForm(const RunArgs& a, int kind) {
   ScratchScope scope;
   bool pushed = false;
   if (Status st = ScreenRecordOpen(a.open.name, a.open.number, &pushed)) return st;
@@ -186,10 +178,13 @@ Status ShortForm(const RunArgs& a, uint16_t kind) {
   Status st = kOk;
   Val params = ValCopy(SlotLast(kParamRecordGroup));
   Val bound = ScreenParamValue(params, "ACBOUND$"_v);
-  if (kind == kAcceptKindAuto) kind = KindOf(params);
-  if (!bound.len) {
+  if (kind == kAcceptKindAuto) kind = AcceptKind(params);
+  if (kind == kAcceptKindDocument && g_ui.hooks.accept_report) {
+    // The report asks its limits itself, in its limits window.
+    st = g_ui.hooks.accept_report(a.task);
+  } else if (!bound.len) {
     st = ErrReport(kDataError, "ACBOUND$"_v, false);
-  } else if (!kind || !(AppHandles(kind) || EngineKind(kind))) {
+  } else if (!kind || !Served(kind)) {
     st = NoHandler();
   } else {
     st = Prepare(kind, params);
@@ -197,9 +192,8 @@ Status ShortForm(const RunArgs& a, uint16_t kind) {
     r.title = ScreenParamValue(params, "WINNAME$"_v);
     r.list = bound;
     if (!st) st = AcceptCommand(r);
-    if (!st)
-      st = AppHandles(kind) ? g_ui.hooks.accept_handlers[kind](kind, kActButton)
-                            : KindWork(kind, a.open, params);
+    Status app = !st && g_ui.hooks.accept_handler ? g_ui.hooks.accept_handler(kind) : kDataError;
+    if (!st) st = app == kDataError ? KindWork(kind, params) : app;
   }
   ScreenRecordClose(pushed);
   return st;
@@ -241,7 +235,7 @@ Status Prepared(const RunArgs& a) {
   return st;
 }
 
-Status LongForm(const RunArgs& a, uint16_t kind) {
+Status LongForm(const RunArgs& a, int kind) {
   if (!g_ui.ws && SysGet(kSysInHnd) <= 0) return kFeatureRemoved;
   GeometryRecords geometry = g_ui.geometry;
   GeometrySetSize(g_ui.geometry, a.open.cols, a.open.rows, false);
@@ -262,18 +256,18 @@ Status LongForm(const RunArgs& a, uint16_t kind) {
   if (!(st = ScreenOpen(a.open))) {
     ScreenInst* inst = ScreenCurrent();
     Val params = ValOf(inst->def->params);
-    if (kind == kAcceptKindAuto) kind = KindOf(params);
-    if (kind && !AppHandles(kind) && !EngineKind(kind)) st = NoHandler();
+    if (kind == kAcceptKindAuto) kind = AcceptKind(params);
+    if (!Served(kind)) st = NoHandler();
     if (!st) st = Prepare(kind, params);
     if (!st) st = Prepared(a);
     AcceptSession session;
     session.window = window;
     session.preset = a.open.preset.len > 0;
-    session.kind = kind;
+    session.kind = uint16_t(kind);
     if (!st) st = AcceptScreenRun(&session);
     if (!st) st = AssignValues();
     if (g_ui.ws && platform::IsWindow(*g_ui.ws, window)) platform::DestroyWindow(*g_ui.ws, window);
-    if (!st && kind && !AppHandles(kind)) st = KindWork(kind, a.open, ValOf(inst->def->params));
+    if (!st && !session.handled) st = KindWork(kind, ValOf(inst->def->params));
     (void)ScreenClose(-1);
   } else if (g_ui.ws) {
     platform::DestroyWindow(*g_ui.ws, window);

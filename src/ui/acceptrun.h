@@ -7,17 +7,17 @@
 // and rows; 5 the data file; 7 the window flags; 8 the entry preset; 10 _WMAXROW. Fewer than
 // four parameters, or window flag 8, make the short form.
 //
-// The accept kind is ACCEPT_PRC% when given and not 0, else the first parameter present of
-// STEPS$ (7), PRCNAME$ (6), DOCNAME$ (5) and PARM_FILE$ (4). An application's handler of the
-// kind (UiHooks::accept_handlers) is called as the Accept action routine says; without one the
+// The accept kind (AcceptKind) decides what a confirmation does. The application's handler
+// (UiHooks::accept_handler) hears it first, on Ok; when it answers 163 for the kind the
 // engine does the kind's work after the confirmation, with the values in their variables:
 //   4  loads the assignment file PARM_FILE$ (NAME=value entries, as MantAux writes it) before
 //      the screen opens, so its values can be the fields' defaults; then runs its PRCNAME$;
-//   5  prints the report of the parameter record (DOCNAME$, DEVICE$ ...), the confirmed
-//      limits as its condition and no limits window of its own;
 //   6  runs the procedure PRCNAME$ ("file[,entry label]");
 //   7  runs the relational update passes of STEPS$ into RESET$, as STATSTEPS does.
-// A screen without a kind only hands its values to their variables (FD$).
+// Kind 5 (DOCNAME$, a report) is the report layer's: its handler for the long form, and
+// UiHooks::accept_report, the report's own limits window, for the short form. Another kind
+// nobody serves fails with 163 naming ACCEPT_PRC%. A screen without a kind only hands its
+// values to their variables (FD$).
 #ifndef ORVALE_UI_ACCEPTRUN_H
 #define ORVALE_UI_ACCEPTRUN_H
 
@@ -38,11 +38,15 @@ enum : uint16_t {
 // Accept kinds.
 enum : uint16_t {
   kAcceptKindParmFile = 4,
-  kAcceptKindDocument = 5,
+  kAcceptKindDocument = 5,  // the report layer's
   kAcceptKindProcedure = 6,
   kAcceptKindSteps = 7,
   kAcceptKindAuto = 0xFF,  // decided by the screen's parameters
 };
+
+// The accept kind a parameter text asks for: ACCEPT_PRC% when given and not 0, else STEPS$
+// 7, PRCNAME$ 6, DOCNAME$ 5, PARM_FILE$ 4, the first that is not empty; 0 for none.
+int AcceptKind(Val params);
 
 // The task. `flags` apply when parameter 7 is absent. 0 when confirmed and the kind's work
 // succeeded; 122 when the person cancelled; 163 naming ACCEPT_PRC% for a kind nobody handles,

@@ -108,44 +108,52 @@ TEST_F(AcceptRunTest, ParameterFileLoadsBeforeTheScreen) {
   EXPECT_EQ(Written(), "xyz\r\n");
 }
 
-TEST_F(AcceptRunTest, DocumentKindPrintsTheRecordsReportWithTheLimits) {
-  g_proc.hooks.report = [](Val what, Val docsets, Val cond, int16_t flags) {
-    ScratchScope scope;
-    g_seen.calls.push_back("report [" + what.str() + "][" + docsets.str() + "][" + cond.str() +
-                           "] " + std::to_string(flags) + " " + SlotLast(kParamRecordGroup).str());
+TEST_F(AcceptRunTest, TheReportKindsShortFormIsTheReportLayers) {
+  g_ui.hooks.accept_report = [](Val params) {
+    g_seen.calls.push_back("report " + params.str());
     return Status(kOk);
   };
   Params("LIM", {"ACBOUND$=\"'Desde:':'A6':COD${}>=\":DOCNAME$=\"LISTA.PDC\""});
-  ASSERT_EQ(Run("LIM,1", Script().Type("B").Click(kIdOk)), 0) << Detail();
-  ASSERT_EQ(g_seen.calls.size(), 1u);
-  EXPECT_EQ(g_seen.calls[0],
-            "report [][][COD$>='B'] 2 ACBOUND$=\"'Desde:':'A6':COD${}>=\":DOCNAME$=\"LISTA.PDC\"");
-  // Without the report engine, the kind is not available.
-  g_proc.hooks.report = nullptr;
-  EXPECT_EQ(Run("LIM,1", Script().Click(kIdOk)), kDataError);
-  EXPECT_NE(Detail().find("DOCNAME$"), std::string::npos) << Detail();
+  ASSERT_EQ(Run("LIM,1"), 0) << Detail();
+  EXPECT_EQ(g_seen.calls, std::vector<std::string>{"report LIM,1"});
+  // Without a report layer, nobody serves the kind.
+  g_ui.hooks.accept_report = nullptr;
+  EXPECT_EQ(Run("LIM,1"), kDataError);
+  EXPECT_NE(Detail().find("ACCEPT_PRC%"), std::string::npos) << Detail();
 }
 
+// The application's handler: kind 6 taken (0), left to the engine (163), kept open for
+// another try (1), and an error that ends the screen.
+Status g_answer = kOk;
+
 TEST_F(AcceptRunTest, TheApplicationsHandlerWins) {
-  g_ui.hooks.accept_handlers[kAcceptKindProcedure] = [](uint16_t kind, uint16_t action) {
-    g_seen.calls.push_back("kind " + std::to_string(kind) + " action " + std::to_string(action));
-    return action == kActButton ? Status(kOk) : Status(0x18);
+  g_ui.hooks.accept_handler = [](int kind) {
+    g_seen.calls.push_back("kind " + std::to_string(kind));
+    return g_answer;
   };
   Params("LIM", {"ACBOUND$=\"'Valor:':'A6':VAL$\":PRCNAME$=\"P.PRX\""});
-  ASSERT_EQ(Run("LIM,1", Script().Click(kIdOk)), 0);
+  g_answer = kOk;
+  ASSERT_EQ(Run("LIM,1", Script().Type("a").Click(kIdOk)), 0);
   EXPECT_EQ(Written(), "<missing>");
-  // In the long form it hears the keys while the screen is open: Esc, then Ok.
+  g_answer = kDataError;
+  ASSERT_EQ(Run("LIM,1", Script().Type("b").Click(kIdOk)), 0);
+  EXPECT_EQ(Written(), "b\r\n");
+  // The long form hears it on Ok, with the screen open.
+  std::remove("p.txt");
   Layout("LIM", {"10101000006A"});
   Params("LIM", {"FD$=\"VAL$\":PRCNAME$=\"P.PRX\""});
-  EXPECT_EQ(Run("LIM,1,40,5", Script().Key("Esc")), kCancelled);
-  // Esc's 0x18 closes the window, whose close the handler hears too.
-  EXPECT_EQ(g_seen.calls,
-            (std::vector<std::string>{"kind 6 action 25", "kind 6 action 21", "kind 6 action 28"}));
-  g_seen.calls.clear();
+  g_answer = 1;
   EXPECT_EQ(Run("LIM,1,40,5", Script().Type("q").Click(kIdOk)), kLoopFailure)
-      << "the handler's 0 kept the screen until the script ran out";
-  EXPECT_EQ(g_seen.calls, std::vector<std::string>{"kind 6 action 25"});
-  EXPECT_EQ(Written(), "<missing>");
+      << "the handler kept the screen until the script ran out";
+  g_answer = kFileNotFound;
+  EXPECT_EQ(Run("LIM,1,40,5", Script().Type("q").Click(kIdOk)), kFileNotFound);
+  g_answer = kDataError;
+  EXPECT_EQ(Run("LIM,1,40,5", Script().Type("c").Click(kIdOk)), 0);
+  EXPECT_EQ(Written(), "c\r\n");
+  EXPECT_EQ(g_seen.calls, (std::vector<std::string>{"kind 6", "kind 6", "kind 6", "kind 6",
+                                                     "kind 6"}));
+  EXPECT_EQ(WinTop(), platform::Hwnd{});
+  EXPECT_EQ(ScreenCount(), 0);
 }
 
 TEST_F(AcceptRunTest, LongFormConfirmsAndRunsItsKind) {
@@ -292,25 +300,6 @@ TEST_F(AcceptRunTest, FieldMenuRunsHelpAnAppletOrATask) {
   backend.Add(Script().Menu(kIdPopupFirst + 1).Type("4").Click(kIdOk));
   ASSERT_EQ(FieldHelpMenu(1), 0);
   (void)w;
-}
-
-TEST_F(AcceptRunTest, ReportLimitFieldsAndTheLimitsWindow) {
-  const LimitField code{"CODE", 'N', 6}, name{"NAME", 'A', 20}, city{"CITY", 'A', 10};
-  EXPECT_EQ(AcceptLimitItems(code, 'L'),
-            "'CODE (Desde):':'N6':CODE{}>=,'CODE (Hasta):':'N6':CODE{}<=");
-  EXPECT_EQ(AcceptLimitItems(name, 'S'), "'NAME:':'A20':NAME{}==");
-  EXPECT_EQ(AcceptLimitItems(name, ' '), "");
-  // A range for CODE, nothing for NAME, a single value for CITY.
-  backend.Add(Script().Type("L").Key("Enter").Key("Enter").Type("s").Click(kIdOk));
-  std::string acbound;
-  ASSERT_EQ(AcceptLimitFields({code, name, city}, &acbound), 0);
-  EXPECT_EQ(acbound, AcceptLimitItems(code, 'L') + ",'CITY:':'A10':CITY{}==");
-  backend.Add(Script().Type("3").Key("Enter").Type("9").Key("Enter").Type("Lyon").Click(kIdOk));
-  std::string condition;
-  ASSERT_EQ(AcceptLimits("Limites"_v, ValOf(acbound), &condition), 0);
-  EXPECT_EQ(condition, "CODE>='3'&&CODE<='9'&&CITY=='Lyon'");
-  backend.Add(Script().Key("Esc"));
-  EXPECT_EQ(AcceptLimits("Limites"_v, ValOf(acbound), &condition), kCancelled);
 }
 
 TEST_F(AcceptRunTest, PrintTakesTheContextsColours) {
