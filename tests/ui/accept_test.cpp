@@ -127,8 +127,12 @@ TEST_F(AcceptTest, ButtonGridAlwaysFits) {
         EXPECT_GE(g.width, 1);
         EXPECT_GE(g.height, 1);
         // Inside the area, where the area has room for a pixel per button.
-        if (g.cols <= w) EXPECT_LE(g.cols * g.width, w) << n << " " << w << " " << h;
-        if (g.rows <= h) EXPECT_LE(g.rows * g.height, h) << n << " " << w << " " << h;
+        if (g.cols <= w) {
+          EXPECT_LE(g.cols * g.width, w) << n << " " << w << " " << h;
+        }
+        if (g.rows <= h) {
+          EXPECT_LE(g.rows * g.height, h) << n << " " << w << " " << h;
+        }
       }
 }
 

@@ -142,18 +142,19 @@ TEST_F(AcceptRunTest, TheApplicationsHandlerWins) {
   std::remove("p.txt");
   Layout("LIM", {"10101000006A"});
   Params("LIM", {"FD$=\"VAL$\":PRCNAME$=\"P.PRX\""});
-  g_answer = 1;
-  EXPECT_EQ(Run("LIM,1,40,5", Script().Type("q").Click(kIdOk)), kLoopFailure)
-      << "the handler kept the screen until the script ran out";
   g_answer = kFileNotFound;
   EXPECT_EQ(Run("LIM,1,40,5", Script().Type("q").Click(kIdOk)), kFileNotFound);
   g_answer = kDataError;
   EXPECT_EQ(Run("LIM,1,40,5", Script().Type("c").Click(kIdOk)), 0);
   EXPECT_EQ(Written(), "c\r\n");
-  EXPECT_EQ(g_seen.calls, (std::vector<std::string>{"kind 6", "kind 6", "kind 6", "kind 6",
-                                                     "kind 6"}));
   EXPECT_EQ(WinTop(), platform::Hwnd{});
   EXPECT_EQ(ScreenCount(), 0);
+  // Last, as the script's end fails every wait after it.
+  g_answer = 1;
+  EXPECT_EQ(Run("LIM,1,40,5", Script().Type("q").Click(kIdOk)), kLoopFailure)
+      << "the handler kept the screen until the script ran out";
+  EXPECT_EQ(g_seen.calls, (std::vector<std::string>{"kind 6", "kind 6", "kind 6", "kind 6",
+                                                     "kind 6"}));
 }
 
 TEST_F(AcceptRunTest, LongFormConfirmsAndRunsItsKind) {
@@ -225,7 +226,8 @@ TEST_F(AcceptRunTest, PopupPositions) {
   int x = 0, y = 0;
   platform::ClientOrigin(ws, field, &x, &y);
   platform::Rect r = platform::ClientRect(ws, field);
-  // The bottom-right corner of the current field's control ...
+  // The bottom-right corner of the current field's control (asked for with a key) ...
+  ASSERT_EQ(SysSet(kSysLastKey, 19), 0);
   PopupPoint at = PopupAtField();
   EXPECT_EQ(at.x, x + r.w);
   EXPECT_EQ(at.y, y + r.h);

@@ -53,7 +53,8 @@ TEST_F(DemoAcceptTest, TheCityQueryRunsItsProcedureInBatch) {
 
 TEST_F(DemoAcceptTest, TheNameRangeQueryPrintsTheCustomerList) {
   Put("datas/lote.txt", "PrcExec SEED.PRX\r\n");
-  Put("datas/script.txt", "type B\nkey Enter\ntype D\nclick 3100\n");
+  // The limits window comes back after each report until it is left with Esc.
+  Put("datas/script.txt", "type B\nkey Enter\ntype D\nclick 3100\nkey Esc\n");
   std::string script = (app_ / "datas/script.txt").string();
   test::Outcome run = Orvale({"/INPUT:lote.txt", "/RUN:'AcceptRun DEASK,1'"}, script.c_str());
   EXPECT_EQ(run.exit_code, 0) << run.errors;
@@ -68,8 +69,8 @@ TEST_F(DemoAcceptTest, StatStepsAndTheStepsKindApplyTheLineUpdatesAgain) {
   // by STATSTEPS, then over the invoice a person would give, 1002, by AcceptRun's kind 7.
   Put("data/DESTEPS.PPN",
       " 1 STEPS$=\"'3,2'\"\r\n 1 RESET$=\"2\"\r\n 1 COND$=\"NUMBER{3}==1001\"\r\n"
-      " 2 ACBOUND$=\"'Invoice:':'N8':NUMBER{3}{}==\"\r\n 2 STEPS$=\"'3,2'\"\r\n"
-      " 2 RESET$=\"2\"\r\n");
+      " 2 ACBOUND$=\"'Invoice:':'N8':INVOICE\"\r\n 2 STEPS$=\"'3,2'\"\r\n"
+      " 2 RESET$=\"2\"\r\n 2 COND$=\"NUMBER{3}==INVOICE\"\r\n");
   Put("data/STEPS.PRX",
       "FILESELECT 'customers;8,items;8,invoices'\n"
       "STATSTEPS 'DESTEPS,1'\n");
@@ -77,8 +78,8 @@ TEST_F(DemoAcceptTest, StatStepsAndTheStepsKindApplyTheLineUpdatesAgain) {
       "FILESELECT 'items'\n"
       "R=FILEFIND('A1';items;1)\nA#=STOCK{items}\n"
       "R=FILEFIND('B2';items;1)\nB#=STOCK{items}\n"
-      "R=FILEFIND('C3';items;1)\n"
-      "R=WRITE('stock.txt';-1;FN$FLDS(A#)+'|'+FN$FLDS(B#)+'|'+FN$FLDS(STOCK{items})+.lf$)\n");
+      "R=FILEFIND('C3';items;1)\nC#=STOCK{items}\n"
+      "R=WRITE('stock.txt';-1;FN$FLDS(A#)+'|'+FN$FLDS(B#)+'|'+FN$FLDS(C#)+.lf$)\n");
   Put("datas/lote.txt",
       "PrcExec SEED.PRX\r\nPrcExec STOCK.PRX\r\nPrcExec STEPS.PRX\r\nPrcExec STOCK.PRX\r\n"
       "AcceptRun DESTEPS,2\r\n'1002'\r\nPrcExec STOCK.PRX\r\n");
