@@ -24,11 +24,11 @@
 #include "shell/reportdefine.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
+#include "ui/acceptrun.h"
 #include "ui/fieldentry.h"
 #include "ui/limits.h"
 #include "ui/screen.h"
 #include "ui/screenparams.h"
-#include "ui/acceptrun.h"
 #include "ui/state.h"
 
 namespace orv {

@@ -34,9 +34,9 @@ struct AcceptRequest {
 // How an Accept screen (from a list, or a screen of the AcceptRun task) runs in its window.
 struct AcceptSession {
   platform::Hwnd window;
-  bool in_top = false;  // READ: the window is not ours, a quit ends the loop
-  bool preset = false;  // the screen was opened with an entry preset (text-slot group 34)
-  uint16_t kind = 0;    // the accept kind whose application handler hears Ok (0: none)
+  bool in_top = false;            // READ: the window is not ours, a quit ends the loop
+  bool preset = false;            // the screen was opened with an entry preset (text-slot group 34)
+  uint16_t kind = 0;              // the accept kind whose application handler hears Ok (0: none)
   bool size_from_fields = false;  // flag 0x40: _LASTKEY is 4 while the window runs
   bool confirmed = false;         // out: Ok went through ON_CONFIRM$
   bool handled = false;           // out: the application's handler took the confirmation

@@ -19,6 +19,7 @@
 #include "expr/varstore.h"
 #include "platform/focus.h"
 #include "platform/messages.h"
+#include "ui/acceptrun.h"
 #include "ui/docstate.h"
 #include "ui/docstore.h"
 #include "ui/fieldentry.h"
@@ -26,7 +27,6 @@
 #include "ui/mantstate.h"
 #include "ui/progress.h"
 #include "ui/screenparams.h"
-#include "ui/acceptrun.h"
 #include "ui/state.h"
 
 namespace orv {
@@ -174,7 +174,8 @@ Status DocSummary(ScreenInst& inst) {
   ScratchScope scope;
   if (Status st = Execute(Param(inst, "FTCLC$"_v))) return st;
   if (inst.def->bounds_last)
-    if (Status st = FieldsRefreshRange(0x74, uint16_t(inst.def->bounds_last + 1), -1); st >= kSerious)
+    if (Status st = FieldsRefreshRange(0x74, uint16_t(inst.def->bounds_last + 1), -1);
+        st >= kSerious)
       return st;
   Val alarm = TextTrim(ListField(Param(inst, "ALARMLINS$"_v), ',', 2), kTrimBoth);
   if (!alarm.len) return kOk;
@@ -243,7 +244,8 @@ Status DocLoad(ScreenInst& inst) {
                                                  : uint16_t(inst.def->fields.size());
   if (st == kOk) {
     (void)SysSetBits(kSysDocSt, kDocStHeader, true);
-    if (Status r = FieldsRefreshRange(kRefreshShown & ~kStoreRecord, 1, before_lines); r >= kSerious)
+    if (Status r = FieldsRefreshRange(kRefreshShown & ~kStoreRecord, 1, before_lines);
+        r >= kSerious)
       return Outcome(r);
   } else {
     if (Status r = FieldsRefreshRange(kSourceAssign, inst.current, before_lines); r >= kSerious)
@@ -255,10 +257,12 @@ Status DocLoad(ScreenInst& inst) {
   // Lines without a header record carry the header's fields themselves (the record buffer
   // holds the last line read): the header is shown from them, so that a save keeps them.
   if (header && doc->lines.in_use)
-    if (Status r = FieldsRefreshRange(kRefreshShown & ~kStoreRecord, 1, before_lines); r >= kSerious)
+    if (Status r = FieldsRefreshRange(kRefreshShown & ~kStoreRecord, 1, before_lines);
+        r >= kSerious)
       return Outcome(r);
   if (inst.def->bounds_last)
-    if (Status r = FieldsRefreshRange(kSourceFile | kSourceAssign, uint16_t(inst.def->bounds_last + 1), -1);
+    if (Status r = FieldsRefreshRange(kSourceFile | kSourceAssign,
+                                      uint16_t(inst.def->bounds_last + 1), -1);
         r >= kSerious)
       return Outcome(r);
   (void)SysSetBits(kSysDocSt, kDocStLoaded, true);
@@ -276,7 +280,8 @@ Status DocLoad(ScreenInst& inst) {
 
 bool DocChanged(const ScreenInst& inst) {
   const DocState* doc = DocStateOf(&inst);
-  return doc && (doc->lines.flags & (kLinesShifted | kLinesChanged) || doc->header != HeaderImage(inst));
+  return doc &&
+         (doc->lines.flags & (kLinesShifted | kLinesChanged) || doc->header != HeaderImage(inst));
 }
 
 Status DocConfirmLoss(ScreenInst& inst) {
@@ -364,7 +369,9 @@ Status DocImport(ScreenInst& inst) {
   }
   Val params = ValCopy(SlotLast(kParamRecordGroup));
   if (g_ui.hooks.param_record_close) (void)g_ui.hooks.param_record_close();
-  auto item = [&](const char* name) { return TextTrim(ScreenParamValue(params, ValOf(name)), kTrimBoth); };
+  auto item = [&](const char* name) {
+    return TextTrim(ScreenParamValue(params, ValOf(name)), kTrimBoth);
+  };
   if (doc->line_controls)
     if (Status st = DocLineStore(inst); st >= kSerious) return Outcome(st);
   uint16_t before = doc->lines.in_use;
@@ -415,8 +422,8 @@ Status DocFindNext(ScreenInst& inst, uint16_t) {
   // The next press starts after this document.
   Val found = DataFileKeyValue(inst.file, key, kCurrent);
   Val doc_key = DocumentKeyOf(inst.file, key, Val(), -1);
-  doc->find = ValJoin(ValJoin(ListField(values, ',', 1), ","_v, doc_key.ok() ? doc_key : found), ","_v,
-                     ValJoin(to, ","_v, condition))
+  doc->find = ValJoin(ValJoin(ListField(values, ',', 1), ","_v, doc_key.ok() ? doc_key : found),
+                      ","_v, ValJoin(to, ","_v, condition))
                   .str();
   // Shown as if typed: the key fields, then the document loads.
   uint16_t first = inst.def->begin ? inst.def->begin : 0;

@@ -153,8 +153,8 @@ TEST_F(AcceptRunTest, TheApplicationsHandlerWins) {
   g_answer = 1;
   EXPECT_EQ(Run("LIM,1,40,5", Script().Type("q").Click(kIdOk)), kLoopFailure)
       << "the handler kept the screen until the script ran out";
-  EXPECT_EQ(g_seen.calls, (std::vector<std::string>{"kind 6", "kind 6", "kind 6", "kind 6",
-                                                     "kind 6"}));
+  EXPECT_EQ(g_seen.calls,
+            (std::vector<std::string>{"kind 6", "kind 6", "kind 6", "kind 6", "kind 6"}));
 }
 
 TEST_F(AcceptRunTest, LongFormConfirmsAndRunsItsKind) {

@@ -85,8 +85,7 @@ TEST_F(DemoAcceptTest, StatStepsAndTheStepsKindApplyTheLineUpdatesAgain) {
       "AcceptRun DESTEPS,2\r\n'1002'\r\nPrcExec STOCK.PRX\r\n");
   test::Outcome run = Orvale({"/INPUT:lote.txt", "/RUN:'ExpEval X=1'"});
   EXPECT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_EQ(test::ReadFile(app_ / "datas/stock.txt"),
-            "484|280|74\r\n474|280|70\r\n468|260|70\r\n");
+  EXPECT_EQ(test::ReadFile(app_ / "datas/stock.txt"), "484|280|74\r\n474|280|70\r\n468|260|70\r\n");
 }
 
 TEST_F(DemoAcceptTest, MessageWinMenuAndBoundsAnsweredByAPerson) {
