@@ -34,7 +34,6 @@ enum : uint16_t {
   kActLoad = 41,
   kActSave = 42,
   kActClose = 29,
-  kActLookup = 18,
 };
 enum : uint16_t {
   kCmdNew = 1,
@@ -76,7 +75,8 @@ Status Escape(ScreenInst& inst, DocState& doc) {
     DocGridDraw(doc);
     std::vector<uint16_t> keys = MantKeyFields(inst, 0);
     int n = FieldStep(keys.empty() ? 0 : keys.back(), 1);
-    if (n > 0 && (!inst.def->bounds_first || n < inst.def->bounds_first)) (void)FieldGoto(uint16_t(n));
+    if (n > 0 && (!inst.def->bounds_first || n < inst.def->bounds_first))
+      (void)FieldGoto(uint16_t(n));
     inst.mode = 3;
     return kOk;
   }
@@ -118,7 +118,8 @@ Status Command(ScreenInst& inst, DocState& doc, uint16_t k) {
       if (Status st = DocLineStore(inst); st >= kSerious) return st;
       ScratchScope scope;
       Val param = ScreenParamValue(ValOf(inst.def->params), k == kCmdIns ? "LNINS$"_v : "LNDEL$"_v);
-      Status st = k == kCmdIns ? LinesInsertParam(&doc.lines, param) : LinesDeleteParam(&doc.lines, param);
+      Status st =
+          k == kCmdIns ? LinesInsertParam(&doc.lines, param) : LinesDeleteParam(&doc.lines, param);
       if (st >= kSerious) {
         if (g_ui.hooks.show_error) g_ui.hooks.show_error(st);
         return kOk;
@@ -258,7 +259,8 @@ Status MovsActionWin(uint16_t action) {
       break;
     case kActFirstActivation: {
       std::vector<uint16_t> keys = MantKeyFields(*inst, 0);
-      r = inst->mode == 2 && !keys.empty() ? FieldGoto(keys.front()) : ScreenActionWinDefault(action);
+      r = inst->mode == 2 && !keys.empty() ? FieldGoto(keys.front())
+                                           : ScreenActionWinDefault(action);
       break;
     }
     default:

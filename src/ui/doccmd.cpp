@@ -19,6 +19,7 @@
 #include "expr/varstore.h"
 #include "platform/focus.h"
 #include "platform/messages.h"
+#include "proc/state.h"
 #include "ui/acceptrun.h"
 #include "ui/docstate.h"
 #include "ui/docstore.h"
@@ -56,23 +57,11 @@ Status Outcome(Status st) {
   return st;
 }
 
-// Gives field n the focus as the engine's own move: no ALARM$ check of the field left.
-void Focus(ScreenInst& inst, uint16_t n) {
-  if (!n) return;
-  inst.current = n;
-  (void)SysSet(kSysCurEdFld, int16_t(n));
-  ScreenField* f = ScreenFieldOf(n);
-  if (f && f->control && g_ui.ws) {
-    platform::SetFocus(*g_ui.ws, f->control);
-    platform::SendMessage(*g_ui.ws, f->control, platform::EM_SETSEL, 0, -1);
-  }
-}
-
 // Mode 2 with the focus on the first key field.
 void SearchMode(ScreenInst& inst) {
   inst.mode = 2;
   std::vector<uint16_t> keys = MantKeyFields(inst, 0);
-  if (!keys.empty()) Focus(inst, keys.front());
+  if (!keys.empty()) FieldFocus(keys.front());
 }
 
 // The header fields' values, to tell later whether the user changed them.
@@ -114,9 +103,33 @@ Status HeaderToRecord(const ScreenInst& inst) {
   return kOk;
 }
 
+// The saved document printed with DOC$ on DEVICE$ through the report layer, from its first
+// record.
+Status Print(const ScreenInst& inst, Val key) {
+  ScratchScope scope;
+  Val document = Param(inst, "DOC$"_v);
+  if (!document.len || !key.ok() || !g_proc.hooks.docprint) return kOk;
+  // From the first line: a header record has no line to print.
+  Val first = DocumentKey(1);
+  Status st =
+      DataFileFind(inst.file, inst.index > 0 ? inst.index : 1, first.ok() ? first : key, kFindNext);
+  if (st >= kSerious) return st;
+  // The last key: the document's key with the highest line number.
+  Val last = DocumentKey(9999);
+  return g_proc.hooks.docprint(ValJoin(Param(inst, "DEVICE$"_v), ","_v, document), Val(), Val(),
+                               last.ok() ? last : key);
+}
+
 uint16_t FirstLinesField(const ScreenInst& inst) {
   int n = inst.def->bounds_first ? FieldStep(uint16_t(inst.def->bounds_first - 1u), 1) : -1;
   return n > 0 ? uint16_t(n) : inst.def->bounds_first;
+}
+
+// Whether the header or the lines changed since the document was read.
+bool DocChanged(const ScreenInst& inst) {
+  const DocState* doc = DocStateOf(&inst);
+  return doc &&
+         (doc->lines.flags & (kLinesShifted | kLinesChanged) || doc->header != HeaderImage(inst));
 }
 
 }  // namespace
@@ -219,7 +232,7 @@ Status DocLineMove(ScreenInst& inst, uint16_t action) {
   if (Status st = DocLineControls(inst, true); st >= kSerious) return st;
   ScreenField* f = ScreenFieldOf(inst.current);
   bool in_area = inst.current >= inst.def->bounds_first && inst.current <= inst.def->bounds_last;
-  Focus(inst, in_area && f && f->control ? inst.current : FirstLinesField(inst));
+  FieldFocus(in_area && f && f->control ? inst.current : FirstLinesField(inst));
   inst.mode = 4;
   return DocFieldUpdate(inst);
 }
@@ -275,13 +288,9 @@ Status DocLoad(ScreenInst& inst) {
   LinesSetCurrent(&doc->lines, 1);
   DocGridDraw(*doc);
   MantModeFromField(inst);
+  // What is typed next replaces the value shown.
+  FieldFocus(inst.current);
   return kOk;
-}
-
-bool DocChanged(const ScreenInst& inst) {
-  const DocState* doc = DocStateOf(&inst);
-  return doc &&
-         (doc->lines.flags & (kLinesShifted | kLinesChanged) || doc->header != HeaderImage(inst));
 }
 
 Status DocConfirmLoss(ScreenInst& inst) {
@@ -309,6 +318,8 @@ Status DocSave(ScreenInst& inst) {
   if (inst.flags & kDocReadOnly) return kOk;
   if (DocPhase(inst, kPhaseCheck) >= kCancelled) return kOk;
   if (Status st = HeaderToRecord(inst)) return Outcome(st);
+  ScratchScope scope;
+  Val key = ValCopy(DocumentKey(-1));
   Status st = DocumentWrite(&doc->lines);
   // A failed write keeps the document on the screen: nothing the user typed is lost.
   if (st) {
@@ -317,6 +328,7 @@ Status DocSave(ScreenInst& inst) {
     return st >= kSerious ? st : kOk;
   }
   (void)DocPhase(inst, kPhaseSave);
+  if (inst.flags & kDocPrint) (void)Outcome(Print(inst, key));
   return DocClear(inst);
 }
 

@@ -15,7 +15,8 @@ constexpr Val kGridPrefix = "_GRID"_v;
 
 // The column "_GRIDn" names (its sigil aside), 0 for another name.
 uint16_t GridColumn(Val name) {
-  if (name.len <= kGridPrefix.len || !ValEq(TextCase(ValHead(name, kGridPrefix.len), 1), kGridPrefix))
+  if (name.len <= kGridPrefix.len ||
+      !ValEq(TextCase(ValHead(name, kGridPrefix.len), 1), kGridPrefix))
     return 0;
   Val rest(name.ptr + kGridPrefix.len, uint16_t(name.len - kGridPrefix.len));
   if (rest.len && (rest.at(rest.len - 1) == '$' || rest.at(rest.len - 1) == '#'))
@@ -34,7 +35,8 @@ Val DocLinesHook(Val name, int16_t line, int mode) {
   if (!column) {
     uint16_t n = ScreenFieldByName(name);
     for (size_t i = 0; n && i < doc->lines.columns.size() && !column; ++i)
-      if (doc->lines.columns[i].kind != LinesColumn::kExpression && doc->lines.columns[i].field == n)
+      if (doc->lines.columns[i].kind != LinesColumn::kExpression &&
+          doc->lines.columns[i].field == n)
         column = uint16_t(i + 1);
   }
   if (!column || column > doc->lines.columns.size()) return ValError(kDataError);

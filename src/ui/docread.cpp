@@ -101,8 +101,8 @@ Status DocumentReadLines(LinesTable* t) {
   Val to = DocumentKey(-1);
   if (Status st = ValCheck(from) ? ValCheck(from) : ValCheck(to)) return st;
   int32_t room = int32_t(t->capacity) - t->current + 1;
-  Status st = ResultSetSearch(n, inst->index > 0 ? inst->index : 1, from, to, room, kSearchFrom,
-                              Val());
+  Status st =
+      ResultSetSearch(n, inst->index > 0 ? inst->index : 1, from, to, room, kSearchFrom, Val());
   if (st >= kEndOfFile) return st;
   uint32_t count = ResultSetCount(n);
   for (uint32_t i = 0; i < count && !st; ++i) {

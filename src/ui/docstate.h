@@ -38,8 +38,8 @@ struct DocState {
   uint16_t relations_base = 0;
   // The controls' procedures under the one that turns Alt+digit into a button.
   platform::WndProc edit_proc = nullptr, button_proc = nullptr;
-  std::string header;  // the header fields' values as loaded, to tell a change
-  std::string find;    // the last fast find: "index,from,to,condition"
+  std::string header;   // the header fields' values as loaded, to tell a change
+  std::string find;     // the last fast find: "index,from,to,condition"
   bool is_new = false;  // the document read has no records yet
 };
 
@@ -65,9 +65,8 @@ Status DocLoad(ScreenInst& inst);
 Status DocSave(ScreenInst& inst);
 Status DocDelete(ScreenInst& inst);
 Status DocClear(ScreenInst& inst);
-// Whether the header or the lines changed since the document was read, and the question
-// before losing such changes: 0 to go on, 1 when the user keeps them.
-bool DocChanged(const ScreenInst& inst);
+// The question before losing changes to the header or the lines since the document was
+// read: 0 to go on, 1 when the user keeps them.
 Status DocConfirmLoss(ScreenInst& inst);
 Status DocImport(ScreenInst& inst);
 Status DocFastFind(ScreenInst& inst);

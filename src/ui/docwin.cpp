@@ -42,7 +42,8 @@ namespace {
 constexpr uint16_t kBarCommands[] = {1, 7, 8, 9, 10, 14, 16, 17};
 constexpr uint16_t kBarSize = sizeof kBarCommands / sizeof kBarCommands[0];
 constexpr uint16_t kBarMasks[kBarSize] = {0, 0x0038, 0x0007, 0x002F, 0x002F, 0x002F, 0x0007, 0};
-constexpr Val kCaptions = "Cancelar,Buscar,Grabar,Insertar,Anular Lin.,Importar,Anular Doc.,Modo Impr."_v;
+constexpr Val kCaptions =
+    "Cancelar,Buscar,Grabar,Insertar,Anular Lin.,Importar,Anular Doc.,Modo Impr."_v;
 constexpr Val kModes = "ALONE,DOCUMENT,NAVIGATION"_v;
 constexpr uint16_t kGridStyle = 0x0005;  // report view, single selection
 constexpr Val kKeysHint =
@@ -151,8 +152,8 @@ Status CreateGrid(DocState& doc, const ScreenInst& inst) {
     w.w += x + width - client.w + c.w + c.w / 5;
     (void)MoveWindow(*g_ui.ws, doc.window, w);
   }
-  doc.grid = CreateControl(*g_ui.ws, doc.window, "SysListView32", "", WS_CHILD | WS_TABSTOP | kGridStyle,
-                           doc.grid_rect, kIdGridFirst);
+  doc.grid = CreateControl(*g_ui.ws, doc.window, "SysListView32", "",
+                           WS_CHILD | WS_TABSTOP | kGridStyle, doc.grid_rect, kIdGridFirst);
   if (!doc.grid) return kWindowsControlError;
   for (uint16_t n = def.bounds_first; n <= def.bounds_last; ++n) {
     const ScreenField& f = def.fields[n - 1u];
@@ -191,7 +192,8 @@ Status OpenFiles(DocState& doc, ScreenInst& inst) {
   doc.files_opened = true;
   doc.relations_base = RelationsDepth();
   if (st <= kEndOfFile && inst.file)
-    if (Status rel = RelationsLoad(inst.file, Param(inst, "RELOPT%"_v)); rel >= kSerious) return rel;
+    if (Status rel = RelationsLoad(inst.file, Param(inst, "RELOPT%"_v)); rel >= kSerious)
+      return rel;
   return kOk;
 }
 
@@ -255,8 +257,8 @@ Status LnManRun(const MantArgs& args) {
   DocState doc;
   doc.flags = args.flags;
   Status st = kOk;
-  doc.window = WinCreateScreenWindow(kWinMantDlg, 0, ListField(Message("0022"_v), ',', 1).sv(),
-                                     {}, args.cols, args.rows, WinScreenProc, &st);
+  doc.window = WinCreateScreenWindow(kWinMantDlg, 0, ListField(Message("0022"_v), ',', 1).sv(), {},
+                                     args.cols, args.rows, WinScreenProc, &st);
   if (!doc.window) return st ? st : kScreenEnvError;
   (void)SetWindowProc(*g_ui.ws, doc.window, DocWindowProc);
   ScreenOpenArgs open;
@@ -309,21 +311,21 @@ void DocModeLine(ScreenInst& inst) {
     status = item(doc->lines.flags & 0x04 ? 11 : 10);
   else
     status = ValJoin(item(!(inst.flags & kDocOpen) || doc->is_new ? 8
-                          : (inst.flags & kDocReadOnly) ? 14
-                                                         : 9),
+                          : (inst.flags & kDocReadOnly)           ? 14
+                                                                  : 9),
                      "/"_v, item(inst.flags & kDocPrint ? 13 : 12));
   (void)WinSetItemText(doc->window, kIdStatusField2, ValJoin(line, " "_v, status).sv());
-  Val lines = ValFormat(32, " %u / %u", unsigned(t.current), unsigned(t.in_use));
-  if (lines.len > 7) lines = ValFormat(32, "%u/%u", unsigned(t.current), unsigned(t.in_use));
-  (void)WinSetItemText(doc->window, kIdStatusField1, lines.sv());
+  (void)WinSetItemText(doc->window, kIdStatusField1, LinesStatus(t).sv());
   // The buttons by the mode's masks and what the screen offers.
   Status last = kOk;
   if (DataFile* f = inst.file ? DataFileOpened(inst.file, &last) : nullptr) last = f->last_status;
   bool loaded = inst.flags & kDocOpen;
   for (uint16_t i = 0; i < kBarSize; ++i) {
     uint16_t k = kBarCommands[i], mask = kBarMasks[i];
-    if ((k == 7 && !Param(inst, "FASTFIND$"_v).len) || (k == 14 && !Param(inst, "LOAD_IMPORT$"_v).len) ||
-        (k == 17 && !Param(inst, "DOC$"_v).len) || ((k == 8 || k == 16) && last == kEndOfFile && !loaded))
+    if ((k == 7 && !Param(inst, "FASTFIND$"_v).len) ||
+        (k == 14 && !Param(inst, "LOAD_IMPORT$"_v).len) ||
+        (k == 17 && !Param(inst, "DOC$"_v).len) ||
+        ((k == 8 || k == 16) && last == kEndOfFile && !loaded))
       mask = 0x00FF;
     if (Hwnd b = GetDlgItem(*g_ui.ws, doc->window, uint16_t(kIdNavFirst + k)); b && mask)
       (void)EnableWindow(*g_ui.ws, b, !(mask >> (inst.mode & 7) & 1));
@@ -362,7 +364,8 @@ void DocGridDraw(DocState& doc) {
     SendMessage(ws, doc.grid, LVM_INSERTITEM, 0, reinterpret_cast<intptr_t>(&cell));
   }
   if (doc.lines.current) {
-    SendMessage(ws, doc.grid, LVM_SETITEMSTATE, doc.lines.current - 1u, LVIS_SELECTED | LVIS_FOCUSED);
+    SendMessage(ws, doc.grid, LVM_SETITEMSTATE, doc.lines.current - 1u,
+                LVIS_SELECTED | LVIS_FOCUSED);
     SendMessage(ws, doc.grid, LVM_ENSUREVISIBLE, doc.lines.current - 1u);
   }
 }
@@ -382,7 +385,8 @@ Status DocLineControls(ScreenInst& inst, bool create) {
   // The row of the current line in the grid, which scrolls to show it.
   DocGridDraw(*doc);
   CellSize c = UiCell();
-  intptr_t point = SendMessage(ws, doc->grid, kMsgItemPoint, std::max<int>(0, doc->lines.current - 1));
+  intptr_t point =
+      SendMessage(ws, doc->grid, kMsgItemPoint, std::max<int>(0, doc->lines.current - 1));
   int y = doc->grid_rect.y + (point >= 0 ? PointY(point) - c.h / 2 : c.h);
   int x = doc->grid_rect.x + 2;
   for (uint16_t n = def.bounds_first; n <= def.bounds_last; ++n) {

@@ -157,14 +157,17 @@ Status WriteLines(const WriteJob& job, LinesTable* t) {
 // Everything but the turn and the group.
 Status WriteAll(const WriteJob& job, LinesTable* t) {
   uint16_t h = job.header, l = job.lines;
-  // The record on the screen, which the deletions read over.
+  // The records on the screen, which the deletions read over.
   ScratchScope scope;
-  Val image = ValCopy(DataFileRecord(h, kCurrent));
-  if (Status st = ValCheck(image)) return st;
+  Val header = ValCopy(DataFileRecord(h, kCurrent));
+  Val line = h != l ? ValCopy(DataFileRecord(l, kCurrent)) : Val();
+  if (Status st = ValCheck(header) ? ValCheck(header) : ValCheck(line)) return st;
   if (Status st = DeleteOld(job, l)) return st;
   if (h != l)
     if (Status st = DeleteOld(job, h)) return st;
-  if (Status st = DataFileSetRecord(h, image)) return st;
+  if (Status st = DataFileSetRecord(h, header)) return st;
+  if (h != l)
+    if (Status st = DataFileSetRecord(l, line)) return st;
   // A header kept in the lines' file carries no line: the lines' fields are blank in it.
   if (h == l)
     for (const LinesColumn& c : t->columns)
@@ -192,7 +195,8 @@ Status DocumentWrite(LinesTable* t) {
   job.document = DocumentKey(-1);
   if (Status st = ValCheck(job.document)) return st;
   // An empty document key would be the beginning of every document's.
-  if (!TextTrim(job.document, kTrimBoth).len) return ErrReport(kDataError, "no document key"_v, false);
+  if (!TextTrim(job.document, kTrimBoth).len)
+    return ErrReport(kDataError, "no document key"_v, false);
   DataFileSnapshot before;
   if (Status st = DataFileSaveState(job.header, &before)) return st;
   Status st;

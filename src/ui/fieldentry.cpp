@@ -265,14 +265,20 @@ Status FieldGoto(uint16_t n) {
       return st;
     }
   }
+  FieldFocus(n);
+  return kOk;
+}
+
+void FieldFocus(uint16_t n) {
+  ScreenInst* inst = ScreenCurrent();
+  ScreenField* f = ScreenFieldOf(n);
+  if (!inst || !f) return;
   inst->current = n;
   (void)SysSet(kSysCurEdFld, int16_t(n));
-  ScreenField* f = ScreenFieldOf(n);
   if (f->control && g_ui.ws) {
     if (GetFocus(*g_ui.ws) != f->control) SetFocus(*g_ui.ws, f->control);
     SendMessage(*g_ui.ws, f->control, EM_SETSEL, 0, -1);
   }
-  return kOk;
 }
 
 Status FieldCheck(uint16_t n) {

@@ -49,6 +49,9 @@ int FieldStep(uint16_t from, int direction);
 // Makes field n current (after the current field's ALARM$ check when moving forward; a
 // refusal dispatches action 30 and returns 126) and gives its control the focus.
 Status FieldGoto(uint16_t n);
+// Makes field n current and gives its control the focus with its text selected, with no
+// check: the engine's own move.
+void FieldFocus(uint16_t n);
 // The field's ALARM$ check: 0, 126 with the item's message as detail, or the evaluation's
 // status.
 Status FieldCheck(uint16_t n);

@@ -210,6 +210,13 @@ void LinesClear(LinesTable* t) {
   t->flags = 0;
 }
 
+Val LinesStatus(const LinesTable& t) {
+  ScratchScope scope;
+  Val text = ValFormat(32, " %u / %u", unsigned(t.current), unsigned(t.in_use));
+  if (text.len > 7) text = ValFormat(32, "%u/%u", unsigned(t.current), unsigned(t.in_use));
+  return scope.Return(text);
+}
+
 void LinesSetCurrent(LinesTable* t, uint16_t line) {
   t->current = line;
   (void)SysSet(kSysLNum, line);

@@ -84,6 +84,9 @@ void LinesTrim(LinesTable* t);
 void LinesClear(LinesTable* t);
 // Whether line n holds nothing but blanks and tabs.
 bool LinesBlank(const LinesTable& t, uint16_t n);
+// " current / in use" for the status field; without the blanks when that is longer than 7
+// characters. Pushed.
+Val LinesStatus(const LinesTable& t);
 // Sets the current line (mirrored in _LNUM).
 void LinesSetCurrent(LinesTable* t, uint16_t line);
 

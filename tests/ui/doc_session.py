@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_util import screen as capture, start, wait_for  # noqa: E402
+from tmux_util import Session, quit_orvale, start, stop, wait_for  # noqa: E402
 
 SEEDED_STOCK = {"A1": 500, "B2": 300, "C3": 80}
 
@@ -58,25 +58,9 @@ def main():
         session = f"orvale-doc-{os.getpid()}"
         start(session, f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:DE "
                        f"/DPATH:../data; echo $? > '{exit_file}'")
+        tmux = Session(session)
+        screen, shows, send, field = tmux.screen, tmux.shows, tmux.send, tmux.field
         try:
-            def screen():
-                return capture(session)
-
-            def shows(text):
-                return lambda: text in screen()
-
-            def send(*keys):
-                subprocess.run(["tmux", "send-keys", "-t", session, *keys], check=True)
-
-            def line_of(label):
-                for line in screen().splitlines():
-                    if label in line:
-                        return line
-                return ""
-
-            def field(label, text):
-                wait_for(f"{text} in {label}", lambda: text in line_of(label), show=screen)
-
             def typed(text, label=None):
                 send("-l", text)
                 if label:
@@ -145,16 +129,9 @@ def main():
                      show=screen)
             send("Escape")
             wait_for("the main window alone", lambda: "Busqueda" not in screen(), show=screen)
-            send("Escape")
-            wait_for("the close question", shows("Cerrar"), show=screen)
-            send("s")
-            wait_for("the end of orvale", lambda: os.path.exists(exit_file), show=screen)
-            with open(exit_file) as f:
-                code = f.read().strip()
+            quit_orvale(send, screen, exit_file)
         finally:
-            subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)
-        if code != "0":
-            sys.exit(f"orvale ended with {code}")
+            stop(session)
         records = invoices(db("dump", "3").stdout)
         # The seed's invoices have no header record; the one saved here has.
         expected = [

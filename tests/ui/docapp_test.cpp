@@ -3,6 +3,7 @@
 // orvale-db and checked against the sums of the lines that remain.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -30,8 +31,8 @@ class DocAppTest : public test::DemoAppTest {
     test::Outcome seed = Orvale({"/RUN:'PrcExec SEED.PRX'"});
     ASSERT_EQ(seed.exit_code, 0) << seed.errors;
   }
-  test::Outcome Run(const std::string& script) {
-    Put("datas/input.txt", std::string(kInvoices) + "\r\n");
+  test::Outcome Run(const std::string& script, const std::string& task = kInvoices) {
+    Put("datas/input.txt", task + "\r\n");
     Put("datas/script.txt", script);
     std::string script_path = (app_ / "datas" / "script.txt").string();
     return Orvale({"/INPUT:input.txt"}, script_path.c_str());
@@ -144,6 +145,70 @@ TEST_F(DocAppTest, LineCommandsOutsideTheLinesAndUnloadedDeletesDoNothing) {
   EXPECT_EQ(run.errors.find("Anular"), std::string::npos) << run.errors;
   EXPECT_EQ(run.errors.find("Error"), std::string::npos) << run.errors;
   EXPECT_EQ(Invoices().size(), 5u);
+}
+
+// With printing on (Alt+8, Modo Impr.) a saved invoice is printed with DOC$ on DEVICE$.
+TEST_F(DocAppTest, APrintedSaveWritesTheInvoice) {
+  test::Outcome run = Run("key Alt+8\n" + kNewInvoice + "key Esc\n" + kQuit);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::string text = test::ReadFile(app_ / "datas" / "invoice.txt");
+  EXPECT_NE(text.find("Invoice:      2001\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("1001"), std::string::npos) << text;
+}
+
+// Moving between lines: Up on line 1 stays there, Down past the last line starts a new one, and
+// Down on that new line while it is blank stays on it.
+TEST_F(DocAppTest, UpOnTheFirstLineAndDownPastTheLast) {
+  struct Step {
+    const char* keys;
+    const char* status;
+  } steps[] = {
+      {"key Up\n", " 1 / 2"}, {"key Down\nkey Down\n", " 3 / 2"}, {"key Down\n", " 3 / 2"}};
+  std::string script = "type 1001\nkey Enter\nkey Enter\nkey Enter\n";
+  for (const Step& s : steps) {
+    script += s.keys;
+    test::Outcome run = Run(script);
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + s.status + "\""), std::string::npos)
+        << s.keys << "\n"
+        << run.errors;
+  }
+}
+
+// A window narrower than the grid of lines is widened to hold it.
+TEST_F(DocAppTest, AGridWiderThanTheWindowWidensIt) {
+  test::Outcome run = Run("", "LnManMain INVOICE,1,30,20,3");
+  EXPECT_EQ(run.exit_code, 129) << run.errors;
+  size_t at = run.errors.find("#1 MantDlg");
+  ASSERT_NE(at, std::string::npos) << run.errors;
+  std::string line = run.errors.substr(at, run.errors.find('\n', at) - at);
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(line.substr(line.rfind('"') + 1).c_str(), " %d,%d %dx%d", &x, &y, &w, &h),
+            4)
+      << line;
+  size_t grid = run.errors.find("SysListView32 id=3200");
+  ASSERT_NE(grid, std::string::npos) << run.errors;
+  int gx = 0, gy = 0, gw = 0, gh = 0;
+  ASSERT_EQ(
+      std::sscanf(run.errors.c_str() + run.errors.find('"', run.errors.find('"', grid) + 1) + 1,
+                  " %d,%d %dx%d", &gx, &gy, &gw, &gh),
+      4);
+  EXPECT_GT(w, gx + gw) << line;
+}
+
+// A read-only document (VOIDMODE% bit 0x400) refuses a save of a change (a line deleted).
+TEST_F(DocAppTest, AReadOnlyDocumentRefusesTheSave) {
+  Put("data/RO.PAN", test::ReadFile(app_ / "data" / "INVOICE.PAN"));
+  Put("data/RO.PPN", test::ReadFile(app_ / "data" / "INVOICE.PPN") + "01 VOIDMODE%=\"1024\"\r\n");
+  std::string before = Db("dump 3");
+  test::Outcome run =
+      Run("type 1001\nkey Enter\ntype 2\nkey Enter\nkey Ctrl+End\nanswer ok\nkey Esc\nanswer "
+          "yes\nkey Esc\n" +
+              std::string(kQuit),
+          "LnManMain RO,1,70,20,3");
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.errors.find("Datos Cambiados. Grabaci"), std::string::npos) << run.errors;
+  EXPECT_EQ(Db("dump 3"), before);
 }
 
 }  // namespace

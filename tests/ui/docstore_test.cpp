@@ -58,8 +58,11 @@ TEST_F(LinesTest, CellsPastTheLinesInUseAddBlankLines) {
     int line;
     uint16_t column;
     Status set;
-  } cases[] = {{0, 1, kDataOutBound}, {11, 1, kDataOutBound}, {1, 0, kDataOutBound},
-               {1, 3, kDataOutBound}, {10, 2, kOk}};
+  } cases[] = {{0, 1, kDataOutBound},
+               {11, 1, kDataOutBound},
+               {1, 0, kDataOutBound},
+               {1, 3, kDataOutBound},
+               {10, 2, kOk}};
   for (const Case& c : cases) EXPECT_EQ(LinesSetCell(&t, c.line, c.column, "q"_v), c.set) << c.line;
   // Reading outside the lines in use or the columns gives the empty text.
   EXPECT_EQ(LinesCell(t, 0, 1).len, 0);
@@ -83,6 +86,20 @@ TEST_F(LinesTest, InsertAndDeleteAtLineTwoOfThree) {
   EXPECT_EQ(LinesShift(&t, -1), kDataError);
 }
 
+TEST_F(LinesTest, StatusShowsTheLineOfTheLines) {
+  struct Case {
+    uint16_t current, in_use;
+    const char* shown;
+  } cases[] = {{3, 12, " 3 / 12"}, {0, 0, " 0 / 0"}, {13, 12, "13/12"}, {123, 456, "123/456"}};
+  for (const Case& c : cases) {
+    LinesTable t = Table(500);
+    t.current = c.current;
+    t.in_use = c.in_use;
+    ScratchScope scope;
+    EXPECT_EQ(LinesStatus(t).str(), c.shown);
+  }
+}
+
 TEST_F(LinesTest, AFullTableRefusesAnInsertNamingMaxlin) {
   LinesTable t = Table(3);
   for (int n = 1; n <= 3; ++n) ASSERT_EQ(LinesSetCell(&t, n, 1, ValOf(std::to_string(n))), 0);
@@ -99,8 +116,8 @@ TEST_F(LinesTest, TrimmingDropsEveryTrailingBlankLine) {
     uint16_t current;
     std::string after;
   } cases[] = {
-      {{"a", ""}, 2, "a  "},           // a blank last line and one other: one line
-      {{""}, 1, ""},                   // a lone blank line is no line
+      {{"a", ""}, 2, "a  "},  // a blank last line and one other: one line
+      {{""}, 1, ""},          // a lone blank line is no line
       {{"a", "", "b", ""}, 4, "a  |   |b  "},
       {{"a", "b", "c"}, 2, "a  |b  "},  // the current line becomes the last
       {{"\t"}, 1, ""},
@@ -262,9 +279,9 @@ TEST_F(DocTest, WritingReplacesExactlyThisDocument) {
   for (int round = 0; round < 2; ++round) {
     ASSERT_EQ(DocumentWrite(&table), 0) << ErrDetail().str();
     // The header carries no line: its lines fields are blank.
-    EXPECT_EQ(Records(), (std::vector<std::string>{"A001//new//", "A001/1/new/NEW1/7",
-                                                   "A001/2/new/NEW3/9", "A002//keep//0",
-                                                   "A002/1/keep/K1/5"}))
+    EXPECT_EQ(Records(),
+              (std::vector<std::string>{"A001//new//", "A001/1/new/NEW1/7", "A001/2/new/NEW3/9",
+                                        "A002//keep//0", "A002/1/keep/K1/5"}))
         << round;
     Header("A001", "new");
   }
@@ -295,6 +312,52 @@ TEST_F(DocTest, AFailedWritePutsTheOldDocumentBack) {
   Status st = DocumentWrite(&table);
   EXPECT_GE(st, kSerious);
   EXPECT_EQ(Records(), before);
+}
+
+// Headers in one file and lines in another: both lose exactly the document's old records.
+TEST_F(DocTest, HeaderAndLinesInTwoFiles) {
+  DataReset();
+  DictClear();
+  Put("D2DICC.DAT",
+      "01**00heads\r\n01       004 ACODE\r\n01       003 NN_LINE\r\n01       010 ANAME\r\n"
+      "31 heads by code         <0001007\r\n"
+      "02**00lines\r\n02       004 ACODE\r\n02       003 NN_LINE\r\n02       006 AITEM\r\n"
+      "32 lines by code         <0001007\r\n");
+  ASSERT_EQ(DictLoad(ValOf(EnginePathOf(".")), "D2"_v, Val()), 0);
+  ASSERT_EQ(DataFileOpen(1, 0), 0);
+  ASSERT_EQ(DataFileOpen(2, kModeCurrent), 0);
+  Layout("DOC2", {"10210010104A", "10310010310A", "10510020306A"});
+  Params("DOC2", {"FD$=\"_CODE$,_NAME$,_ITEM$\":BOUNDS$=\"_ITEM$,_ITEM$\""});
+  ASSERT_EQ(Open("DOC2", 1, 2), 0);
+  ASSERT_EQ(LinesFromScreen(*ScreenCurrent(), &table), 0);
+  auto put = [](uint16_t file, const std::vector<std::string>& fields) {
+    ScratchScope scope;
+    ASSERT_EQ(DataFileBlank(file, BlankKind::kPlain), 0);
+    for (size_t i = 0; i < fields.size(); ++i)
+      ASSERT_EQ(DataFileWriteField(file, int(i + 1), ValOf(fields[i])), 0);
+    ASSERT_EQ(DataFileInsert(file), 0);
+  };
+  put(1, {"A001", "", "old"});
+  put(2, {"A001", "1", "OLD1"});
+  put(2, {"A001", "2", "OLD2"});
+  put(2, {"A002", "1", "KEEP"});
+  auto dump = [](uint16_t file) {
+    std::string out;
+    for (Status st = DataFileMove(file, kMoveFirst); !st; st = DataFileMove(file, kMoveNext)) {
+      ScratchScope scope;
+      out += TextTrim(DataFileRecord(file, kCurrent), kTrimEnd).str() + "|";
+    }
+    return out;
+  };
+  ScratchScope scope;
+  ASSERT_EQ(DataFileWriteField(1, 1, "A001"_v), 0);
+  ASSERT_EQ(DataFileWriteField(1, 3, "new"_v), 0);
+  ASSERT_EQ(DataFileWriteField(2, 1, "A001"_v), 0);
+  ASSERT_EQ(LinesSetCell(&table, 1, 1, "NEW1"_v), 0);
+  LinesSetCurrent(&table, 1);
+  ASSERT_EQ(DocumentWrite(&table), 0) << ErrDetail().str();
+  EXPECT_EQ(dump(1), "A001   new|");
+  EXPECT_EQ(dump(2), "A001  1NEW1|A002  1KEEP|");
 }
 
 TEST_F(DocTest, HeaderRoundsByNumcabAndWritecabN) {
