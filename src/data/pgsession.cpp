@@ -92,8 +92,9 @@ Status PgSession::Connect() {
   add("port", port);
   add("dbname", name_.name);
   add("user", name_.user);
-  add("client_encoding", "LATIN1");
-  add("application_name", "orvale");
+  const std::string encoding = "LATIN1", application = "orvale";
+  add("client_encoding", encoding);
+  add("application_name", application);
   keys.push_back(nullptr);
   values.push_back(nullptr);
   conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
