@@ -176,6 +176,15 @@ Status Create(PgSession* s, const PgLayout& l) {
                             ", orv_o" + n + ")"))
       return st;
   }
+  // Every change of a row, by this engine or by any SQL tool, gives it a new version.
+  std::string bump = Quote(l.name + "_version");
+  if (Status st = s->Exec("CREATE OR REPLACE FUNCTION " + bump +
+                          "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.orv_ver := "
+                          "OLD.orv_ver + 1; RETURN NEW; END $$"))
+    return st;
+  if (Status st = s->Exec("CREATE TRIGGER " + bump + " BEFORE UPDATE ON " + l.table +
+                          " FOR EACH ROW EXECUTE FUNCTION " + bump + "()"))
+    return st;
   std::string comment;
   for (char c : l.signature) comment += c == '\'' ? std::string("''") : std::string(1, c);
   return s->Exec("COMMENT ON TABLE " + l.table + " IS '" + comment + "'");

@@ -1,7 +1,7 @@
 // The table that holds a data file in the database, laid out from the dictionary: one
 // column per field holding the field's stored form (so any SQL tool reads it), the bytes no
-// field covers in one more column, a row id that also keeps equal keys in the order in
-// which they were written, a row version for the check against records changed meanwhile,
+// field covers in one more column, a row id, a row version (raised by a trigger at every
+// change, whoever makes it) for the check against records changed meanwhile,
 // and per key a column computed from the fields (the key's bytes, in the "C" collation) and
 // its order column, with an index over both. The order column takes the next number of the
 // table's sequence when the row is written with a new value of that key, so that equal keys

@@ -171,10 +171,21 @@ Status PgSession::Turn(int32_t key) {
   return kOk;
 }
 
+void PgSession::Wrote(const std::string& table, uint64_t id) {
+  if (!tx_) return;
+  for (auto& w : written_)
+    if (w.first == table) {
+      w.second.insert(id);
+      return;
+    }
+  written_.push_back({table, {id}});
+}
+
 Status PgSession::GroupCommit() {
   if (!tx_) return kOk;
   tx_ = false;
   turns_.clear();
+  written_.clear();
   PgResult done;
   Status st = Check(PQexec(conn_, "COMMIT"), "COMMIT", &done);
   // A transaction that a failed statement stopped answers COMMIT with ROLLBACK.
@@ -192,6 +203,13 @@ void PgSession::GroupRollback() {
   tx_ = false;
   ++rollbacks_;
   turns_.clear();
+  for (const auto& w : written_) {
+    ScratchScope scope;
+    DataLog(ValOf(w.first + ": " + std::to_string(w.second.size()) +
+                  " record(s) put back as they were before the failed save (transaction rolled "
+                  "back)"));
+  }
+  written_.clear();
   // A lost connection has rolled back already.
   if (conn_ && PQstatus(conn_) == CONNECTION_OK) PgResult discard(PQexec(conn_, "ROLLBACK"));
 }

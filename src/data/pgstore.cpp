@@ -406,6 +406,7 @@ Status PgStore::InsertRecord(const char* rec, RecordId* id) {
                                 params, &r))
     return st;
   *id = std::strtoull(r.get(0, 0), nullptr, 10);
+  session_->Wrote(layout_.name, *id);
   Recheck();
   Note(r, 0, *id);
   return kOk;
@@ -441,7 +442,7 @@ Status PgStore::UpdateRecord(RecordId id, const char* rec, const char* was) {
   PgResult r;
   if (Status st = session_->Run(Statement("upd"),
                                 "UPDATE " + layout_.table + " SET " + sets +
-                                    "orv_ver = orv_ver + 1 WHERE orv_id = $1 AND orv_ver = $2 "
+                                    "orv_ver = orv_ver WHERE orv_id = $1 AND orv_ver = $2 "
                                     "RETURNING " + Returned(),
                                 params, &r))
     return st;
@@ -449,6 +450,7 @@ Status PgStore::UpdateRecord(RecordId id, const char* rec, const char* was) {
     known_.erase(id);
     return Changed(id);
   }
+  session_->Wrote(layout_.name, id);
   Note(r, 0, id);
   return kOk;
 }
@@ -467,7 +469,9 @@ Status PgStore::DeleteRecord(RecordId id, const char* was) {
                                 {id_text.c_str(), ver_text.c_str()}, &r))
     return st;
   known_.erase(id);
-  return r.rows() == 0 ? Changed(id) : kOk;
+  if (r.rows() == 0) return Changed(id);
+  session_->Wrote(layout_.name, id);
+  return kOk;
 }
 
 Status PgStore::SyncBegin(bool, bool* reloaded) {
