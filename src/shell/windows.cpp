@@ -30,6 +30,7 @@
 #include "shell/fonts.h"
 #include "shell/help.h"
 #include "shell/language.h"
+#include "shell/doctasks.h"
 #include "shell/manttasks.h"
 #include "shell/menus.h"
 #include "shell/msgbox.h"
@@ -198,6 +199,26 @@ Status ProcCommand(uint16_t op, const CommandArgs& args) {
   return kOk;
 }
 
+// The progress window of long commands and transfers: the title "0016" followed by what
+// runs. False when one is open already (or none can be shown).
+bool ProgressOpenFor(Val what, uint32_t total) {
+  if (ProgressIsOpen() || ProgressOpen(0, total) || !ProgressIsOpen()) return false;
+  ScratchScope scope;
+  if (what.len) ProgressCaption(ValJoin(MessageText("0016"_v), " "_v, what));
+  return true;
+}
+
+Status ProgressStepOne() {
+  return ProgressStep(0);
+}
+
+// A yes/no question: a catalog message by its number, or a text.
+bool AskYesNo(Val text) {
+  ScratchScope scope;
+  bool number = text.len == 4 && TextAllIn(text, "0123456789"_v);
+  return MessageAsk(number ? MessageText(text) : text) == 1;
+}
+
 // The screens: their parameter records, error display, captions and messages, their fields
 // as variables of the expression language, and the AcceptRun task.
 void BindScreens() {
@@ -207,6 +228,7 @@ void BindScreens() {
   h.show_error = MessageError;
   h.caption = ScreenCaption;
   h.message = MessageText;
+  h.ask = AskYesNo;
   g_expr.hooks.name = ScreenNameHook;
   TaskRegister(kTaskAcceptRun, AcceptRunTask);
 }
@@ -216,6 +238,7 @@ void BindScreens() {
 void BindWindows() {
   BindScreens();
   BindMaintenance();
+  BindDocuments();
   TaskRegister(kTaskHelp, HelpTask);
   TaskRegister(kTaskFontSet, FontSetTask);
   g_shell.hooks.main_window = MainWindow;
@@ -227,6 +250,9 @@ void BindWindows() {
   g_proc.hooks.open_with = OpenWith;
   g_proc.hooks.window_command = ProcCommand;
   g_proc.hooks.poll = ProgressPoll;
+  g_proc.hooks.progress_open = ProgressOpenFor;
+  g_proc.hooks.progress_step = ProgressStepOne;
+  g_proc.hooks.progress_close = ProgressClose;
   g_proc.hooks.windows_note = ProcWindowsNote;
   g_proc.hooks.windows_restore = ProcWindowsRestore;
   g_ui.hooks.output_line = OutputLine;

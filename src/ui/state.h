@@ -12,6 +12,7 @@
 #include "platform/serial.h"
 #include "platform/system.h"
 #include "ui/cells.h"
+#include "ui/docstore.h"
 #include "ui/fonts.h"
 #include "ui/procwin.h"
 #include "ui/progress.h"
@@ -43,8 +44,13 @@ struct UiHooks {
   Val (*message)(Val number) = nullptr;
   // Appends a line to the program's OUTPUT file (the command-line option). Null: no file.
   Status (*output_line)(Val line) = nullptr;
-  // A yes/no question with a catalog message's text: true for yes. Null: no.
+  // A yes/no question with a catalog message's text (`number` "0097"; any other text is
+  // asked as it stands): true for yes. Null: no.
   bool (*ask)(Val number) = nullptr;
+  // Runs a field's lookup option (a task command whose task defaults to AcceptRun) for the
+  // current field of the current screen. A maintenance window it opens may hand a record's
+  // code back in *chosen. Null: 163.
+  Status (*lookup)(Val option, std::string* chosen) = nullptr;
   // Prints one document from the current record of the current data file through the
   // report engine: `doc` the template (DOC$, ";PROC.PRX" allowed after it), `device` a device
   // string with "," for " /" (empty: asked), `docsets` DOCSETS$, `last_key` the document's
@@ -73,6 +79,8 @@ struct UiState {
   // The procedures' windows and screen-cursor contexts, and the progress window.
   ProcWinState procwin;
   ProgressState progress;
+  // The document store's result sets.
+  DocStoreState docs;
   // The engine's serial port table, which a scanner shares with the serial devices; the shell
   // binds it. Null: no scanner can be opened.
   platform::SerialTable* serial = nullptr;
