@@ -263,7 +263,6 @@ Status AcceptReportTask(Val params) {
     ShellReport r;
     r.limits_title = RecordValue("WINNAME$"_v).str();
     st = ReportRun(&r.env, 0, ReportOverrides{});
-    if (st == kNoData) MessageError(st);
   }
   (void)ParamRecordClose();  // the record opened above
   return st;
