@@ -148,6 +148,7 @@ Status TransferPredefined(Val file) {
       return ErrReport(st, ListField(names, ',', uint16_t(k)), true);
     if (Status st = SlotPush(kParamRecordGroup, record)) return st;
     Status st = RunSaved(record);
+    // The record pushed above is on top again: popping it cannot fail.
     (void)SlotPop(kParamRecordGroup);
     if (st >= kSerious) ShowOutcome(st);
   }
