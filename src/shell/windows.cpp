@@ -30,10 +30,12 @@
 #include "shell/fonts.h"
 #include "shell/help.h"
 #include "shell/language.h"
+#include "shell/doctasks.h"
 #include "shell/manttasks.h"
 #include "shell/menus.h"
 #include "shell/msgbox.h"
 #include "shell/params.h"
+#include "shell/reports.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
@@ -171,9 +173,9 @@ std::string ScreenCaption(Val text) {
 }
 
 // The long form of AcceptRun (name, number, columns, rows, file): the screen in a window of
-// its own. The short form, which reads ACBOUND$, is not provided yet.
+// its own. The short form reads ACBOUND$; reports are its only application handler.
 Status AcceptRunTask(uint32_t, Val params) {
-  if (ListCount(params, ',') < 4) return TaskNotProvided();
+  if (ListCount(params, ',') < 4) return AcceptReportTask(params);
   return ScreenRunTask(params);
 }
 
@@ -236,6 +238,7 @@ void BindScreens() {
 void BindWindows() {
   BindScreens();
   BindMaintenance();
+  BindDocuments();
   TaskRegister(kTaskHelp, HelpTask);
   TaskRegister(kTaskFontSet, FontSetTask);
   g_shell.hooks.main_window = MainWindow;

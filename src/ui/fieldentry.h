@@ -24,6 +24,9 @@ enum : uint16_t {
   kStoreEdit = 0x76,
 };
 
+struct ScreenDef;
+// The fields an UPDFIELDS$ item names (FD$ names or numbers separated by ';' or blanks).
+std::vector<uint16_t> FieldsNamed(const ScreenDef& def, Val item);
 // The field's stored value, a view into the values buffer (an error value 177 for a field that
 // is not there, the field's status when its definition failed).
 Val FieldValue(uint16_t n);

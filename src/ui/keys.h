@@ -20,6 +20,7 @@ enum : uint16_t {
   kActPopupItem = 15,    // argument: item of a pop-up menu
   kActMenuItem = 16,     // argument: item of the menu bar
   kActMainClose = 17,    // the main window is asked to close
+  kActLookup = 18,       // the current field's lookup is asked for
   kActAppMessage = 23,   // argument: wParam of the application message
   kActScanned = 24,      // scanned text is ready on text-slot group 30
   kActButton = 25,       // argument: navigation button number

@@ -1,6 +1,8 @@
 // A screen's own modal loop.
 #include "ui/screenrun.h"
 
+#include <utility>
+
 #include "core/list.h"
 #include "core/scratch.h"
 #include "core/status.h"
@@ -48,6 +50,18 @@ Status Confirm() {
   return kOk;
 }
 
+// After the values are taken: the application handler of the screen's accept kind. True when
+// the screen closes; *st the status that ends it.
+bool Handled(Status* st) {
+  *st = kOk;
+  int kind = AcceptKind(ValOf(ScreenCurrent()->def->params));
+  if (!kind || !g_ui.hooks.accept_handler) return true;
+  Status r = g_ui.hooks.accept_handler(kind);
+  if (r == kDataError || r == kOk) return true;
+  if (r >= kSerious) *st = r;
+  return r >= kSerious;
+}
+
 Status Finish(RunState* run, Status result) {
   run->done = true;
   run->result = result;
@@ -71,12 +85,25 @@ Status RunAction(uint16_t action, void* data) {
   if (r == kDataError) r = ScreenActionDefault(action);
   if (r == kScreenComplete) {
     if (Status st = Confirm()) return st;
-    return Finish(run, kOk);
+    Status st;
+    if (!Handled(&st)) return kOk;  // the handler keeps the screen for another try
+    return Finish(run, st);
   }
   return r == kDataError ? Status(kOk) : r;
 }
 
 }  // namespace
+
+int AcceptKind(Val params) {
+  ScratchScope scope;
+  int kind = int(TextToInt(TextTrim(ScreenParamValue(params, "ACCEPT_PRC%"_v), kTrimBoth)));
+  if (kind) return kind;
+  const std::pair<Val, int> kinds[] = {
+      {"STEPS$"_v, 7}, {"PRCNAME$"_v, 6}, {"DOCNAME$"_v, 5}, {"PARM_FILE$"_v, 4}};
+  for (const auto& [name, k] : kinds)
+    if (TextTrim(ScreenParamValue(params, name), kTrimBoth).len) return k;
+  return 0;
+}
 
 Status ScreenRun(const ScreenOpenArgs& args) {
   if (!g_ui.ws) return kFeatureRemoved;

@@ -17,6 +17,12 @@ Status ScreenRun(const ScreenOpenArgs& args);
 // The same from task parameters: "name[;identity],number,columns,rows,file".
 Status ScreenRunTask(Val params);
 
+// The accept kind a screen's parameters (a parameter record's text) ask for: ACCEPT_PRC%
+// when given and not 0, else STEPS$ 7, PRCNAME$ 6, DOCNAME$ 5, PARM_FILE$ 4, the first that
+// is present; 0 for none. When a confirmed AcceptRun screen asks for one, UiHooks::
+// accept_handler runs it.
+int AcceptKind(Val params);
+
 }  // namespace orv
 
 #endif  // ORVALE_UI_SCREENRUN_H

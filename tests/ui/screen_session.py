@@ -19,11 +19,10 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_util import find, press, screen as capture, start, wait_for  # noqa: E402
+from tmux_util import (find, press, quit_orvale, screen as capture, start, stop,  # noqa: E402
+                       wait_for)
 
 EXPECTED = "A1    |Widget              |50|10.5|1|1|A1    |     12.50|     4|       50.00"
-
-
 
 
 def main():
@@ -98,16 +97,9 @@ def main():
             col, row = find(screen(), " Ok ")
             press(send, col + 1, row)
             wait_for("the main window", field_shows("Orvale Business Runtime"), show=screen)
-            send("Escape")
-            wait_for("the close question", field_shows("Cerrar"), show=screen)
-            send("s")
-            wait_for("the end of orvale", lambda: os.path.exists(exit_file), show=screen)
-            with open(exit_file) as f:
-                code = f.read().strip()
+            quit_orvale(send, screen, exit_file)
         finally:
-            subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)
-        if code != "0":
-            sys.exit(f"orvale ended with {code}")
+            stop(session)
         with open(os.path.join(datas, "out.txt"), newline="") as f:
             out = f.read()
         if out != EXPECTED + "\r\n":
