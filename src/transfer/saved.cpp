@@ -105,7 +105,7 @@ Status RunSaved(Val record) {
 
 Val SavedTransfersFile() {
   ScratchScope scope;
-  return scope.Return(FolderFile(ValConcat(ApplicationPrefix(), "trans.ppn"_v), 3));
+  return scope.Return(FolderFile(ValConcat(ApplicationPrefix(), "trans.ppn"_v), kFolderData));
 }
 
 Status TransferSave(uint16_t flags) {

@@ -135,7 +135,7 @@ Status AskOptions(uint16_t file, uint16_t flags, Val proposal) {
 Status AskBackupFolder(std::string* folder) {
   if (!g_ui.ws) return kCancelled;
   ScratchScope scope;
-  Val start = FolderOfKind(7);
+  Val start = FolderOfKind(kFolderBackRel);
   if (Status st = FolderCreatePath(start)) return st;
   std::string host;
   if (Status st = HostPath(start, &host)) return st;
