@@ -121,7 +121,7 @@ TEST_F(ReportBatchTest, TheReportsMenuInAScriptedSession) {
   // Reports > Customer list shows the report window; Reports > Report menu offers the
   // titles, the third prints the text file, and the menu comes back until cancelled.
   fs::path script = dir_ / "session.script";
-  std::ofstream(script) << "menu 1509\nkey Esc\nmenu 1508\nkey Down\nkey Down\nkey Enter\nkey Esc\n"
+  std::ofstream(script) << "menu 1511\nkey Esc\nmenu 1510\nkey Down\nkey Down\nkey Enter\nkey Esc\n"
                            "key Esc\nanswer yes\n";
   test::Outcome run = test::RunOrvale(dir_ / "demo/datas",
                                       {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string()},
