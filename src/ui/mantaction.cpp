@@ -17,6 +17,7 @@
 #include "expr/sysvars.h"
 #include "platform/focus.h"
 #include "ui/fieldentry.h"
+#include "ui/fieldmenu.h"
 #include "ui/keys.h"
 #include "ui/mant.h"
 #include "ui/mantstate.h"
@@ -119,7 +120,7 @@ Status MantAction(uint16_t action) {
     case kActLookup:
       return MantLookup(*inst);
     case kActHelp:
-      return MantFieldMenu(*inst);
+      return FieldHelpMenu(inst->current);
     case kActFocusEnter:
     case kActRefused:
     case kActEntered:

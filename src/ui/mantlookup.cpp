@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/list.h"
 #include "core/scratch.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -13,9 +12,6 @@
 #include "data/fields.h"
 #include "expr/execute.h"
 #include "platform/focus.h"
-#include "platform/menu.h"
-#include "platform/messages.h"
-#include "platform/window.h"
 #include "ui/fieldentry.h"
 #include "ui/keys.h"
 #include "ui/mantstate.h"
@@ -29,8 +25,6 @@ namespace {
 
 // A lookup that ran (or was cancelled) is no error to show: the screen goes on.
 constexpr Status kLookupDone = 32;
-// The pop-up items a field menu has room for.
-constexpr size_t kMenuItems = 250;
 
 // The current field's WINDOWS$ item, trimmed; empty when it has none.
 Val WindowsItem(const ScreenInst& inst) {
@@ -85,34 +79,6 @@ Status MantLookup(ScreenInst& inst) {
     }
   }
   return RunOption(inst, ValOf(lookup.options.front()));
-}
-
-Status MantFieldMenu(ScreenInst& inst) {
-  ScratchScope scope;
-  LookupOptions lookup = ScreenLookupOptions(WindowsItem(inst));
-  const ScreenField* f = ScreenFieldOf(inst.current);
-  if (lookup.options.empty() || !f || !f->control || !g_ui.ws) return kOk;
-  platform::WindowSystem& ws = *g_ui.ws;
-  platform::Hmenu menu = platform::CreateMenu(ws);
-  Val unknown = g_ui.hooks.message ? g_ui.hooks.message("0073"_v) : Val();
-  for (size_t i = 0; i < lookup.options.size() && i < kMenuItems; ++i) {
-    ScratchScope each;
-    // An option's ninth comma field is its title.
-    Val title = TextTrim(ListField(ValOf(lookup.options[i]), ',', 9), kTrimBoth);
-    if (!title.len)
-      title = TextReplace(unknown, "%s"_v, ValFormat(8, "%u", unsigned(i + 1)), kPlain);
-    (void)platform::AppendMenuItem(ws, menu, title.sv(), uint32_t(kIdPopupFirst + i));
-  }
-  // Just below the field.
-  platform::Hwnd parent = platform::GetParent(ws, f->control);
-  platform::Rect r = platform::GetWindowRect(ws, f->control);
-  int x = 0, y = 0;
-  platform::ClientOrigin(ws, parent, &x, &y);
-  uint32_t id =
-      platform::TrackPopupMenu(ws, menu, platform::TPM_RETURNCMD, x + r.x, y + r.y + r.h, parent);
-  (void)platform::DestroyMenu(ws, menu);
-  if (id < kIdPopupFirst || id >= kIdPopupFirst + lookup.options.size()) return kOk;
-  return RunOption(inst, ValOf(lookup.options[id - kIdPopupFirst]));
 }
 
 Status MantChoose(ScreenInst& inst) {

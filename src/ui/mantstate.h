@@ -61,8 +61,6 @@ Status MantConfirmLoss(ScreenInst& inst);
 // on the field opens it (an empty field that has one).
 Status MantLookup(ScreenInst& inst);
 bool MantLookupOnEnter(const ScreenInst& inst);
-// F1: the current field's lookup options in a pop-up menu below it; the one chosen runs.
-Status MantFieldMenu(ScreenInst& inst);
 // Ok of a lookup window: the record shown is chosen and the window closes (0x08); nothing
 // happens without a record or when the user keeps changes.
 Status MantChoose(ScreenInst& inst);

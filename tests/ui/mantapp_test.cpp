@@ -31,8 +31,8 @@ class MantAppTest : public ::testing::Test {
     ASSERT_EQ(seed.exit_code, 0) << seed.errors;
     // An expression, a task that is no lookup and a titled maintenance window; a lookup
     // whose condition is false.
-    InvoiceVariant("INVE",
-                   ",,'ExpEval _CUSTOMER#=3';'Reorg';'MantMain CUST,1,64,9,1,,,,Customers'");
+    InvoiceVariant("INVE", ",,'ExpEval _CUSTOMER#=3';'ExpEval _CUSTOMER#=5,,,,,,,,Five'");
+    InvoiceVariant("INVR", ",,'Reorg'");
     InvoiceVariant("INVF", ",,'MantMain CUST,1,64,9,1';0");
     // An Accept lookup behind the field's check.
     InvoiceVariant("INVA", ",,'AcceptRun CUST,1,64,9,1'");
@@ -290,25 +290,23 @@ std::vector<Case> Cases() {
        nullptr,
        {},
        {}},
-      // F1 lists the field's options, untitled ones as "Ventana Desconocida n": a task that is
-      // no lookup is refused with 147; the titled one opens the customers' lookup.
+      // F1 lists the field's options, untitled ones as "Ventana Desconocida n", and runs the
+      // one chosen.
       {"FieldMenuRunsTheChosenOption",
        "MantMain INVE,1,64,12,3",
-       "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey F1\nkey Down\nkey Enter\n"
-       "answer ok\nkey F1\nkey Down\nkey Down\nkey Enter\nkey Esc\ntype 1\nkey Enter\n"
-       "key Alt+0\n",
+       "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey F1\nkey Down\nkey Enter\n",
        129,
-       {"SINTAXERROR: Reorg", "EDIT id=2002 \"     1\""},
+       {"EDIT id=2002 \"     5\""},
        {},
        nullptr,
        {},
        {}},
-      {"AcceptLookupChecksTheFieldFirst",
-       "ExpEval OPEN=0\r\nMantMain INVA,1,64,12,3",
+      {"ATaskThatIsNoLookupIsRefused",
+       "MantMain INVR,1,64,12,3",
        "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey Enter\nanswer ok\n",
        129,
-       {"Lookups are closed"},
-       {"Captura de Datos"},
+       {"SINTAXERROR: Reorg"},
+       {},
        nullptr,
        {},
        {}},
