@@ -8,6 +8,7 @@ ORVALE_PACKAGES=(
   libhpdf-dev qpdf poppler-utils
   libcups2-dev cups-ipp-utils avahi-daemon dbus-daemon
   mawk
+  libpq-dev postgresql
 )
 
 ensure_packages() {

@@ -123,6 +123,20 @@ uint16_t SectionRead(Val name, int kind, int32_t section) {
   return added ? added : kNone;
 }
 
+Val SectionRecord(Val name, int kind, int32_t section) {
+  ScratchScope scope;
+  uint16_t before = SlotCount(kQueue);
+  uint16_t lines = SectionRead(name, kind, section);
+  if (lines == kNone) return ValError(kNone);
+  Val text;
+  for (uint16_t i = 0; i < lines; ++i) {
+    text = ValJoin(text, ":"_v, SlotGet(kQueue, uint16_t(before + i)));
+    text = ScratchReturn(scope.mark(), text);
+  }
+  QueueCutBack(before);
+  return scope.Return(text);
+}
+
 Status SectionLinesQueue(int kind, Val text, int32_t section) {
   if (Status st = ValCheck(text)) return st;
   ScratchScope scope;

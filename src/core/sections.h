@@ -37,6 +37,9 @@ Val SectionPrefix(int kind, int32_t section);
 // opened, no line matched, a line could not be read or the queue refused one; after a
 // failure the queue holds nothing of this call.
 uint16_t SectionRead(Val name, int kind, int32_t section);
+// The lines of `section` joined with ":" (a parameter record), pushed; the error value
+// 0xFFFF when SectionRead fails. The queue is as it was before.
+Val SectionRecord(Val name, int kind, int32_t section);
 // Splits `text` at ":" (outside quotes) and queues each part, unquoted, behind the
 // section's prefix (kind 2 lines also get their closing double quote).
 Status SectionLinesQueue(int kind, Val text, int32_t section);

@@ -11,6 +11,8 @@
 #include "core/scratch.h"
 #include "core/status.h"
 #include "core/tempfiles.h"
+#include "data/pgsession.h"
+#include "data/pgstore.h"
 #include "data/state.h"
 
 namespace orv {
@@ -94,7 +96,7 @@ void Reset(DataFile& f) {
   f.selection = 0;
   f.mode = 0;
   f.open = false;
-  f.pos = 0;
+  f.place = KeyPlace();
   f.cur_rec = -1;
   f.buf.clear();
   f.is_virtual = false;
@@ -106,22 +108,56 @@ void ReadInto(DataFile& f, int which, const char* rec) {
   if (which & kSaved) std::memcpy(f.saved(), rec, r);
 }
 
-// The position of the current record (whose bytes are `rec`) in the current key.
-void FollowRecord(DataFile& f, const char* rec) {
-  if (f.cur_rec < 0 || !f.store->has_index()) return;
-  size_t rank = f.store->RankOf(size_t(f.current_key - 1), uint32_t(f.cur_rec), rec);
-  if (rank != KeyOrder::kNotFound) f.pos = int64_t(rank);
+// The file is open in `mode`: its record buffer, and the first record.
+Status Opened(DataFile& f, uint16_t n, uint8_t mode) {
+  f.buf.assign(size_t(DictFile(n).record_length) * 2, ' ');
+  f.mode = mode;
+  f.open = true;
+  // An empty file answers 2; callers position again before reading.
+  (void)DataFileMove(n, kMoveFirst);
+  return kOk;
+}
+
+// Opens the file as a table of the database; exclusive use is the table's lock.
+Status OpenInDatabase(DataFile& f, uint16_t n, uint8_t mode) {
+  Status st;
+  PgSession* session = DataDatabase(&st);
+  if (!session) return st;
+  unsigned flags = 0;
+  if (mode & kModeReadOnly) flags |= Storage::kReadOnly;
+  if (mode & kModeNoIndex) flags |= Storage::kNoIndex;
+  if (mode & kModeExclusive) flags |= Storage::kSoleWriter;
+  f.store = std::make_unique<PgStore>(session, DictFile(n));
+  if ((st = f.store->Open(flags))) {
+    Reset(f);
+    return st;
+  }
+  return Opened(f, n, mode);
 }
 
 // After the index was read again: the current record, if it is still live, keeps its place.
 void FollowReload(DataFile& f) {
-  if (f.cur_rec >= 0 && !f.store->IsLive(uint32_t(f.cur_rec))) f.cur_rec = -1;
   if (f.cur_rec < 0) return;
   std::vector<char> rec(f.record_len());
-  if (f.store->Read(uint32_t(f.cur_rec), rec.data()) == kOk) FollowRecord(f, rec.data());
+  bool live = false;
+  if (f.store->ReadRecord(RecordId(f.cur_rec), rec.data(), &live) || !live) {
+    f.cur_rec = -1;
+    return;
+  }
+  DataFilePlaceAt(f, rec.data());
 }
 
 }  // namespace
+
+void DataFilePlaceAt(DataFile& f, const char* rec) {
+  if (f.cur_rec < 0 || !f.store->has_index()) return;
+  size_t k = size_t(f.current_key - 1);
+  const KeyDef& key = f.store->key(k);
+  f.place.key.resize(key.length);
+  MakeKey(key, rec, f.place.key.data());
+  f.place.order = f.store->OrderOf(k, RecordId(f.cur_rec));
+  f.place.entry = true;
+}
 
 uint16_t DataFileNumber(uint16_t file) {
   if (file == 0) file = uint16_t(DataSys(sysvar::kCurFil));
@@ -156,6 +192,8 @@ Status DataFileOpen(uint16_t file, uint8_t mode) {
   const FileDef& def = DictFile(n);
   if (def.record_length == 0) return DataFileRefused(kDataOutBound, n, "record length 0");
   f.is_virtual = DataSysBits(sysvar::kUpStat, 2);
+  // Virtual files stay local temporary files whatever keeps the others.
+  if (g_data.database && !f.is_virtual) return OpenInDatabase(f, n, mode);
   StorePaths paths;
   unsigned flags = 0;
   if (mode & kModeReadOnly) flags |= FileStore::kReadOnly;
@@ -181,12 +219,7 @@ Status DataFileOpen(uint16_t file, uint8_t mode) {
     Reset(f);
     return st;
   }
-  f.buf.assign(size_t(def.record_length) * 2, ' ');
-  f.mode = mode;
-  f.open = true;
-  // An empty file answers 2; callers position again before reading.
-  (void)DataFileMove(n, kMoveFirst);
-  return kOk;
+  return Opened(f, n, mode);
 }
 
 DataFileSync::DataFileSync(uint16_t file, bool create) {
@@ -254,22 +287,22 @@ Status DataFileInsert(uint16_t file) {
   DataFile* f = DataFileOpened(file, &st);
   if (!f) return st;
   uint16_t n = DataFileNumber(file);
-  uint32_t rec = 0;
-  if ((st = f->store->Insert(f->current(), &rec))) return st;
+  RecordId rec = 0;
+  if ((st = f->store->InsertRecord(f->current(), &rec))) return st;
   std::memcpy(f->saved(), f->current(), f->record_len());
-  f->cur_rec = rec;
+  f->cur_rec = int64_t(rec);
   f->last_status = kFound;
   if (!f->store->has_index()) return kOk;
-  size_t k = size_t(f->current_key - 1);
-  f->pos = int64_t(f->store->LastRank(k));
+  DataFilePlaceAt(*f, f->current());
   if (DictFieldByName(n, "N_LINE"_v) >= 0) return kOk;
   // Another record with the same key in the current key comes before the new one: the
   // entry just before it has an equal key.
-  const KeyOrder& order = f->store->order(k);
-  if (f->pos == 0) return kOk;
-  const char* prev = order.At(size_t(f->pos - 1)).key;
-  const char* mine = order.At(size_t(f->pos)).key;
-  return std::memcmp(prev, mine, order.key_len()) == 0 ? Status(kDuplicateKey) : kOk;
+  SeekHit prev;
+  if (f->store->Seek(size_t(f->current_key - 1), SeekTo::kBefore, f->place, &prev, nullptr))
+    return kOk;
+  return std::memcmp(prev.key, f->place.key.data(), f->place.key.size()) == 0
+             ? Status(kDuplicateKey)
+             : kOk;
 }
 
 Status DataFileUpdate(uint16_t file) {
@@ -279,9 +312,9 @@ Status DataFileUpdate(uint16_t file) {
   if (!DataFileChanged(file)) return kOk;
   if (f->cur_rec < 0)
     return DataFileRefused(kDataError, DataFileNumber(file), "no current record to update");
-  if ((st = f->store->Update(uint32_t(f->cur_rec), f->current(), f->saved()))) return st;
+  if ((st = f->store->UpdateRecord(RecordId(f->cur_rec), f->current(), f->saved()))) return st;
   std::memcpy(f->saved(), f->current(), f->record_len());
-  if (f->store->has_index()) f->pos = int64_t(f->store->LastRank(size_t(f->current_key - 1)));
+  DataFilePlaceAt(*f, f->current());
   return kOk;
 }
 
@@ -292,7 +325,7 @@ Status DataFileDelete(uint16_t file, int flags) {
   uint16_t n = DataFileNumber(file);
   if (f->cur_rec < 0) return DataFileRefused(kDataError, n, "no current record to delete");
   std::vector<char> old(f->saved(), f->saved() + f->record_len());
-  if ((st = f->store->Delete(uint32_t(f->cur_rec), f->saved()))) return st;
+  if ((st = f->store->DeleteRecord(RecordId(f->cur_rec), f->saved()))) return st;
   f->current()[0] = kDeletedMark;
   f->cur_rec = -1;
   f->last_status = kEndOfFile;
@@ -341,24 +374,23 @@ bool DataFileStale(uint16_t file) {
   Status st;
   DataFile* f = DataFileOpened(file, &st);
   if (!f || f->cur_rec < 0) return false;
-  if (!f->store->IsLive(uint32_t(f->cur_rec))) return true;
-  std::vector<char> rec(f->record_len());
-  // A read that fails tells nothing; the write that follows reports the failure.
-  if (f->store->Read(uint32_t(f->cur_rec), rec.data())) return false;
-  return std::memcmp(rec.data(), f->saved(), f->record_len()) != 0;
+  bool stale = false;
+  // A check that fails tells nothing; the write that follows reports the failure.
+  return f->store->Stale(RecordId(f->cur_rec), f->saved(), &stale) == kOk && stale;
 }
 
 Status DataFileReadAt(uint16_t file, int32_t record, int which) {
   Status st;
   DataFile* f = DataFileOpened(file, &st);
   if (!f) return st;
-  if (record < 0 || uint64_t(record) >= f->store->slots()) return kEndOfFile;
+  if (record < 0) return kEndOfFile;
   std::vector<char> rec(f->record_len());
-  if ((st = f->store->Read(uint32_t(record), rec.data()))) return st;
+  bool live = false;
+  if ((st = f->store->ReadRecord(RecordId(record), rec.data(), &live))) return st;
   ReadInto(*f, which, rec.data());
   if (which & kCurrent) {
-    f->cur_rec = f->store->IsLive(uint32_t(record)) && rec[0] != kDeletedMark ? record : -1;
-    FollowRecord(*f, rec.data());
+    f->cur_rec = live ? record : -1;
+    DataFilePlaceAt(*f, rec.data());
   }
   return kOk;
 }
@@ -368,18 +400,15 @@ Status DataFileScanNext(uint16_t file, int32_t record, int flags, int32_t* found
   DataFile* f = DataFileOpened(file, &st);
   if (!f) return st;
   std::vector<char> rec(f->record_len());
-  for (int64_t r = int64_t(record) + ((flags & 0x10) ? 1 : 0); r < int64_t(f->store->slots());
-       ++r) {
-    if (r < 0) continue;
-    if (f->store->Read(uint32_t(r), rec.data())) return kEndOfFile;
-    if (rec[0] == kDeletedMark) continue;
-    ReadInto(*f, kCurrentAndSaved, rec.data());
-    f->cur_rec = r;
-    FollowRecord(*f, rec.data());
-    *found = int32_t(r);
-    return kOk;
-  }
-  return kEndOfFile;
+  int64_t from = std::max<int64_t>(0, int64_t(record) + ((flags & 0x10) ? 1 : 0));
+  RecordId id = 0;
+  if (f->store->ScanFrom(RecordId(from), &id, rec.data()) || id > RecordId(INT32_MAX))
+    return kEndOfFile;
+  ReadInto(*f, kCurrentAndSaved, rec.data());
+  f->cur_rec = int64_t(id);
+  DataFilePlaceAt(*f, rec.data());
+  *found = int32_t(id);
+  return kOk;
 }
 
 Val DataFileRecord(uint16_t file, int which) {

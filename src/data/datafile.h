@@ -16,6 +16,7 @@
 
 #include "core/val.h"
 #include "data/lockfile.h"
+#include "data/storage.h"
 #include "data/store.h"
 
 namespace orv {
@@ -68,10 +69,11 @@ class DataFile {
   uint16_t selection = 0;  // the result set of the document store
   uint8_t mode = 0;        // the mode it was opened with
   bool open = false;
-  int64_t pos = 0;        // the current entry in the current key's order
-  int64_t cur_rec = -1;   // the record the current half was read from; -1 none
-  std::vector<char> buf;  // 2R bytes
-  std::unique_ptr<FileStore> store;
+  KeyPlace place;          // the position in the current key's order
+  int64_t cur_rec = -1;    // the id of the record the current half was read from; -1 none
+  std::vector<char> buf;   // 2R bytes
+  std::vector<char> scratch;  // a record read aside
+  std::unique_ptr<Storage> store;
   LockFile lock;
   bool is_virtual = false;
   std::vector<std::string> temp_files;  // host paths of a virtual file's data and index
@@ -94,6 +96,9 @@ Status DataFilePaths(uint16_t n, StorePaths* paths);
 Status DataFileLockPath(uint16_t n, std::string* host);
 // Sets the detail text to "name: what" and returns `st`.
 Status DataFileRefused(Status st, uint16_t n, const char* what);
+
+// Puts the file's position on its current record, whose bytes are `rec`, in the current key.
+void DataFilePlaceAt(DataFile& f, const char* rec);
 
 // Opens the file in `mode` (see above). Refused: 175 when another live process holds the
 // lock file; 165 while the work copy of an interrupted reorganisation exists; 168 for a key
@@ -165,10 +170,10 @@ int DataFileChanged(uint16_t file);
 // Whether the record the buffer was read from is no longer on disk as the saved half holds
 // it: another program changed or deleted it since. False without a current record.
 bool DataFileStale(uint16_t file);
-// Reads record number `record` into the current (1) or saved (2) half, or both (3).
+// Reads the record whose id is `record` into the current (1) or saved (2) half, or both (3).
 Status DataFileReadAt(uint16_t file, int32_t record, int which);
-// Physical order: from `record` (after it with 0x10) the first record not deleted is read
-// into both halves and its number put in *found; 2 at the end of the data file.
+// In the order of the record ids: from `record` (after it with 0x10) the first record not
+// deleted is read into both halves and its id put in *found; 2 at the end.
 Status DataFileScanNext(uint16_t file, int32_t record, int flags, int32_t* found);
 // The record buffer's half as a view (valid until the buffer changes).
 Val DataFileRecord(uint16_t file, int which);
@@ -188,7 +193,7 @@ Status DataFileScan(uint16_t file, int flags, Val condition, Val last, ScanProgr
 // without index, the number of slots. The position and buffer are kept.
 Status DataFileCount(uint16_t file, Val from, Val to, Val condition, uint32_t* count);
 
-// The record numbers of the records whose key `key` begins with `value` (cut to the key
+// The ids of the records whose key `key` begins with `value` (cut to the key
 // length), in key order, at most `max` of them; nothing is read and the position stays.
 Status DataFileKeyRun(uint16_t file, int key, Val value, size_t max, std::vector<int32_t>* recs);
 
@@ -197,7 +202,7 @@ struct DataFileSnapshot {
   uint16_t file = 0;
   uint16_t current_key = 1;
   Status last_status = kEndOfFile;
-  int64_t pos = 0;
+  KeyPlace place;
   int64_t cur_rec = -1;
   std::vector<char> buf;
 };

@@ -215,7 +215,7 @@ size_t KeyOrder::PrefixBound(const char* v, size_t n, bool upper) const {
   return rank + size_t(lo);
 }
 
-size_t KeyOrder::Find(const char* key, uint64_t seq) const {
+size_t KeyOrder::Descend(const char* key, uint64_t seq, const Leaf** leaf, int* at) const {
   size_t rank = 0;
   const Node* node = root_;
   while (!node->leaf) {
@@ -224,9 +224,22 @@ size_t KeyOrder::Find(const char* key, uint64_t seq) const {
     for (int k = 0; k < i; ++k) rank += in->count[k];
     node = in->child[i];
   }
-  const Leaf* l = static_cast<const Leaf*>(node);
-  int lo = LeafLower(l, key, seq);
-  if (lo < l->n && Cmp(l->e + size_t(lo) * esz_, key, seq) == 0) return rank + size_t(lo);
+  *leaf = static_cast<const Leaf*>(node);
+  *at = LeafLower(*leaf, key, seq);
+  return rank + size_t(*at);
+}
+
+size_t KeyOrder::Bound(const char* key, uint64_t seq) const {
+  const Leaf* l;
+  int at;
+  return Descend(key, seq, &l, &at);
+}
+
+size_t KeyOrder::Find(const char* key, uint64_t seq) const {
+  const Leaf* l;
+  int at;
+  size_t rank = Descend(key, seq, &l, &at);
+  if (at < l->n && Cmp(l->e + size_t(at) * esz_, key, seq) == 0) return rank;
   return kNotFound;
 }
 

@@ -42,6 +42,8 @@ class KeyOrder {
   size_t UpperBound(const char* v, size_t n) const { return PrefixBound(v, n, true); }
   // Adds an entry and returns its rank. (key, seq) must not be present yet.
   size_t Insert(const char* key, uint64_t seq, uint32_t rec);
+  // The rank of the first entry not below (key, seq).
+  size_t Bound(const char* key, uint64_t seq) const;
   // The rank of the entry (key, seq), kNotFound when absent.
   size_t Find(const char* key, uint64_t seq) const;
   // Removes the entry (key, seq); false when absent.
@@ -89,6 +91,8 @@ class KeyOrder {
   size_t Total(const Node* n) const;
   int ChildFor(const Inner* in, const char* key, uint64_t seq) const;
   int LeafLower(const Leaf* l, const char* key, uint64_t seq) const;
+  // The rank of the first entry not below (key, seq), with its leaf and place in it.
+  size_t Descend(const char* key, uint64_t seq, const Leaf** leaf, int* at) const;
   const Leaf* first_leaf() const;
   static const Leaf* next_leaf(const Leaf* l);
   static uint16_t leaf_count(const Leaf* l);

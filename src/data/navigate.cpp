@@ -17,12 +17,20 @@ void Blank(DataFile& f) {
   f.cur_rec = -1;
 }
 
-// Reads the record at rank `pos` of the current key into both halves.
-Status ReadRank(DataFile& f, int64_t pos) {
-  uint32_t rec = f.store->order(size_t(f.current_key - 1)).At(size_t(pos)).rec;
-  if (Status st = f.store->Read(rec, f.current())) return st;
-  std::memcpy(f.saved(), f.current(), f.record_len());
-  f.cur_rec = rec;
+// The entry of the current key that `to` asks for from the file's position; with `read` its
+// record goes into both halves and becomes the current one. The position follows the entry.
+Status SeekEntry(DataFile& f, SeekTo to, bool read) {
+  SeekHit hit;
+  size_t k = size_t(f.current_key - 1);
+  Status st = f.store->Seek(k, to, f.place, &hit, read ? f.current() : nullptr);
+  if (st) return st;
+  f.place.key.assign(hit.key, hit.key + f.store->key(k).length);
+  f.place.order = hit.order;
+  f.place.entry = true;
+  if (read) {
+    std::memcpy(f.saved(), f.current(), f.record_len());
+    f.cur_rec = int64_t(hit.id);
+  }
   return kOk;
 }
 
@@ -45,23 +53,29 @@ Status DataFileFind(uint16_t file, int key, Val value, int flags) {
   const KeyDef* kd;
   if ((st = DictKey(DataFileNumber(file), key, &kd))) return st;
   f->current_key = uint16_t(key);
-  const KeyOrder& order = f->store->order(size_t(key - 1));
-  Val v = ValHead(value.empty() ? " "_v : value, order.key_len());
-  size_t n = order.size();
-  size_t lo = order.LowerBound(v.ptr, v.len);
+  Val v = ValHead(value.empty() ? " "_v : value, kd->length);
+  f->place.key.assign(v.ptr, v.ptr + v.len);
+  f->place.order = 0;
+  f->place.entry = false;
+  SeekHit hit;
+  std::vector<char>& rec = f->scratch;
+  rec.resize(f->record_len());
+  Status sk = f->store->Seek(size_t(key - 1), SeekTo::kAtOrAfter, f->place, &hit, rec.data());
+  if (sk && sk != kEndOfFile) return sk;
   bool read = false;
-  if (lo < n && std::memcmp(order.At(lo).key, v.ptr, v.len) == 0) {
-    st = kFound;
-    read = true;
-  } else if (lo < n) {
-    st = kNotFound;
-    read = (flags & kFindNext) != 0;
-  } else {
+  if (sk == kEndOfFile) {
     st = kEndOfFile;
+  } else {
+    st = std::memcmp(hit.key, v.ptr, v.len) == 0 ? kFound : kNotFound;
+    read = st == kFound || (flags & kFindNext);
+    f->place.key.assign(hit.key, hit.key + kd->length);
+    f->place.order = hit.order;
+    f->place.entry = true;
   }
-  f->pos = int64_t(lo);
   if (read) {
-    if (Status rs = ReadRank(*f, f->pos)) return rs;
+    std::memcpy(f->current(), rec.data(), f->record_len());
+    std::memcpy(f->saved(), rec.data(), f->record_len());
+    f->cur_rec = int64_t(hit.id);
   } else if (flags & kFindBlank) {
     Blank(*f);
     if (Status ks = DataFileStoreKey(file, key, v)) return ks;
@@ -79,44 +93,42 @@ Status DataFileMove(uint16_t file, int flags) {
     Blank(*f);
     return f->last_status = kBlankRecord;
   }
-  int64_t n = f->store->has_index() ? int64_t(f->store->live()) : 0;
-  if (n == 0) {
+  if (!f->store->has_index()) {
     Blank(*f);
-    f->pos = 0;
+    f->place = KeyPlace();
     return f->last_status = kEndOfFile;
   }
-  int64_t p = f->pos;
+  SeekTo to = SeekTo::kAtOrAfter;
   switch (flags & kMoveDirection) {
     case kMoveFirst:
-      p = 0;
+      to = SeekTo::kFirst;
       break;
     case kMoveLast:
-      p = n - 1;
+      to = SeekTo::kLast;
       break;
     case kMovePrevious:
-      p = f->pos - 1;
+      to = SeekTo::kBefore;
       break;
     case kMoveNext:
-      p = f->pos + 1;
+      to = SeekTo::kAfter;
       break;
     default:
       break;
   }
-  st = kFound;
-  if (p < 0) {
-    p = 0;
-    st = kNotFound;
-  } else if (p >= n) {
-    p = n - 1;
-    st = kEndOfFile;
-  }
-  f->pos = p;
-  if (st == kFound || (st == kNotFound && (flags & kMoveReadEdge))) {
-    if (Status rs = ReadRank(*f, p)) return rs;
-  } else {
+  st = SeekEntry(*f, to, true);
+  if (st == kOk) return f->last_status = kFound;
+  if (st != kEndOfFile) return st;
+  // Nothing that way: the position stays at that end of the order, on its edge entry.
+  bool before = to == SeekTo::kBefore;
+  st = SeekEntry(*f, before ? SeekTo::kFirst : SeekTo::kLast, before && (flags & kMoveReadEdge));
+  if (st == kEndOfFile) {
     Blank(*f);
+    f->place = KeyPlace();
+    return f->last_status = kEndOfFile;
   }
-  return f->last_status = st;
+  if (st) return st;
+  if (!before || !(flags & kMoveReadEdge)) Blank(*f);
+  return f->last_status = before ? kNotFound : kEndOfFile;
 }
 
 Status DataFileScan(uint16_t file, int flags, Val condition, Val last, ScanProgress progress) {
@@ -125,8 +137,10 @@ Status DataFileScan(uint16_t file, int flags, Val condition, Val last, ScanProgr
   if (!f) return st;
   bool backward = (flags & kMoveBackward) != 0;
   bool first = !(flags & 0x80) && f->cur_rec >= 0;
+  uint64_t live = 0;
+  if ((st = f->store->CountLive(&live))) return st;
   // Bounded by the records there are, so a condition that changes the file cannot loop.
-  for (uint64_t guard = 0; guard <= uint64_t(f->store->live()) + 1; ++guard) {
+  for (uint64_t guard = 0; guard <= live + 1; ++guard) {
     if (!first) {
       st = DataFileMove(file, flags & kMoveDirection);
       if (st != kFound) return st >= kCancelled ? st : Status(kEndOfFile);
@@ -149,29 +163,28 @@ Status DataFileCount(uint16_t file, Val from, Val to, Val condition, uint32_t* c
   DataFile* f = DataFileOpened(file, &st);
   if (!f) return st;
   *count = 0;
-  if (!f->store->has_index()) {
-    *count = uint32_t(f->store->slots());
+  size_t k = size_t(f->current_key - 1);
+  if (!f->store->has_index() || condition.empty()) {
+    uint64_t n = 0;
+    if ((st = f->store->CountRange(k, from, to, &n))) return st;
+    *count = uint32_t(std::min<uint64_t>(n, UINT32_MAX));
     return kOk;
   }
-  const KeyOrder& order = f->store->order(size_t(f->current_key - 1));
-  Val lo_v = ValHead(from, order.key_len());
-  Val hi_v = ValHead(to, order.key_len());
-  size_t lo = lo_v.empty() ? 0 : order.LowerBound(lo_v.ptr, lo_v.len);
-  size_t hi = hi_v.empty() ? order.size() : order.UpperBound(hi_v.ptr, hi_v.len);
-  if (hi <= lo) return kOk;
-  if (condition.empty()) {
-    *count = uint32_t(hi - lo);
-    return kOk;
-  }
+  uint16_t klen = f->store->key(k).length;
+  Val lo = ValHead(from, klen);
+  Val hi = ValHead(to, klen);
   DataFileSnapshot keep;
   if ((st = DataFileSaveState(file, &keep))) return st;
-  for (size_t r = lo; r < hi && r < order.size(); ++r) {
-    if ((st = ReadRank(*f, int64_t(r)))) break;
+  f->place.key.assign(lo.ptr, lo.ptr + lo.len);
+  f->place.entry = false;
+  for (st = SeekEntry(*f, SeekTo::kAtOrAfter, true); st == kOk;
+       st = SeekEntry(*f, SeekTo::kAfter, true)) {
+    if (!hi.empty() && std::memcmp(f->place.key.data(), hi.ptr, hi.len) > 0) break;
     st = g_data.hooks.condition(condition);
     if (st >= kCancelled) break;
     if (st) ++*count;
-    st = kOk;
   }
+  if (st == kEndOfFile || st < kCancelled) st = kOk;
   Status restored = DataFileRestoreState(file, keep);
   return st ? st : restored;
 }
@@ -184,12 +197,9 @@ Status DataFileKeyRun(uint16_t file, int key, Val value, size_t max, std::vector
   if (!value.ok()) return ValCheck(value);
   const KeyDef* kd;
   if ((st = DictKey(DataFileNumber(file), key, &kd))) return st;
-  if (!f->store->has_index()) return kOk;
-  const KeyOrder& order = f->store->order(size_t(key - 1));
-  Val v = ValHead(value, order.key_len());
-  size_t hi = order.UpperBound(v.ptr, v.len);
-  for (size_t r = order.LowerBound(v.ptr, v.len); r < hi && recs->size() < max; ++r)
-    recs->push_back(int32_t(order.At(r).rec));
+  std::vector<RecordId> ids;
+  if ((st = f->store->KeyRun(size_t(key - 1), value, max, &ids))) return st;
+  for (RecordId id : ids) recs->push_back(int32_t(id));
   return kOk;
 }
 
@@ -200,7 +210,7 @@ Status DataFileSaveState(uint16_t file, DataFileSnapshot* out) {
   out->file = DataFileNumber(file);
   out->current_key = f->current_key;
   out->last_status = f->last_status;
-  out->pos = f->pos;
+  out->place = f->place;
   out->cur_rec = f->cur_rec;
   out->buf = f->buf;
   return kOk;
@@ -214,14 +224,16 @@ Status DataFileRestoreState(uint16_t file, const DataFileSnapshot& s) {
   f->current_key = s.current_key;
   f->last_status = s.last_status;
   f->buf = s.buf;
-  f->pos = s.pos;
-  f->cur_rec = s.cur_rec >= 0 && f->store->IsLive(uint32_t(s.cur_rec)) ? s.cur_rec : -1;
-  if (f->cur_rec >= 0 && f->store->has_index()) {
-    std::vector<char> rec(f->record_len());
-    if (f->store->Read(uint32_t(f->cur_rec), rec.data()) == kOk) {
-      size_t rank = f->store->RankOf(size_t(f->current_key - 1), uint32_t(f->cur_rec), rec.data());
-      if (rank != KeyOrder::kNotFound) f->pos = int64_t(rank);
-    }
+  f->place = s.place;
+  f->cur_rec = -1;
+  if (s.cur_rec < 0) return kOk;
+  // The record keeps its place when it still lives (its rank may have changed meanwhile).
+  std::vector<char>& rec = f->scratch;
+  rec.resize(f->record_len());
+  bool live = false;
+  if (f->store->ReadRecord(RecordId(s.cur_rec), rec.data(), &live) == kOk && live) {
+    f->cur_rec = s.cur_rec;
+    DataFilePlaceAt(*f, rec.data());
   }
   return kOk;
 }

@@ -49,7 +49,9 @@ Status Browse(uint16_t t, bool filtered, Val condition) {
   Status st = DataFileMove(t, dir);
   Status err;
   DataFile* f = DataFileOpened(t, &err);
-  for (uint64_t guard = f ? f->store->live() : 0; filtered && st == kFound && guard > 0; --guard) {
+  uint64_t guard = 0;
+  if (f && (err = f->store->CountLive(&guard))) return err;
+  for (; filtered && st == kFound && guard > 0; --guard) {
     Status c = g_data.hooks.condition(condition);
     if (c >= kCancelled) return c;
     if (c) break;

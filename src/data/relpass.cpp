@@ -64,7 +64,8 @@ Status Visit(uint16_t n, Val options, const PassRange& range) {
     st = DataFileFind(n, range.key, range.from, kFindNext);
   }
   // Bounded by the records there are, whatever the updates do.
-  uint64_t live = f->store->live();
+  uint64_t live = 0;
+  if (Status ls = f->store->CountLive(&live)) return ls;
   for (uint64_t seen = 0; st <= kNotFound && f->cur_rec >= 0 && seen <= live; ++seen) {
     ScratchScope each;
     if (Beyond(DataFileKeyValue(n, range.key, kCurrent), range.to)) return kOk;

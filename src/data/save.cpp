@@ -142,7 +142,8 @@ Status SaveIn(uint16_t code, uint16_t file, Val option, Val key_check) {
   Status written = kOk;
   if (!is_void && (mode == kSaveInsert || mode == kSaveUpdate)) {
     written = mode == kSaveInsert ? DataFileInsert(n) : DataFileUpdate(n);
-    if (written >= kSerious) return written;
+    // A record another program changed meanwhile is refused before anything follows.
+    if (written >= kSerious || written == kRecordChanged) return written;
     if (mode == kSaveInsert || writes)
       RelationJournal(n, mode == kSaveInsert ? "inserted" : "updated");
   }

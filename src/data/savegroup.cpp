@@ -45,8 +45,10 @@ UndoJournal* JournalIn(const std::string& dir, Status* st) {
 
 // Whether this program holds the sync lock named by `sync` through one of its stores.
 bool HeldHere(const std::string& sync) {
-  for (const auto& f : g_data.files)
-    if (f && f->store && f->store->sync_held() && f->store->paths().sync == sync) return true;
+  for (const auto& f : g_data.files) {
+    const FileStore* s = f && f->store ? f->store->files() : nullptr;
+    if (s && s->sync_held() && s->paths().sync == sync) return true;
+  }
   return false;
 }
 
@@ -57,9 +59,10 @@ bool ReloadOthers(const std::vector<std::string>& data, const FileStore* self) {
   for (const std::string& d : data) {
     if (self && self->paths().data == d) mine = true;
     for (const auto& f : g_data.files) {
-      if (!f || !f->store || f->store.get() == self || !f->store->is_open()) continue;
+      FileStore* s = f && f->store ? f->store->files() : nullptr;
+      if (!s || s == self || !s->is_open()) continue;
       // A failure to read it again shows at its next use.
-      if (f->store->paths().data == d) (void)f->store->Reload();
+      if (s->paths().data == d) (void)s->Reload();
     }
   }
   return mine;
@@ -77,6 +80,7 @@ bool Recover(const std::string& journal, const FileStore* self) {
 
 void SaveGroupWork::Clear() {
   files.clear();
+  members.clear();
   records.clear();
   images.clear();
   // A large set is let go of rather than emptied bucket by bucket at every save.
@@ -181,6 +185,12 @@ void SaveGroup::Forget(FileStore* store) {
   if (work_->last_journal && work_->last_data == t.file.data) work_->last_data.clear();
 }
 
+void SaveGroup::Join(GroupMember* member) {
+  if (outer_) return outer_->Join(member);
+  std::vector<GroupMember*>& m = work_->members;
+  if (std::find(m.begin(), m.end(), member) == m.end()) m.push_back(member);
+}
+
 Status SaveGroup::Undo() {
   SaveGroupWork& w = *work_;
   Status first = kOk;
@@ -228,6 +238,17 @@ Status SaveGroup::End(Status st) {
   g_data.group = nullptr;
   SaveGroupWork& w = *work_;
   bool failed = st >= kCancelled;
+  // The transactions end first: when one cannot commit, the files' writes go back too.
+  for (GroupMember* m : w.members) {
+    if (failed) {
+      m->GroupRollback();
+      continue;
+    }
+    if (Status cs = m->GroupCommit()) {
+      st = cs;
+      failed = true;
+    }
+  }
   Status undone = failed && !w.records.empty() ? Undo() : kOk;
   Status done = kOk;
   if (w.journal && g_data.power_safe && !failed)

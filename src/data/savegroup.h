@@ -22,6 +22,17 @@ namespace orv {
 
 class FileStore;
 
+// A participant that keeps the writes of a group in a transaction of its own (a database
+// session): the group's end commits it or rolls it back.
+class GroupMember {
+ public:
+  virtual Status GroupCommit() = 0;
+  virtual void GroupRollback() = 0;
+
+ protected:
+  ~GroupMember() = default;
+};
+
 // What the group in progress keeps; one per program, reused from one group to the next so
 // that a save allocates nothing once the first ones have run.
 struct SaveGroupWork {
@@ -38,6 +49,7 @@ struct SaveGroupWork {
     size_t image;  // offset in `images` (kLive)
   };
   std::vector<Touched> files;
+  std::vector<GroupMember*> members;
   std::vector<Noted> records;
   std::vector<char> images;
   std::unordered_set<uint64_t> seen;  // file << 32 | record, once the group is large
@@ -71,6 +83,8 @@ class SaveGroup {
   Status Note(FileStore* store, uint32_t rec, SlotWas was, const char* image);
   // The store closes: what the group has to put back there is put back through the files.
   void Forget(FileStore* store);
+  // A member joins the group (once): its transaction ends with the group.
+  void Join(GroupMember* member);
 
  private:
   Status Undo();

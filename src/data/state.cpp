@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "data/datafile.h"
 #include "data/fields.h"
+#include "data/pgsession.h"
 #include "data/savegroup.h"
 #include "data/undo.h"
 

@@ -67,6 +67,7 @@ class DataFile;
 class SaveGroup;
 struct SaveGroupWork;
 class UndoJournal;
+class PgSession;
 
 struct DataState {
   DataState();
@@ -103,6 +104,8 @@ struct DataState {
   // before a group is marked complete, so that a power loss leaves every group whole
   // (ORVALE_SYNCMODE=power).
   bool power_safe = false;
+  // The database the data files are tables of; null while they are files.
+  std::unique_ptr<PgSession> database;
 };
 
 extern DataState g_data;
@@ -110,7 +113,7 @@ extern DataState g_data;
 // Closes every data file (an index that cannot be written stays on disk as it was, and the
 // file's unclean-close marker is left for the next open to rebuild from) and this program's
 // undo journals, empties the dictionary, and puts the default system variables back. The
-// hooks stay as they are.
+// hooks stay as they are, and so does the database the files are kept in.
 void DataReset();
 // Puts the default hooks back.
 void DataUnbind();

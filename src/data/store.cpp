@@ -50,7 +50,7 @@ std::string Join(const std::vector<std::string>& parts) {
 }  // namespace
 
 FileStore::FileStore(Fs* fs, uint32_t record_len, std::vector<KeyDef> keys, StorePaths paths)
-    : fs_(fs), record_len_(record_len), keys_(std::move(keys)), paths_(std::move(paths)) {
+    : Storage(record_len, std::move(keys)), fs_(fs), paths_(std::move(paths)) {
   size_t longest = 1;
   for (const KeyDef& k : keys_) longest = std::max<size_t>(longest, k.length);
   key_a_.resize(longest);

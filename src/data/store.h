@@ -27,6 +27,7 @@
 #include "data/indexfile.h"
 #include "data/keyorder.h"
 #include "data/lockfile.h"
+#include "data/storage.h"
 #include "data/undo.h"
 
 namespace orv {
@@ -43,21 +44,12 @@ struct StorePaths {
 // How long a program waits for another one's change of a shared file before it gives up.
 inline constexpr int kSyncWaitMs = 30000;
 
-class FileStore {
+// The files backend of Storage. Record ids are slot numbers; the rank among equal keys is
+// the sequence number of the entry in the key order.
+class FileStore final : public Storage {
  public:
-  enum : unsigned {
-    kReadOnly = 1,      // the data file is opened for reading only; changes are refused
-    kNoIndex = 2,       // records by number only: no index is read or written
-    kNoMarker = 4,      // a temporary file: no unclean-close marker
-    kForceRebuild = 8,  // rebuild the index from the data whatever it holds
-    kIgnoreWork = 16,   // open even though a work copy exists (the reorganisation itself)
-    kSoleWriter = 32,   // exclusive use: nobody else opens the file while it is open
-  };
-
   FileStore(Fs* fs, uint32_t record_len, std::vector<KeyDef> keys, StorePaths paths);
-  ~FileStore();
-  FileStore(const FileStore&) = delete;
-  FileStore& operator=(const FileStore&) = delete;
+  ~FileStore() override;
 
   // Opens the data file (creating it when missing) and loads the index, rebuilding it when
   // it is missing beside records, fails the check against the data, or an unclean-close
@@ -70,25 +62,33 @@ class FileStore {
   // program holds the marker: otherwise the rebuilt index stays in memory and the repair is
   // left to the next clean open (so is the removal of the hidden new files of an index
   // write that was cut short).
-  Status Open(unsigned flags);
+  Status Open(unsigned flags) override;
   // Syncs the data file, writes the index when it changed, and removes this process's
   // marker. On failure the index stays in memory (and the marker on disk).
-  Status Flush();
+  Status Flush() override;
   // Flush, then close. On failure the store stays open.
-  Status Close();
+  Status Close() override;
   // Closes without writing anything (the marker, if any, stays for the next open).
-  void Abandon();
+  void Abandon() override;
 
-  bool is_open() const { return fd_ >= 0; }
-  bool has_index() const { return !(flags_ & kNoIndex); }
-  uint32_t record_len() const { return record_len_; }
-  size_t key_count() const { return keys_.size(); }
-  // Key numbers come from the dictionary, which only adds files while this one is open: a
-  // key beyond those the store was opened with is a broken invariant, not a lookup miss.
-  const KeyDef& key(size_t k) const {
-    ORV_CHECK(k < keys_.size());
-    return keys_[k];
-  }
+  bool is_open() const override { return fd_ >= 0; }
+  bool has_index() const override { return !(flags_ & kNoIndex); }
+
+  // Storage (filecursor.cpp).
+  Status CountLive(uint64_t* n) override;
+  Status CountRange(size_t k, Val lo, Val hi, uint64_t* n) override;
+  Status Seek(size_t k, SeekTo to, const KeyPlace& place, SeekHit* hit, char* rec) override;
+  Status KeyRun(size_t k, Val prefix, size_t max, std::vector<RecordId>* ids) override;
+  uint64_t OrderOf(size_t k, RecordId id) const override;
+  Status ReadRecord(RecordId id, char* rec, bool* live) override;
+  Status ScanFrom(RecordId from, RecordId* found, char* rec) override;
+  Status Stale(RecordId id, const char* saved, bool* stale) override;
+  Status InsertRecord(const char* rec, RecordId* id) override;
+  Status UpdateRecord(RecordId id, const char* rec, const char* was) override;
+  Status DeleteRecord(RecordId id, const char* was) override;
+  FileStore* files() override { return this; }
+  const FileStore* files() const override { return this; }
+
   uint32_t live() const { return live_; }
   uint32_t free_count() const { return uint32_t(free_.size()); }
   uint64_t slots() const { return slots_; }
@@ -143,8 +143,8 @@ class FileStore {
   // tells. The outermost SyncEnd counts a change when records or the index were written
   // meanwhile, and lets the lock go. Sections nest. A sole writer and a temporary file need
   // no section: nothing happens.
-  Status SyncBegin(bool create, bool* reloaded);
-  void SyncEnd();
+  Status SyncBegin(bool create, bool* reloaded) override;
+  void SyncEnd() override;
   // A save group keeps the turn of a file it changed until it ends: one more level of the
   // section in progress, ended by SyncEnd.
   void SyncHold() { ++sync_depth_; }
@@ -201,8 +201,6 @@ class FileStore {
   const char* OldRecord(uint32_t recno, const char* was, Status* st);
 
   Fs* fs_;
-  uint32_t record_len_;
-  std::vector<KeyDef> keys_;
   StorePaths paths_;
   unsigned flags_ = 0;
   int fd_ = -1;

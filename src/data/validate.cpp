@@ -75,9 +75,11 @@ Status DataFileValidate(uint16_t file) {
                   std::to_string(f->store->record_len()));
   if (f->store->has_index() && (f->current_key < 1 || f->current_key > f->store->key_count()))
     return Broken("current key " + std::to_string(f->current_key) + " beyond the store's keys");
-  if (f->cur_rec >= 0 && uint64_t(f->cur_rec) >= f->store->slots())
+  const FileStore* files = f->store->files();
+  if (!files) return kOk;
+  if (f->cur_rec >= 0 && uint64_t(f->cur_rec) >= files->slots())
     return Broken("current record " + std::to_string(f->cur_rec) + " beyond the file");
-  return StoreValidate(*f->store);
+  return StoreValidate(*files);
 }
 
 }  // namespace orv

@@ -72,9 +72,11 @@ Val DisplayToField(char type, Val typed, uint16_t width) {
   } else if (type == 'D' || type == 'F') {
     v = TextToDate(typed);
   } else if (type == 'L') {
+    // The stored characters read as themselves, so that a stored value stores unchanged.
     const std::string& keys = DescriptorCurrent().logical_keys;
-    size_t at = typed.len ? keys.find(char(Cp1252Upper(typed.at(0)))) : std::string::npos;
-    v = ValChar(at < 3 ? " 01"[at] : ' ');
+    char c = typed.len ? typed.at(0) : ' ';
+    size_t at = keys.find(char(Cp1252Upper(uint8_t(c))));
+    v = ValChar(c == '0' || c == '1' ? c : at < 3 ? " 01"[at] : ' ');
   } else if (IsNumberType(type)) {
     v = CleanNumber(typed, DescriptorCurrent());
     if (!v.ok()) return v;

@@ -10,6 +10,7 @@
 #include "platform/focus.h"
 #include "platform/menu.h"
 #include "platform/messages.h"
+#include "platform/queue.h"
 #include "platform/timer.h"
 #include "platform/watch.h"
 
@@ -263,6 +264,13 @@ uint32_t GetId(const WindowSystem& ws, Hwnd h) {
   return w ? w->id : 0;
 }
 
+void SetWindowColours(WindowSystem& ws, Hwnd h, int8_t fg, int8_t bg) {
+  if (Window* w = Lookup(ws, h)) {
+    w->fg = fg;
+    w->bg = bg;
+  }
+}
+
 bool SetWindowText(WindowSystem& ws, Hwnd h, std::string_view text) {
   if (!IsWindow(ws, h)) return false;
   return SendMessage(ws, h, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(&text)) != 0;
@@ -440,6 +448,11 @@ intptr_t DefWindowProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, int
     }
     case WM_SYSKEYDOWN:
       if (wp == VK_F10) return OpenMenuBar(ws, RootOf(ws, h), 0);
+      // Alt+F4 is the close box of the terminal's windows: the window is asked to close.
+      if (wp == VK_F4) {
+        PostMessage(ws, RootOf(ws, h), WM_CLOSE);
+        return 0;
+      }
       if (IsAsciiAlpha(uint8_t(wp)) || IsDigit(uint8_t(wp)))
         return OpenMenuBar(ws, RootOf(ws, h), uint8_t(wp));
       return 0;

@@ -81,8 +81,24 @@ Status PrintTextFile(ReportEnv* env, std::string_view device, Val file);
 
 // Flags of ReportRun.
 enum : int {
+  kReportFromScreen = 1,      // the parameters come from the current screen (the caller's env)
   kReportNoLimitsWindow = 2,  // no limits window and no repetition
 };
+
+// One document printed for the record a window shows: the DOC$ of a document screen after a
+// save, or an Accept screen's DOCNAME$.
+struct DocumentPrint {
+  std::string doc;       // the template, optionally ";" and a procedure loaded while it prints
+  std::string device;    // a device string ("," standing for " /"); empty: asked, else "CON"
+  std::string docsets;   // DOCSETS$; its continuation defaults to none: one document
+  std::string last_key;  // the document's key value (its records are those whose key does
+                         // not go beyond it); empty: the current record's whole key
+};
+
+// Prints one document from the current record of the current data file (its lines being the
+// records that follow within `last_key`), with COUNTER$ copies from env->parameter. 0; 164
+// with "No definido" for an empty template; the statuses of ReportPrint.
+Status ReportPrintDocument(ReportEnv* env, const DocumentPrint& doc);
 
 // Overrides of a report's parameters by a caller (the REPORT command); empty: the
 // parameter as read.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/hostpath.h"
 #include "core/scratch.h"
 #include "core/sections.h"
 #include "core/status.h"
@@ -59,8 +60,8 @@ Status Condition(const std::string& text) {
 }
 
 // AUXLOAD$: each item "file;n" gives the lines of section n of a numbered-line file; the
-// texts are joined with ":".
-Status LoadAux(const std::string& list, std::string* out) {
+// texts are joined with ":". The host paths of the files go to `files`.
+Status LoadAux(const std::string& list, std::string* out, std::vector<std::string>* files) {
   for (const std::string& item : SplitExpressions(list)) {
     if (item.empty()) continue;
     size_t semi = item.find(';');
@@ -70,6 +71,8 @@ Status LoadAux(const std::string& list, std::string* out) {
     uint16_t n = FileOpen(ValOf(name), kOpenReadOnly | kOpenQuiet);
     if (n >= kSerious) return ErrReport(n, ValOf(name), false);
     FileCloser closer(n);
+    std::string host;
+    if (HostPath(ValOf(name), &host) == 0) files->push_back(host);
     Status st = FileEachLine(n, [&](Val line) -> Status {
       if (SectionNumber(line, 1) != section) return 0;
       if (!out->empty()) *out += ":";
@@ -204,8 +207,10 @@ Status ReportPrint(ReportEnv* env, const ReportJob& job) {
   if (!ds.rec.empty())
     c.rec_cond = c.rec_cond.empty() ? ds.rec : "(" + c.rec_cond + ")&&(" + ds.rec + ")";
 
-  if (Status st = TemplateLoad(ValOf(job.template_name), &c.lines)) return st;
-  if (Status st = LoadAux(job.auxload, &c.aux)) return st;
+  // The files the report reads may never be its device's file.
+  std::vector<std::string> read;
+  if (Status st = TemplateLoad(ValOf(job.template_name), &c.lines, &read)) return st;
+  if (Status st = LoadAux(job.auxload, &c.aux, &read)) return st;
   ScratchScope scope;
   std::string saved_aux = SysTextGet(kSysAcum).str();
   if (Status st = SysTextSet(kSysAcum, ValOf(c.aux))) return st;
@@ -218,7 +223,11 @@ Status ReportPrint(ReportEnv* env, const ReportJob& job) {
     if (device.empty() && env->select_device) st = env->select_device(&device);
     if (!st) {
       if (device.empty()) device = "CON";
-      st = DeviceOpen(env->devices, device, true, &own);
+      DeviceEnv* denv = env->devices;
+      size_t before = denv->reading.size();
+      denv->reading.insert(denv->reading.end(), read.begin(), read.end());
+      st = DeviceOpen(denv, device, true, &own);
+      denv->reading.resize(before);
       c.dev = own.get();
     }
   }

@@ -99,14 +99,54 @@ class LoadedProcedures {
   size_t before_;
 };
 
+// ReportPrint with the PDF header image chosen for the template, unless the caller chose one.
+Status PrintWithHeaderImage(ReportEnv* env, const ReportJob& job) {
+  if (!env->devices || !env->devices->header_image.empty()) return ReportPrint(env, job);
+  ScratchScope scope;
+  Val db = ListField(SlotGet(kSlotGroupSettings, kSettingDatabase), ',', 2);
+  env->devices->header_image = ReportHeaderImage(env->devices->fs, env->devices->definition_folders,
+                                                 db.sv(), job.template_name);
+  Status st = ReportPrint(env, job);
+  env->devices->header_image.clear();
+  return st;
+}
+
+// DOCNAME$: the template, and the procedure after ";" that is loaded while the report runs.
+struct DocName {
+  std::string tmpl, proc;
+};
+
+DocName SplitDocName(const std::string& docname) {
+  size_t semi = docname.find(';');
+  return DocName{RightTrimmed(docname.substr(0, semi)),
+                 semi == docname.npos ? std::string() : docname.substr(semi + 1)};
+}
+
+Status Undefined(ReportEnv* env) {
+  std::string undefined = env->message ? env->message("0010") : "No definido";
+  return ErrReport(kFileNotFound, ValOf(undefined), false);
+}
+
+Status LoadProcedure(const std::string& proc) {
+  if (proc.empty()) return 0;
+  uint16_t number;
+  ScratchScope scope;
+  return ProcLoad(ValOf(proc), &number);
+}
+
+// `limited`: the limits window gave the condition. Its values then select through the
+// condition alone: taken as key values they would miss every numeric key, which holds its
+// number right-aligned.
 Status RunOnce(ReportEnv* env, const ReportOverrides& over, const std::string& tmpl,
-               const std::string& cond) {
+               const std::string& cond, bool limited) {
   ReportJob job;
   uint16_t file = DataFileNumber(0);
   Status open_st;
   if (file && DataFileOpened(file, &open_st)) {
     Limits lim;
-    if (Status st = ReadLimits(env, Param(env, kRepLimits), &lim)) return st;
+    std::string limits = Param(env, kRepLimits);
+    if (Status st = limits.empty() && limited ? Status(0) : ReadLimits(env, limits, &lim))
+      return st;
     std::string index = Param(env, kRepIndex);
     int key = index.empty() ? 1 : TextToInt(ValOf(index));
     ScratchScope scope;
@@ -122,16 +162,7 @@ Status RunOnce(ReportEnv* env, const ReportOverrides& over, const std::string& t
   job.counter = Param(env, kRepCounter);
   job.auxload = Param(env, kRepAuxLoad);
   job.prog_mode = Param(env, kRepProgMode);
-  if (env->devices && env->devices->header_image.empty()) {
-    ScratchScope scope;
-    Val db = ListField(SlotGet(kSlotGroupSettings, kSettingDatabase), ',', 2);
-    env->devices->header_image =
-        ReportHeaderImage(env->devices->fs, env->devices->definition_folders, db.sv(), tmpl);
-    Status st = ReportPrint(env, job);
-    env->devices->header_image.clear();
-    return st;
-  }
-  return ReportPrint(env, job);
+  return PrintWithHeaderImage(env, job);
 }
 
 }  // namespace
@@ -155,20 +186,12 @@ Status ReportRun(ReportEnv* env, int flags, const ReportOverrides& over) {
   }
   OpenFiles files;
   if (Status st = files.Apply(Param(env, kRepOpen))) return st;
-  std::string docname = over.template_name.empty() ? Param(env, kRepDocName) : over.template_name;
-  size_t semi = docname.find(';');
-  std::string tmpl = RightTrimmed(docname.substr(0, semi));
-  std::string proc = semi == docname.npos ? std::string() : docname.substr(semi + 1);
-  if (tmpl.empty()) {
-    std::string undefined = env->message ? env->message("0010") : "No definido";
-    return ErrReport(kFileNotFound, ValOf(undefined), false);
-  }
+  DocName doc =
+      SplitDocName(over.template_name.empty() ? Param(env, kRepDocName) : over.template_name);
+  const std::string& tmpl = doc.tmpl;
+  if (tmpl.empty()) return Undefined(env);
   LoadedProcedures procs;
-  if (!proc.empty()) {
-    uint16_t number;
-    ScratchScope scope;
-    if (Status st = ProcLoad(ValOf(proc), &number)) return st;
-  }
+  if (Status st = LoadProcedure(doc.proc)) return st;
 
   std::string cond;
   {
@@ -197,10 +220,33 @@ Status ReportRun(ReportEnv* env, int flags, const ReportOverrides& over) {
       if (!extra.empty())
         run_cond = run_cond.empty() ? extra : "(" + run_cond + ")&&(" + extra + ")";
     }
-    st = RunOnce(env, over, tmpl, run_cond);
+    st = RunOnce(env, over, tmpl, run_cond, window);
     if (!window || st > 2) break;
   }
   return st;
+}
+
+Status ReportPrintDocument(ReportEnv* env, const DocumentPrint& doc) {
+  DocName name = SplitDocName(doc.doc);
+  if (name.tmpl.empty()) return Undefined(env);
+  LoadedProcedures procs;
+  if (Status st = LoadProcedure(name.proc)) return st;
+  ReportJob job;
+  job.device = doc.device;
+  job.template_name = name.tmpl;
+  std::vector<std::string> sets = SplitExpressions(doc.docsets);
+  sets.resize(4);
+  if (sets[2].empty()) sets[2] = "0";  // one document
+  job.docsets = sets[0] + "," + sets[1] + "," + sets[2] + "," + sets[3];
+  job.last_key = doc.last_key;
+  uint16_t file = DataFileNumber(0);
+  Status open_st;
+  if (job.last_key.empty() && file && DataFileOpened(file, &open_st)) {
+    ScratchScope scope;
+    job.last_key = CurrentKeyValue(file).str();
+  }
+  job.counter = Param(env, kRepCounter);
+  return PrintWithHeaderImage(env, job);
 }
 
 }  // namespace orv

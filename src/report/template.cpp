@@ -71,7 +71,8 @@ void ParseOptions(std::string_view s, TemplateLine* line) {
 // The scratch stack is kept small; the lines of a whole template go into the table.
 struct Loader {
   std::vector<TemplateLine>* out;
-  std::vector<std::string> open;  // host paths of the files being read, outermost first
+  std::vector<std::string> open;   // host paths of the files being read, outermost first
+  std::vector<std::string>* read;  // every file read, for the caller; may be null
 
   Status Load(Val name);
   Status Directive(std::string_view content);
@@ -94,9 +95,12 @@ Status Loader::DynamicLines(Val name) {
   ScratchScope scope;
   Val path = FindInFolders(SlotGet(kSlotGroupSettings, kSettingDefaultFolder), name);
   if (path.len == 0) return ErrReport(kFileNotFound, name, false);
+  std::string host;
+  if (Status st = HostPath(path, &host)) return ErrReport(st, name, false);
   uint16_t n = FileOpen(path, kOpenReadOnly | kOpenQuiet);
   if (n >= kSerious) return ErrReport(n, name, false);
   FileCloser closer(n);
+  if (read) read->push_back(host);
   return FileEachLine(n, [&](Val line) -> Status {
     out->push_back(ParseTemplateLine("    1" + line.str()));
     return 0;
@@ -115,6 +119,7 @@ Status Loader::Load(Val name) {
   uint16_t n = FileOpen(path, kOpenReadOnly | kOpenQuiet);
   if (n >= kSerious) return ErrReport(n, name, false);
   FileCloser closer(n);
+  if (read) read->push_back(host);
   open.push_back(host);
   Status st = FileEachLine(n, [&](Val line) -> Status {
     std::string_view raw = line.sv();
@@ -188,8 +193,8 @@ TemplateLine ParseTemplateLine(std::string_view raw) {
   return line;
 }
 
-Status TemplateLoad(Val name, std::vector<TemplateLine>* out) {
-  Loader loader{out, {}};
+Status TemplateLoad(Val name, std::vector<TemplateLine>* out, std::vector<std::string>* files) {
+  Loader loader{out, {}, files};
   return loader.Load(name);
 }
 

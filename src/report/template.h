@@ -68,8 +68,10 @@ TemplateLine ParseTemplateLine(std::string_view raw);
 // The template file's lines with the directives carried out. The file is looked up as
 // given and in the definition folders. 164 with the name as detail when it is missing; 129
 // when an :INCLUDE reaches a file that is already being included; the status of an
-// expression that fails.
-Status TemplateLoad(Val name, std::vector<TemplateLine>* out);
+// expression that fails. `files`, when given, receives the host path of every file read
+// (the template and the files its directives insert).
+Status TemplateLoad(Val name, std::vector<TemplateLine>* out,
+                    std::vector<std::string>* files = nullptr);
 
 // Splits an expression list at the commas outside quotes, parentheses and braces; each
 // item is trimmed.

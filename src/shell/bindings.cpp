@@ -29,6 +29,7 @@
 #include "shell/windows.h"
 #include "transfer/copy.h"
 #include "transfer/run.h"
+#include "transfer/tasks.h"
 
 namespace orv {
 

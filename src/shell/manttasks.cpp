@@ -1,22 +1,25 @@
-// The maintenance tasks.
+// The maintenance tasks, and the field lookups that maintenance windows run as tasks.
 #include "shell/manttasks.h"
 
-#include "core/list.h"
+#include <string>
+
 #include "core/scratch.h"
 #include "core/status.h"
-#include "core/text.h"
 #include "shell/tasks.h"
+#include "ui/fieldentry.h"
 #include "ui/mant.h"
+#include "ui/screen.h"
+#include "ui/state.h"
 
 namespace orv {
 
 namespace {
 
-Status Run(Val params, uint16_t flags) {
+Status Run(Val params, uint16_t flags, std::string* chosen = nullptr) {
   ScratchScope scope;
   MantArgs args;
   if (Status st = MantArgsParse(params, flags, &args)) return st;
-  return MantRun(args);
+  return MantRun(args, chosen);
 }
 
 Status MantMainTask(uint32_t, Val params) {
@@ -29,12 +32,32 @@ Status MantAutoTask(uint32_t, Val params) {
   return Run(params, kMantAutoFlags);
 }
 
-// MantAux 1,n pushes (n not 0) or pops the screens' shared parameter text. Writing the
-// parameter file (MantAux 0) is not provided yet, and says so.
 Status MantAuxTask(uint32_t, Val params) {
-  if (ListFieldToInt(params, ',', 1) == 0 && TextTrim(params, kTrimBoth).len)
-    return TaskNotProvided();
-  return MantAuxStack(params);
+  return MantAux(params);
+}
+
+// A field's lookup option, a task command whose task defaults to AcceptRun: Accept and
+// AcceptRun after the ALARM$ check of the field that asks, a maintenance window opened as a
+// lookup (which may hand back the code of the record chosen) and ExpEval; any other task is
+// no lookup (147).
+Status Lookup(Val option, std::string* chosen) {
+  ScratchScope scope;
+  Val params;
+  uint32_t code = TaskParse(TaskCommandWithDefault(option, kTaskAcceptRun), &params);
+  if (code <= 0xFFFF) return Status(code);
+  switch (TaskIndexOf(code)) {
+    case kTaskAccept:
+    case kTaskAcceptRun:
+      if (ScreenInst* inst = ScreenCurrent(); inst && inst->current)
+        if (Status st = FieldCheck(inst->current)) return st;
+      [[fallthrough]];
+    case kTaskExpEval:
+      return TaskDispatch(code, params);
+    case kTaskMantMain:
+      return Run(params, kMantLookupFlags, chosen);
+    default:
+      return ErrReport(kSyntaxError, option, false);
+  }
 }
 
 }  // namespace
@@ -43,6 +66,7 @@ void BindMaintenance() {
   AppTaskRegister(kTaskMantMain, MantMainTask);
   AppTaskRegister(kTaskMantAuto, MantAutoTask);
   TaskRegister(kTaskMantAux, MantAuxTask);
+  g_ui.hooks.lookup = Lookup;
 }
 
 }  // namespace orv

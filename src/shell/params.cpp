@@ -81,17 +81,7 @@ Val ParameterName(uint16_t number) {
 
 Status ParamRecordOpen(Val file, int kind, int32_t record) {
   ScratchScope scope;
-  uint16_t before = SlotCount(kSlotGroupQueueLines);
-  uint16_t lines = SectionRead(file, kind, record);
-  if (lines == kNone) return kNone;
-  Val text;
-  for (uint16_t i = 0; i < lines; ++i) {
-    text = ValJoin(text, ":"_v, SlotGet(kSlotGroupQueueLines, uint16_t(before + i)));
-    text = ScratchReturn(scope.mark(), text);
-  }
-  while (SlotCount(kSlotGroupQueueLines) > before)
-    // Removing items of an engine group cannot fail.
-    (void)SlotDelete(kSlotGroupQueueLines, uint16_t(SlotCount(kSlotGroupQueueLines) - 1));
+  Val text = SectionRecord(file, kind, record);
   if (Status st = ValCheck(text)) return st;
   return SlotPush(kParamRecordGroup, text);
 }

@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/list.h"
 #include "core/pathkeys.h"
+#include "core/paths.h"
 #include "core/scratch.h"
 #include "core/slots.h"
 #include "core/status.h"
@@ -20,8 +21,15 @@
 #include "shell/devices.h"
 #include "shell/msgbox.h"
 #include "shell/params.h"
+#include "shell/reportdefine.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
+#include "ui/acceptrun.h"
+#include "ui/fieldentry.h"
+#include "ui/limits.h"
+#include "ui/screen.h"
+#include "ui/screenparams.h"
+#include "ui/state.h"
 
 namespace orv {
 namespace {
@@ -55,6 +63,37 @@ struct ShellReport {
       ScratchScope scope;
       Val v = ParameterValue(n, 0);
       return v.ok() ? v.str() : std::string();
+    };
+    // Without a window system only the INPUT file can answer the limits window; when it has
+    // no line left the report ends as if the window were cancelled.
+    env.limits_window = [this](std::string_view fields, std::string* condition) -> Status {
+      ScratchScope scope;
+      Val title = limits_title.empty() ? MessageText("0081"_v) : ValOf(limits_title);
+      Status st = LimitsWindow(title, ValOf(std::string(fields)), condition);
+      return st == kFeatureRemoved && !g_ui.ws ? Status(kCancelled) : st;
+    };
+  }
+  ShellReport(const ShellReport&) = delete;
+  ShellReport& operator=(const ShellReport&) = delete;
+
+  std::string limits_title;  // empty: "0081"
+
+  // The parameters of the current screen instead of the parameter record, and its first
+  // and second values as the default limits.
+  void FromScreen() {
+    env.parameter = [](uint16_t n) {
+      ScreenInst* inst = ScreenCurrent();
+      if (!inst) return std::string();
+      ScratchScope scope;
+      Val v = ScreenParamValue(ValOf(inst->def->params), ParameterName(n));
+      return v.ok() ? TextTrim(v, kTrimBoth).str() : std::string();
+    };
+    env.default_limit = [](int which) {
+      ScreenInst* inst = ScreenCurrent();
+      if (!inst || size_t(which) > inst->def->fields.size()) return std::string();
+      ScratchScope scope;
+      Val v = FieldValue(uint16_t(which));
+      return v.ok() ? TextTrim(v, kTrimBoth).str() : std::string();
     };
   }
 };
@@ -103,6 +142,7 @@ bool PrintsTextFile(ShellReport* r, Val what, Status* st) {
 
 Status ReportCommand(Val what, Val docsets, Val cond, int16_t flags) {
   ShellReport r;
+  if (flags & kReportFromScreen) r.FromScreen();
   Status st;
   if (PrintsTextFile(&r, what, &st)) return st;
   ReportOverrides over;
@@ -125,6 +165,25 @@ Status DocPrintCommand(Val what, Val docsets, Val cond, Val last_key) {
   job.cond = cond.str();
   job.last_key = last_key.str();
   return ReportPrint(&r.env, job);
+}
+
+// A document screen's print after a save (UiHooks::print_document).
+Status PrintDocument(Val doc, Val device, Val docsets, Val last_key) {
+  ShellReport r;
+  DocumentPrint p{doc.str(), device.str(), docsets.str(), last_key.str()};
+  return ReportPrintDocument(&r.env, p);
+}
+
+// The accept kind 5 of an AcceptRun screen (DOCNAME$): the report with the screen's
+// parameters, its first two values the limits. "No hay datos" keeps the screen for other
+// values.
+Status AcceptHandler(int kind) {
+  if (kind != 5) return kDataError;
+  ShellReport r;
+  r.FromScreen();
+  Status st = ReportRun(&r.env, kReportFromScreen | kReportNoLimitsWindow, ReportOverrides{});
+  if (st == kNoData) MessageError(st);
+  return st;
 }
 
 }  // namespace
@@ -189,9 +248,29 @@ Status ReportMenuRun(Val name) {
   }
 }
 
+Status AcceptReportTask(Val params) {
+  ScratchScope scope;
+  Val name = TextTrim(ListField(ListField(params, ',', 1), ';', 1), kTrimBoth);
+  Val number = TextTrim(ListField(params, ',', 2), kTrimBoth);
+  int32_t record = number.len ? TextToInt(number) : 1;
+  Val file = PathWithExt(name, "PPN"_v);
+  if (!name.len || ParamRecordOpen(file, 1, record) == kNone)
+    return ErrReport(kFileNotFound, file, false);
+  Status st;
+  if (AcceptKind(ParamRecord()) != 5 || RecordValue("ACBOUND$"_v).len == 0) {
+    st = ErrReport(kDataError, "ACCEPT_PRC%"_v, false);
+  } else {
+    ShellReport r;
+    r.limits_title = RecordValue("WINNAME$"_v).str();
+    st = ReportRun(&r.env, 0, ReportOverrides{});
+  }
+  (void)ParamRecordClose();  // the record opened above
+  return st;
+}
+
 Status ReportTask(uint32_t code, Val params) {
   params = TextTrim(params, kTrimBoth);
-  if (params.len == 0) return TaskNotProvided();  // the definition's dialogs come later
+  if (params.len == 0) return ReportDefine();
   (void)code;
   return ReportMenuRun(params);
 }
@@ -201,6 +280,8 @@ void BindReports() {
   AppTaskRegister(kTaskReport, ReportTask);
   g_proc.hooks.report = ReportCommand;
   g_proc.hooks.docprint = DocPrintCommand;
+  g_ui.hooks.print_document = PrintDocument;
+  g_ui.hooks.accept_handler = AcceptHandler;
 }
 
 }  // namespace orv

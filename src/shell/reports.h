@@ -24,6 +24,12 @@ Status ReportTask(uint32_t code, Val params);
 // The engine's Report task: "file,n" runs the report of record n of the parameter file.
 Status ReportEngineTask(uint32_t code, Val params);
 
+// The short form of the AcceptRun task for accept kind 5: "name[,number]" reads record
+// `number` (default 1) of name.PPN, whose ACBOUND$ is asked in a window titled WINNAME$ and
+// whose report then runs with that record's parameters. 163 naming ACCEPT_PRC% when the
+// record asks for another kind or has no ACBOUND$; 164 when there is no such record.
+Status AcceptReportTask(Val params);
+
 // Offers the reports of a report menu file and runs the chosen ones until none is chosen.
 // 163 for an empty name; 0 (after a box) when the file is not found; the first result of
 // 128 or more otherwise.

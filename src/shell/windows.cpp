@@ -27,6 +27,7 @@
 #include "report/devstack.h"
 #include "shell/catalog.h"
 #include "shell/cmdline.h"
+#include "shell/doctasks.h"
 #include "shell/fonts.h"
 #include "shell/help.h"
 #include "shell/language.h"
@@ -34,9 +35,11 @@
 #include "shell/menus.h"
 #include "shell/msgbox.h"
 #include "shell/params.h"
+#include "shell/reports.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
+#include "ui/acceptrun.h"
 #include "ui/keys.h"
 #include "ui/mainwin.h"
 #include "ui/menubar.h"
@@ -45,7 +48,6 @@
 #include "ui/progress.h"
 #include "ui/screen.h"
 #include "ui/screenkey.h"
-#include "ui/screenrun.h"
 #include "ui/session.h"
 #include "ui/state.h"
 #include "ui/windows.h"
@@ -170,11 +172,25 @@ std::string ScreenCaption(Val text) {
   return TextReplace(TitleLine(), title.len ? title : text, text, kPlain).str();
 }
 
-// The long form of AcceptRun (name, number, columns, rows, file): the screen in a window of
-// its own. The short form, which reads ACBOUND$, is not provided yet.
+// The AcceptRun task with the dispatcher's window flags; the parameters decide the kind.
 Status AcceptRunTask(uint32_t, Val params) {
-  if (ListCount(params, ',') < 4) return TaskNotProvided();
-  return ScreenRunTask(params);
+  return AcceptRun(params, kAcceptRunTaskFlags, kAcceptKindAuto);
+}
+
+// F1 on a screen: a missing help page is said in a box titled "0071".
+Status ScreenHelpPage(Val reference) {
+  if (HelpPage(reference) == kOk) return kOk;
+  ScratchScope scope;
+  Val text = ValConcat(ValConcat(MessageText("0072"_v), "\r\n"_v), reference);
+  HelpBox(MessageText("0071"_v), text);
+  return kOk;
+}
+
+// A task command from a screen, with the task it runs when it names none.
+Status ScreenTask(Val command, Val default_task) {
+  ScratchScope scope;
+  uint16_t task = ListWordIndex(kTaskNames, default_task, ',');
+  return TaskRun(TaskCommandWithDefault(command, task));
 }
 
 // A line appended to the OUTPUT file of the command line.
@@ -197,6 +213,26 @@ Status ProcCommand(uint16_t op, const CommandArgs& args) {
   return kOk;
 }
 
+// The progress window of long commands and transfers: the title "0016" followed by what
+// runs. False when one is open already (or none can be shown).
+bool ProgressOpenFor(Val what, uint32_t total) {
+  if (ProgressIsOpen() || ProgressOpen(0, total) || !ProgressIsOpen()) return false;
+  ScratchScope scope;
+  if (what.len) ProgressCaption(ValJoin(MessageText("0016"_v), " "_v, what));
+  return true;
+}
+
+Status ProgressStepOne() {
+  return ProgressStep(0);
+}
+
+// A yes/no question: a catalog message by its number, or a text.
+bool AskYesNo(Val text) {
+  ScratchScope scope;
+  bool number = text.len == 4 && TextAllIn(text, "0123456789"_v);
+  return MessageAsk(number ? MessageText(text) : text) == 1;
+}
+
 // The screens: their parameter records, error display, captions and messages, their fields
 // as variables of the expression language, and the AcceptRun task.
 void BindScreens() {
@@ -206,6 +242,10 @@ void BindScreens() {
   h.show_error = MessageError;
   h.caption = ScreenCaption;
   h.message = MessageText;
+  h.help_page = ScreenHelpPage;
+  h.run_task = ScreenTask;
+  h.ask = AskYesNo;
+  h.accept_report = AcceptReportTask;
   g_expr.hooks.name = ScreenNameHook;
   TaskRegister(kTaskAcceptRun, AcceptRunTask);
 }
@@ -215,6 +255,7 @@ void BindScreens() {
 void BindWindows() {
   BindScreens();
   BindMaintenance();
+  BindDocuments();
   TaskRegister(kTaskHelp, HelpTask);
   TaskRegister(kTaskFontSet, FontSetTask);
   g_shell.hooks.main_window = MainWindow;
@@ -226,8 +267,12 @@ void BindWindows() {
   g_proc.hooks.open_with = OpenWith;
   g_proc.hooks.window_command = ProcCommand;
   g_proc.hooks.poll = ProgressPoll;
+  g_proc.hooks.progress_open = ProgressOpenFor;
+  g_proc.hooks.progress_step = ProgressStepOne;
+  g_proc.hooks.progress_close = ProgressClose;
   g_proc.hooks.windows_note = ProcWindowsNote;
   g_proc.hooks.windows_restore = ProcWindowsRestore;
+  g_proc.hooks.stat_steps = StatSteps;
   g_ui.hooks.output_line = OutputLine;
 }
 

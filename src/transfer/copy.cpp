@@ -1,10 +1,9 @@
-// Backups, restores and the batch forms of the Reorg, Copy and FileTrans tasks.
+// Backups and restores.
 #include "transfer/copy.h"
 
 #include "core/files.h"
 #include "core/folders.h"
 #include "core/hostpath.h"
-#include "core/list.h"
 #include "core/paths.h"
 #include "core/scratch.h"
 #include "core/status.h"
@@ -12,26 +11,11 @@
 #include "data/datafile.h"
 #include "data/dict.h"
 #include "data/store.h"
-#include "expr/execute.h"
 #include "transfer/fileopen.h"
-#include "transfer/flags.h"
-#include "transfer/params.h"
-#include "transfer/run.h"
 
 namespace orv {
 
 namespace {
-
-// The data file a text names: a number, or a data file's name; 0 when none.
-uint16_t FileNamed(Val text) {
-  Val t = TextTrim(text, kTrimBoth);
-  if (t.empty()) return 0;
-  if (TextAllIn(t, "0123456789"_v)) {
-    int n = TextToInt(t);
-    return n >= 1 && n <= DictFileCount() ? uint16_t(n) : 0;
-  }
-  return DictFileByName(t);
-}
 
 // Host paths name folders with "/", engine paths with "\\". Pushed.
 Val EnginePath(Val path) {
@@ -85,55 +69,6 @@ Status RestoreDataFile(Val path) {
   if ((st = g_files.fs->SyncDir(HostParent(paths.index)))) return st;
   return DataFileCopy(n, PathPart(path, kPartDir), PathPart(DictFilePath(n, kPathData), kPartDir),
                       nullptr);
-}
-
-Status ReorgTask(uint32_t, Val params) {
-  uint16_t n = FileNamed(ListField(params, ',', 1));
-  if (!n) return ErrReport(kDataError, "Reorg: name the data file"_v, true);
-  Status st;
-  bool was_open = DataFileOpened(n, &st) != nullptr;
-  uint8_t mode = was_open ? DataFileOpened(n, &st)->mode : 0;
-  if (was_open && (st = DataFileClose(n))) return st;
-  st = DataFileReorg(n, nullptr);
-  if (was_open) {
-    Status reopened = DataFileOpen(n, mode);
-    if (!st) st = reopened;
-  }
-  return st;
-}
-
-Status CopyTask(uint32_t, Val params) {
-  ScratchScope scope;
-  int mode = TextToInt(ListField(params, ',', 1));
-  Val where = TextUnquote(TextTrim(ListField(params, ',', 2), kTrimBoth));
-  switch (mode) {
-    case 0:
-      if (where.empty()) return ErrReport(kDataError, "Copy: name the backup folder"_v, true);
-      return BackupDataFiles(where, nullptr);
-    case 1:
-      if (where.empty()) return ErrReport(kDataError, "Copy: name the file to restore"_v, true);
-      return RestoreDataFile(where);
-    case 2:
-      return ErrReport(kFeatureRemoved, "Copy 2"_v, true);
-    default:
-      return kOk;
-  }
-}
-
-Status FileTransTask(uint32_t, Val params) {
-  ScratchScope scope;
-  TransferParamsClear();
-  int flags = EvalInteger(ValCopy(ListField(params, ',', 1)));
-  if (!(flags & kTrBatchMode) || (flags & kTrExternFile))
-    return ErrReport(kDataError, "FileTrans: the dialogs are not available yet"_v, true);
-  uint16_t n = FileNamed(ListField(params, ',', 2));
-  if (!n) return ErrReport(kDataError, "FILE"_v, true);
-  if (Status st = TransferParamSet(kParFile, ValFormat(8, "%u", unsigned(n)))) return st;
-  Val index = TextTrim(ListField(params, ',', 3), kTrimBoth);
-  if (!index.empty()) {
-    if (Status st = TransferParamSet(kParIndex, ValFormat(8, "%d", EvalInteger(index)))) return st;
-  }
-  return TransferRunBatch(Val(), uint16_t(flags), false);
 }
 
 }  // namespace orv

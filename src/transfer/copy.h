@@ -1,5 +1,4 @@
-// Backing up and restoring data files, and reorganising one: the work of the Copy and
-// Reorg tasks, and the batch forms of those tasks and of FileTrans.
+// Backing up and restoring data files: the work of the Copy task.
 #ifndef ORVALE_TRANSFER_COPY_H
 #define ORVALE_TRANSFER_COPY_H
 
@@ -20,15 +19,6 @@ Status BackupDataFiles(Val folder, CopyProgress progress);
 // exclusively for the time (175 while another program has it open); its index is removed
 // first, so that an interrupted restore leaves a file whose index the next open rebuilds.
 Status RestoreDataFile(Val path);
-
-// The tasks, in batch form (their dialogs come with the standard windows, and a task
-// without the parameters that replace them ends with 163):
-// "Reorg FILE" reorganises a data file (by name or number);
-// "Copy 0,FOLDER" backs up every data file, "Copy 1,PATH" restores one, "Copy 2" gives 148;
-// "FileTrans FLAGS,FILE,INDEX" runs a transfer of the flags (with BATCHMODE) on the file.
-Status ReorgTask(uint32_t code, Val params);
-Status CopyTask(uint32_t code, Val params);
-Status FileTransTask(uint32_t code, Val params);
 
 }  // namespace orv
 

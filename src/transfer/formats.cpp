@@ -151,7 +151,8 @@ Status ParseRecord(uint16_t file, const std::vector<Column>& columns, bool has_s
                    uint16_t flags, char delimiter, const std::string& line) {
   if (Status st = DataFileBlank(file, BlankKind::kPlain)) return st;
   bool delimited = (flags & kTrStream) && (flags & kTrDelimited);
-  if (!delimited && !has_struct) {
+  bool listing = !delimited && (flags & kTrStream) && (flags & kTrHumanRead);
+  if (!delimited && !listing && !has_struct) {
     ScratchScope scope;
     Val image = ValOf(line);
     if (Status st = ValCheck(image)) return st;
@@ -179,11 +180,18 @@ Status ParseRecord(uint16_t file, const std::vector<Column>& columns, bool has_s
     }
     return kOk;
   }
+  // Fixed-width columns; a listing's are as wide as they are shown, one blank apart, and
+  // hold their values as shown.
   size_t at = 0;
   for (const Column& c : columns) {
     ScratchScope scope;
-    Val v = ValOf(at < line.size() ? std::string_view(line).substr(at, c.width) : "");
-    at += c.width;
+    uint16_t width = listing ? ListingWidth(c) : c.width;
+    Val v = ValOf(at < line.size() ? std::string_view(line).substr(at, width) : "");
+    at += width + (listing ? 1 : 0);
+    if (listing && c.kind == Column::kField && !TextTrim(v, kTrimBoth).empty()) {
+      v = DisplayToField(c.type, TextTrim(v, kTrimEnd), c.width);
+      if (Status st = ValCheck(v)) return st;
+    }
     if (Status st = ColumnStore(file, c, v)) return st;
   }
   return kOk;

@@ -32,7 +32,8 @@ std::string ListingHeader(const std::vector<Column>& columns);
 void SplitDelimited(const std::string& line, char delimiter, std::vector<std::string>* out);
 // Import: fills the current record of `file` (blanked first) from a line or record image.
 // Without columns of its own (STRUCT$ empty) a fixed-width line or a relative record is
-// the record image, whose numeric fields are written again in their stored form.
+// the record image, whose numeric fields are written again in their stored form. A listing
+// line (after its header) holds each column as shown, as wide as the export writes it.
 Status ParseRecord(uint16_t file, const std::vector<Column>& columns, bool has_struct,
                    uint16_t flags, char delimiter, const std::string& line);
 

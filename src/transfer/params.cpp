@@ -76,7 +76,7 @@ uint16_t TransferFlagsFromVariables(Val name, uint16_t flags) {
   return flags;
 }
 
-Status TransferParamsLoad(Val name, uint16_t flags) {
+Status TransferParamsFill(Val name, uint16_t flags) {
   if (Status st = TransferParamSet(kParName, name)) return st;
   for (uint16_t item = 1; item < kParCount; ++item) {
     if (!TransferParamGet(item).empty()) continue;
@@ -86,15 +86,20 @@ Status TransferParamsLoad(Val name, uint16_t flags) {
     if (v.empty()) continue;
     if (Status st = TransferParamSet(item, v)) return st;
   }
-  {
-    ScratchScope scope;
-    Val set = ValCopy(TransferParamGet(kParSet));
-    if (Status st = Execute(set)) return st;
-  }
+  ScratchScope scope;
+  return Execute(ValCopy(TransferParamGet(kParSet)));
+}
+
+Status TransferParamsFile() {
   uint16_t file = TransferFile();
   if (!file) return ErrReport(kDataError, "FILE"_v, true);
   ScratchScope scope;
   return TransferParamSet(kParFile, ValFormat(8, "%u", unsigned(file)));
+}
+
+Status TransferParamsLoad(Val name, uint16_t flags) {
+  if (Status st = TransferParamsFill(name, flags)) return st;
+  return TransferParamsFile();
 }
 
 uint16_t TransferFile() {

@@ -66,8 +66,12 @@ struct TransferParamsScope {
 uint16_t TransferFlagsFromVariables(Val name, uint16_t flags);
 // Fills group 10 for the transfer of `name`: item 0 is the name; each empty parameter
 // comes from the variable "<file name>.<PARAMETER>", else "<PARAMETER>"; without BATCHMODE
-// ACBOUND$ gets its default "1{},1{}". Then SET$ is evaluated and FILE is made a data-file
-// number (a name is looked up): 163 with the detail "FILE" when there is none.
+// ACBOUND$ gets its default "1{},1{}". Then SET$ is evaluated.
+Status TransferParamsFill(Val name, uint16_t flags);
+// Makes FILE a data-file number (a name is looked up): 163 with the detail "FILE" when
+// there is none.
+Status TransferParamsFile();
+// TransferParamsFill, then TransferParamsFile.
 Status TransferParamsLoad(Val name, uint16_t flags);
 // FILE as a data-file number (0 when missing or unknown).
 uint16_t TransferFile();

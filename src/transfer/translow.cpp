@@ -1,6 +1,7 @@
 // The record loop of transfers.
 #include "transfer/translow.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -21,6 +22,7 @@
 #include "expr/sysvars.h"
 #include "proc/scan.h"
 #include "transfer/columns.h"
+#include "transfer/dialogs.h"
 #include "transfer/extfile.h"
 #include "transfer/fileopen.h"
 #include "transfer/flags.h"
@@ -105,12 +107,13 @@ Status Filter(Transfer& t) {
   return 1;
 }
 
-// ACCONFIRM$ asks through a window of the Accept layer, which is not there yet; WREXP$
-// runs over the record.
+// ACCONFIRM$ asks for the record in the confirmation dialog "0051", also in batch mode (a
+// cancel stops the transfer); WREXP$ runs over the record.
 Status BeforeWrite() {
   ScratchScope scope;
-  if (!TransferParamGet(kParAcConfirm).empty())
-    return ErrReport(kDataError, "ACCONFIRM$: not available yet"_v, true);
+  Val confirm = ValCopy(TransferParamGet(kParAcConfirm));
+  if (!TextTrim(confirm, kTrimBoth).empty())
+    if (Status st = AskFields(TransferMessage("0051"_v), confirm, nullptr, nullptr)) return st;
   Status st = Execute(ValCopy(TransferParamGet(kParWrExp)));
   return st >= kCancelled ? st : kOk;
 }
@@ -227,8 +230,12 @@ Status ImportLoop(Transfer& t, ExternalFile& ext, StagingFile& staged) {
   bool replacing = (t.flags & kTrDeleting) != 0;
   bool stream = (t.flags & kTrStream) != 0;
   bool quoted = stream && (t.flags & kTrDelimited);
-  if (stream && (t.flags & kTrHumanRead) && !quoted)
-    return ErrReport(kDataError, "HUMAN_READ import"_v, true);
+  // A listing starts with its header: HEADER$'s lines, else the names and the rule.
+  uint32_t header = 0;
+  if (stream && (t.flags & kTrHumanRead) && !quoted) {
+    std::string text = TransferParamGet(kParHeader).str();
+    header = text.empty() ? 2 : 1 + uint32_t(std::count(text.begin(), text.end(), '\n'));
+  }
   std::unordered_set<std::string> seen;
   std::vector<int32_t> found;
   std::string line;
@@ -238,6 +245,10 @@ Status ImportLoop(Transfer& t, ExternalFile& ext, StagingFile& staged) {
                        : ext.ReadBlock(t.record_len, &line, &got);
     if (st) return st;
     if (!got || line.empty() || line[0] == kEsc || line[0] == kCtrlZ) return kOk;
+    if (header) {
+      --header;
+      continue;
+    }
     if ((st = ParseRecord(t.file, t.columns, t.has_struct, t.flags, t.delimiter, line))) {
       if ((st = FilterError(t, st))) return st;
       continue;

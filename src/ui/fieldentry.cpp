@@ -37,25 +37,6 @@ Val Slice(const std::string& buffer, const ScreenField& f) {
   return Val(buffer.data() + f.value_off, f.storage);
 }
 
-// The fields an UPDFIELDS$ item names (FD$ names or numbers separated by ';' or blanks).
-std::vector<uint16_t> Named(const ScreenDef& def, Val item) {
-  std::vector<uint16_t> out;
-  ScratchScope scope;
-  Val list = TextReplace(item, " "_v, ";"_v, kPlain);
-  uint16_t count = ListCount(list, ';');
-  for (uint16_t i = 1; i <= count; ++i) {
-    Val name = TextTrim(ListField(list, ';', i), kTrimBoth);
-    if (!name.len) continue;
-    uint16_t n = 0;
-    if (TextAllIn(name, "0123456789"_v))
-      n = uint16_t(TextToInt(name));
-    else
-      n = ScreenFieldByName(name);
-    if (n >= 1 && n <= def.fields.size()) out.push_back(n);
-  }
-  return out;
-}
-
 // PERFORM$ of the changed field, then (with kStoreUpdates) its UPDFIELDS$ fields refreshed and,
 // following their own UPDFIELDS$ in turn, the fields that depend on them, each at most once.
 Status ChangeActions(uint16_t flags, uint16_t n) {
@@ -72,14 +53,14 @@ Status ChangeActions(uint16_t flags, uint16_t n) {
   if (!(flags & kStoreUpdates) || !f.updates.len) return kOk;
   std::vector<bool> seen(def.fields.size() + 1, false);
   seen[n] = true;
-  std::vector<uint16_t> queue = Named(def, ScreenItem(def, f.updates));
+  std::vector<uint16_t> queue = FieldsNamed(def, ScreenItem(def, f.updates));
   for (size_t i = 0; i < queue.size(); ++i) {
     uint16_t m = queue[i];
     if (seen[m]) continue;
     seen[m] = true;
     if (Status st = FieldsRefresh(kSourceAssign | kStoreRecord, {m})) return st;
     const ScreenField& dep = def.fields[m - 1u];
-    for (uint16_t next : Named(def, ScreenItem(def, dep.updates)))
+    for (uint16_t next : FieldsNamed(def, ScreenItem(def, dep.updates)))
       if (!seen[next]) queue.push_back(next);
   }
   return kOk;
@@ -137,6 +118,24 @@ void FieldShow(uint16_t n) {
   Val shown = FieldToDisplay(ConvType(*f), stored, f->input);
   if (f->type != 'F') shown = TextTrim(shown, kTrimEnd);
   (void)SetWindowText(*g_ui.ws, f->control, shown.sv());
+}
+
+std::vector<uint16_t> FieldsNamed(const ScreenDef& def, Val item) {
+  std::vector<uint16_t> out;
+  ScratchScope scope;
+  Val list = TextReplace(item, " "_v, ";"_v, kPlain);
+  uint16_t count = ListCount(list, ';');
+  for (uint16_t i = 1; i <= count; ++i) {
+    Val name = TextTrim(ListField(list, ';', i), kTrimBoth);
+    if (!name.len) continue;
+    uint16_t n = 0;
+    if (TextAllIn(name, "0123456789"_v))
+      n = uint16_t(TextToInt(name));
+    else
+      n = ScreenFieldByName(name);
+    if (n >= 1 && n <= def.fields.size()) out.push_back(n);
+  }
+  return out;
 }
 
 Val FieldSource(uint16_t flags, uint16_t n) {
@@ -231,9 +230,17 @@ int FieldStep(uint16_t from, int direction) {
   bool inside = def.bounds_first && from >= def.bounds_first && from <= def.bounds_last;
   uint16_t lo = 1, hi = uint16_t(def.fields.size());
   if (inside) {
-    lo = def.fields[def.bounds_first - 1u].edit;
-    hi = def.fields[def.bounds_last - 1u].edit;
-    if (lo > hi) std::swap(lo, hi);
+    // The tab orders of the area's editable fields: its first or last field may be
+    // read-only (edit mode 0), which is no bound.
+    lo = 0x7FFF;
+    hi = 1;
+    for (uint16_t n = def.bounds_first; n <= def.bounds_last; ++n) {
+      int16_t e = def.fields[n - 1u].edit;
+      if (e <= 0 || def.fields[n - 1u].hidden) continue;
+      lo = std::min<uint16_t>(lo, uint16_t(e));
+      hi = std::max<uint16_t>(hi, uint16_t(e));
+    }
+    if (lo > hi) return -1;
   } else {
     hi = 0x7FFF;
   }
@@ -258,14 +265,20 @@ Status FieldGoto(uint16_t n) {
       return st;
     }
   }
+  FieldFocus(n);
+  return kOk;
+}
+
+void FieldFocus(uint16_t n) {
+  ScreenInst* inst = ScreenCurrent();
+  ScreenField* f = ScreenFieldOf(n);
+  if (!inst || !f) return;
   inst->current = n;
   (void)SysSet(kSysCurEdFld, int16_t(n));
-  ScreenField* f = ScreenFieldOf(n);
   if (f->control && g_ui.ws) {
     if (GetFocus(*g_ui.ws) != f->control) SetFocus(*g_ui.ws, f->control);
     SendMessage(*g_ui.ws, f->control, EM_SETSEL, 0, -1);
   }
-  return kOk;
 }
 
 Status FieldCheck(uint16_t n) {

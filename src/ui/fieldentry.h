@@ -24,6 +24,9 @@ enum : uint16_t {
   kStoreEdit = 0x76,
 };
 
+struct ScreenDef;
+// The fields an UPDFIELDS$ item names (FD$ names or numbers separated by ';' or blanks).
+std::vector<uint16_t> FieldsNamed(const ScreenDef& def, Val item);
 // The field's stored value, a view into the values buffer (an error value 177 for a field that
 // is not there, the field's status when its definition failed).
 Val FieldValue(uint16_t n);
@@ -46,6 +49,9 @@ int FieldStep(uint16_t from, int direction);
 // Makes field n current (after the current field's ALARM$ check when moving forward; a
 // refusal dispatches action 30 and returns 126) and gives its control the focus.
 Status FieldGoto(uint16_t n);
+// Makes field n current and gives its control the focus with its text selected, with no
+// check: the engine's own move.
+void FieldFocus(uint16_t n);
 // The field's ALARM$ check: 0, 126 with the item's message as detail, or the evaluation's
 // status.
 Status FieldCheck(uint16_t n);

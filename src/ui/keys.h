@@ -20,6 +20,7 @@ enum : uint16_t {
   kActPopupItem = 15,    // argument: item of a pop-up menu
   kActMenuItem = 16,     // argument: item of the menu bar
   kActMainClose = 17,    // the main window is asked to close
+  kActLookup = 18,       // the current field's lookup is asked for
   kActAppMessage = 23,   // argument: wParam of the application message
   kActScanned = 24,      // scanned text is ready on text-slot group 30
   kActButton = 25,       // argument: navigation button number
@@ -51,6 +52,10 @@ enum : uint16_t {
   kIdComboFirst = 3500,
   kIdLabelFirst = 4000,  // 4000 + row * columns + column
 };
+
+// The navigation buttons that PgUp and PgDn press (actions 0x0319 and 0x0519).
+inline constexpr uint16_t kPageUpButton = 3;
+inline constexpr uint16_t kPageDownButton = 5;
 
 // The "Ok" button's action and the status of a screen whose fields are complete.
 inline constexpr uint16_t kActOk = 0x6419;

@@ -9,6 +9,7 @@
 #define ORVALE_UI_MANT_H
 
 #include <cstdint>
+#include <string>
 
 #include "core/val.h"
 
@@ -47,8 +48,10 @@ struct MantArgs {
 Status MantArgsParse(Val params, uint16_t flags, MantArgs* out);
 
 // Opens the window (MantWindow), runs it until it closes and closes its screen. The status of
-// a failed opening; 0 otherwise.
-Status MantRun(const MantArgs& args);
+// a failed opening; 0 otherwise. With `chosen` the window is a field's lookup: its Ok button
+// (Alt+0) closes it and hands the first key field of the record shown back in *chosen, which
+// stays empty when the window closes otherwise.
+Status MantRun(const MantArgs& args, std::string* chosen = nullptr);
 
 // The window's action routine and the command handling shared with the document windows.
 // 177 after reporting "MantActionWin" or "MantAction" when no screen is current.
@@ -57,10 +60,11 @@ Status MantAction(uint16_t action);
 // The follow-up routine: the next action after an action that returned 0, -1 to end.
 int32_t MantFollow(uint8_t mode_before, uint8_t mode_after, uint16_t action);
 
-// MantAux's stack part: parameter 1 = 1 pushes the current screen's parameter text on group
-// 31 when parameter 2 is not 0, else pops it; 163 for any other first parameter (the shell
-// handles 0, which writes a parameter file).
-Status MantAuxStack(Val params);
+// MantAux: parameter 1 = 1 pushes the current screen's parameter text on group 31 when
+// parameter 2 is not 0, else pops it; parameter 1 = 0 updates the assignment file named by
+// PARM_FILE$ with the list PARM_FILE_WRITE$ (the current screen's parameters, else the
+// variables of those names) when both are set; 163 for any other first parameter.
+Status MantAux(Val params);
 
 }  // namespace orv
 

@@ -1,6 +1,7 @@
 // The action routine of maintenance windows, the shared command and key handling and the
 // follow-up routine.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/list.h"
@@ -11,12 +12,17 @@
 #include "core/text.h"
 #include "data/fileset.h"
 #include "data/relup.h"
+#include "expr/assignfile.h"
+#include "expr/execute.h"
+#include "expr/sysvars.h"
 #include "platform/focus.h"
 #include "ui/fieldentry.h"
 #include "ui/keys.h"
 #include "ui/mant.h"
 #include "ui/mantstate.h"
+#include "ui/scanner.h"
 #include "ui/screenaction.h"
+#include "ui/screenparams.h"
 #include "ui/state.h"
 
 namespace orv {
@@ -24,13 +30,12 @@ namespace orv {
 namespace {
 
 enum : uint16_t {
-  kActLookup = 18,
-  kActScanPort = 23,
   kActNextIndex = 27,
   kActSearch = 41,
   kActSave = 42,
   kCmdFind = 7,
   kCmdSave = 8,
+  kOkButton = kActOk >> 8,
   kStatusButton = 101,
 };
 
@@ -112,24 +117,26 @@ Status MantAction(uint16_t action) {
   uint16_t k = action >> 8;
   switch (action & 0xFF) {
     case kActLookup:
+      return MantLookup(*inst);
     case kActHelp:
-    case kActScanPort:
+      return MantFieldMenu(*inst);
     case kActFocusEnter:
     case kActRefused:
     case kActEntered:
-      // The lookups, the field menu and the serial scanner are served by the Accept and
-      // standard windows; a refusal was shown where it happened.
+      // A refusal was shown where it happened.
       return kOk;
     case kActCancel:
       return Escape(*inst);
+    case kActAppMessage:
     case kActScanned: {
-      ScratchScope scope;
-      Val code = SlotLast(kScanGroup);
-      Val copy = code.ok() ? ValCopy(code) : code;
-      (void)SlotPop(kScanGroup);
-      return MantScanned(*inst, copy);
+      // A code from the scanner's port (k) or typed after Ctrl+].
+      std::string code;
+      int port = (action & 0xFF) == kActScanned ? -1 : int(k);
+      if (ScannerInput(port, &code)) return kOk;
+      return ScannerUse();
     }
     case kActButton:
+      if (k == kOkButton) return MantChoose(*inst);
       if (k == kCmdFind) return MantFastFind(*inst);
       if (k == kStatusButton) {
         if (inst->mode == 2) MantNextIndex(*inst);
@@ -148,6 +155,8 @@ Status MantAction(uint16_t action) {
     case kActSave:
       return MantCommand(*inst, kCmdSave);
   }
+  if (action == kActNext && SysGet(kSysLastKey) == 0 && MantLookupOnEnter(*inst))
+    return MantLookup(*inst);
   Status r = Move(*inst, action);
   if (r == kScreenComplete) {
     inst->mode = uint8_t(6 | (inst->mode & 8));
@@ -166,11 +175,27 @@ int32_t MantFollow(uint8_t mode_before, uint8_t mode_after, uint16_t action) {
   return -1;
 }
 
-Status MantAuxStack(Val params) {
+Status MantAux(Val params) {
+  ScratchScope scope;
+  Val first = TextTrim(ListField(params, ',', 1), kTrimBoth);
   int32_t what = ListFieldToInt(params, ',', 1);
+  ScreenInst* inst = ScreenCurrent();
+  if (first.len && what == 0) {
+    auto param = [inst](Val name) {
+      bool found = false;
+      if (inst) {
+        Val params = ValOf(inst->def->params);
+        ParamSpan s = ScreenParamFind(params, name, &found);
+        if (found) return TextTrim(Val(params.ptr + s.off, s.len), kTrimBoth);
+      }
+      Val v = EvalText(name);
+      return v.ok() ? TextTrim(v, kTrimBoth) : Val();
+    };
+    Val file = param("PARM_FILE$"_v), list = param("PARM_FILE_WRITE$"_v);
+    return file.len && list.len ? AssignmentFileUpdate(file, list) : kOk;
+  }
   if (what != 1) return kDataError;
   if (ListFieldToInt(params, ',', 2) == 0) return SlotPop(kParamRecordGroup);
-  ScreenInst* inst = ScreenCurrent();
   if (!inst) return kScreenStructError;
   return SlotPush(kParamRecordGroup, ValOf(inst->def->params));
 }

@@ -18,12 +18,10 @@
 #include "expr/execute.h"
 #include "expr/fieldconv.h"
 #include "expr/sysvars.h"
-#include "expr/varstore.h"
 #include "platform/focus.h"
 #include "platform/messages.h"
-#include "platform/queue.h"
 #include "platform/window.h"
-#include "ui/controls.h"
+#include "ui/accept.h"
 #include "ui/fieldentry.h"
 #include "ui/keys.h"
 #include "ui/mant.h"
@@ -31,7 +29,6 @@
 #include "ui/screenaction.h"
 #include "ui/screenparams.h"
 #include "ui/state.h"
-#include "ui/windows.h"
 
 namespace orv {
 
@@ -44,7 +41,7 @@ enum : uint16_t { kCmdNew = 1, kCmdSave = 8, kCmdDelete = 10 };
 constexpr uint16_t kWordNew = 0x0F01;
 constexpr uint16_t kMoves = 0x30;      // TOP, PRV, NXT, BOT
 constexpr uint16_t kRefreshAll = 230;  // the file, ASSIGN$ and the change actions, forced
-constexpr uint16_t kMaxScan = 20;
+constexpr int16_t kKeyPgUp = 23, kKeyPgDn = 29;
 
 DataFile* FileOf(const ScreenInst& inst) {
   Status st;
@@ -124,10 +121,12 @@ Status ValuesToRecord(ScreenInst& inst) {
     if (f.edit == kEditReadOnly || f.hidden) continue;
     ScratchScope scope;
     // Only a value that differs from the record's is written: a field whose stored form is
-    // not the file's (a number's decimals) would otherwise count as a change.
+    // not the file's (a number's decimals, 4.2 read as 4.20) would otherwise count as a change.
     Val value = FieldValue(n);
-    Val record = FitToWidth(f.type == 'P' ? 'A' : f.type,
-                            DataFileReadField(inst.file, f.file_field, kCurrent), f.storage);
+    char type = f.type == 'P' ? 'A' : f.type;
+    Val raw = DataFileReadField(inst.file, f.file_field, kCurrent);
+    bool decimals = type >= '1' && type <= '9' && raw.ok() && TextTrim(raw, kTrimBoth).len;
+    Val record = decimals ? DisplayToField(type, raw, f.storage) : FitToWidth(type, raw, f.storage);
     if (record.ok() && ValEq(record, value)) continue;
     if (Status st = DataFileWriteField(inst.file, f.file_field, value); st >= kSerious) return st;
   }
@@ -176,29 +175,19 @@ Status Apply(ScreenInst& inst, uint16_t* word_io, bool check_key) {
   return st;
 }
 
-// A modal screen over an inline field list until Ok (0) or Esc (122): the field values stay
-// in the instance for the caller, which closes it.
-struct ListRun {
-  bool done = false;
-  Status result = kCancelled;
-};
-
-Status ListAction(uint16_t action, void* data) {
-  auto* run = static_cast<ListRun*>(data);
-  switch (action & 0xFF) {
-    case kActCancel:
-    case kActScreenClose:
-      run->done = true;
-      return action == kActCancel ? 0x18 : 4;
-  }
-  Status r = action == kActOk ? Status(kScreenComplete) : ScreenActionWinDefault(action);
-  if (r == kDataError) r = ScreenActionDefault(action);
-  if (r == kScreenComplete) {
-    run->done = true;
-    run->result = kOk;
-    return 0x18;
-  }
-  return r == kDataError ? Status(kOk) : r;
+// PgUp or PgDn on a field whose change refreshes others (UPDFIELDS$) runs its change actions
+// instead of the command, with bit 64 of _SCRSTAT set meanwhile: true when it did.
+bool PageKeyOnUpdates(ScreenInst& inst, Status* st) {
+  int16_t key = SysGet(kSysLastKey);
+  const ScreenField* f = ScreenFieldOf(inst.current);
+  if ((key != kKeyPgUp && key != kKeyPgDn) || !f || !f->updates.len) return false;
+  int16_t scr = SysGet(kSysScrStat);
+  (void)SysSet(kSysScrStat, int16_t(scr | kScrPageKey));
+  ScratchScope scope;
+  Val value = ValCopy(FieldValue(inst.current));
+  *st = FieldStore(kStorePerform | kStoreUpdates | kStoreForce, inst.current, value);
+  (void)SysSet(kSysScrStat, int16_t(SysGet(kSysScrStat) & ~kScrPageKey));
+  return true;
 }
 
 }  // namespace
@@ -253,6 +242,7 @@ Status MantCommand(ScreenInst& inst, uint16_t k) {
   bool as_new = k == kCmdSave && last != kOk;
   if (as_new) word = kWordNew;
   word &= uint16_t(~uint16_t(ScreenParamInt(ValOf(inst.def->params), "VOIDMODE%"_v, 0)));
+  if (Status st; PageKeyOnUpdates(inst, &st)) return st >= kSerious ? st : kOk;
   if (k == kCmdDelete) {
     if (!MantTell("0025"_v, 0, true)) {
       MantSetMode(inst, 2);
@@ -338,55 +328,32 @@ void MantNextIndex(ScreenInst& inst) {
 }
 
 Status MantFastFind(ScreenInst& inst) {
-  if (!g_ui.ws || !inst.file) return kOk;
+  if (!inst.file) return kOk;
   ScratchScope scope;
-  // One field per field of the file, each into a screen variable of its own: what is typed
-  // never reaches the record being shown.
+  // One selection item per field of the file. Each has a screen-field target, which takes no
+  // value: what is typed becomes the condition and never reaches the record being shown (nor
+  // a variable named like the field).
   std::string list;
   uint16_t count = DictFieldCount(inst.file);
   for (uint16_t i = 1; i <= count; ++i) {
     const FieldDef* d = nullptr;
     if (DictField(inst.file, i, &d) || !d) continue;
-    Val name = DictFieldName(inst.file, i);
+    std::string name = DictFieldName(inst.file, i).str();
     if (!list.empty()) list += ',';
-    list += "'" + name.str() + ":':'" + d->type + std::to_string(d->length) + "':_FF" +
+    list += "'" + name + ":':'" + d->type + std::to_string(d->length) + "':" + name + "{}==::_FF" +
             std::to_string(i) + "$";
   }
-  Val title = g_ui.hooks.message ? g_ui.hooks.message("0096"_v) : Val();
-  Status st = kOk;
-  platform::Hwnd window =
-      WinCreateScreenWindow(kWinMantDlg, 0, title.sv(), {}, -1, -1, WinScreenProc, &st);
-  if (!window) return st ? st : kScreenEnvError;
-  if ((st = ScreenFromList(ValOf(list), 0))) {
-    platform::DestroyWindow(*g_ui.ws, window);
-    return st;
-  }
-  ScreenInst* ask = ScreenCurrent();
-  ask->window = window;
-  ListRun run;
-  if (!(st = ScreenSetWin(0)) && !(st = ScreenActionSet(ListAction, nullptr, &run))) {
-    (void)WinCreateOkButton(window);
-    (void)ScreenActionWinDefault(kActFirstActivation);
-    st = WinRunModal(window);
-  }
-  std::string condition;
-  if (!st && run.result == kOk) {
-    uint16_t n = 0;
-    for (uint16_t i = 1; i <= count; ++i) {
-      ScratchScope each;
-      if (!ScreenFieldOf(uint16_t(n + 1))) break;
-      Val value = TextTrim(FieldValue(++n), kTrimBoth);
-      if (!value.len || !value.ok()) continue;
-      Val name = DictFieldName(inst.file, i);
-      if (!condition.empty()) condition += "&";
-      condition += name.str() + "{}=='" + value.str() + "'";
-    }
-  }
-  if (platform::IsWindow(*g_ui.ws, window)) platform::DestroyWindow(*g_ui.ws, window);
-  (void)ScreenClose(-1);
-  if (st || run.result != kOk || condition.empty()) return st;
-  (void)SlotSet(kSlotScanCondition.group, kSlotScanCondition.item, ValOf(condition));
-  Status found = DataFileScan(inst.file, kMoveNext, ValOf(condition), Val(), nullptr);
+  AcceptRequest ask;
+  ask.title = g_ui.hooks.message ? g_ui.hooks.message("0096"_v) : Val();
+  ask.list = ValOf(list);
+  Status st = AcceptCommand(ask);
+  if (st == kCancelled) return kOk;
+  if (st) return st;
+  Val condition = SlotGet(kSlotAcceptCondition.group, kSlotAcceptCondition.item);
+  if (!condition.ok() || !condition.len) return kOk;
+  condition = ValCopy(condition);
+  (void)SlotSet(kSlotScanCondition.group, kSlotScanCondition.item, condition);
+  Status found = DataFileScan(inst.file, kMoveNext, condition, Val(), nullptr);
   if (found >= kSerious) return found;
   if (found) {
     (void)DataFileMove(inst.file, kMoveFirst);
@@ -417,32 +384,6 @@ Status MantConfirmLoss(ScreenInst& inst) {
   if (inst.file) (void)DataFileKeep(inst.file, KeepDirection::kRestore);
   if (Status st = FieldsRefreshRange(kSourceFile, 1, -1); st >= kSerious) return st;
   return kOk;
-}
-
-Status MantScanned(ScreenInst& inst, Val code) {
-  if (!code.ok() || !code.len || code.len > kMaxScan || !inst.current) return kOk;
-  ScratchScope scope;
-  if (Status st = VarAssign("_SCAN$"_v, code); st >= kSerious) return st;
-  ScreenField* f = ScreenFieldOf(inst.current);
-  if (!f) return kOk;
-  Val params = ValOf(inst.def->params);
-  bool found = false;
-  ParamSpan win = ScreenParamFind(params, "SCANWIN$"_v, &found);
-  ParamSpan set = ScreenParamFind(params, "SCANSET$"_v, &found);
-  uint16_t n = inst.current;
-  Val win_item =
-      win.len ? TextTrim(ScreenItem(*inst.def, ScreenListItem(params, win, n)), kTrimBoth) : Val();
-  if (win_item.len && EvalCondition(win_item) == 1) {
-    (void)FieldStore(kStoreRaw | kStoreRecord, n, ""_v);
-    if (f->control && g_ui.ws) platform::PostMessage(*g_ui.ws, f->control, 0x88E1);
-    return kOk;
-  }
-  Val set_item =
-      set.len ? TextTrim(ScreenItem(*inst.def, ScreenListItem(params, set, n)), kTrimBoth) : Val();
-  Val value = set_item.len ? EvalText(set_item) : code;
-  if (Status st = ValCheck(value)) return st;
-  if (Status st = FieldStore(kStoreEdit, n, value)) return st;
-  return ScreenAction(kActNext);
 }
 
 }  // namespace orv

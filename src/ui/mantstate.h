@@ -5,6 +5,7 @@
 #define ORVALE_UI_MANTSTATE_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/val.h"
@@ -23,6 +24,9 @@ struct MantState {
   // The field filters' procedures under the one that turns Alt+digit into a button.
   platform::WndProc edit_proc = nullptr, button_proc = nullptr;
   bool closing = false;
+  bool scanner = false;  // the window opened the scanner port of its screen
+  // A lookup window: where the chosen record's code goes (see MantRun).
+  std::string* chosen = nullptr;
 };
 
 // The routines MantRun installs on its screen (ScreenActionSet); `data` is its MantState.
@@ -52,7 +56,16 @@ void MantNextIndex(ScreenInst& inst);
 Status MantFastFind(ScreenInst& inst);
 // Esc and the close box: 0 to go on (changes dropped or none), 1 when the user keeps them.
 Status MantConfirmLoss(ScreenInst& inst);
-Status MantScanned(ScreenInst& inst, Val code);
+
+// The lookups (mantlookup.cpp): the current field's first WINDOWS$ option, and whether Enter
+// on the field opens it (an empty field that has one).
+Status MantLookup(ScreenInst& inst);
+bool MantLookupOnEnter(const ScreenInst& inst);
+// F1: the current field's lookup options in a pop-up menu below it; the one chosen runs.
+Status MantFieldMenu(ScreenInst& inst);
+// Ok of a lookup window: the record shown is chosen and the window closes (0x08); nothing
+// happens without a record or when the user keeps changes.
+Status MantChoose(ScreenInst& inst);
 
 }  // namespace orv
 

@@ -25,6 +25,7 @@
 #include "ui/keys.h"
 #include "ui/mant.h"
 #include "ui/mantstate.h"
+#include "ui/scanner.h"
 #include "ui/screenaction.h"
 #include "ui/screenparams.h"
 #include "ui/state.h"
@@ -44,24 +45,29 @@ constexpr Val kLongCaptions = "Nuevo,Inic.,Ant.,Sig.,Ult.,Buscar,Grabar,Borrar"_
 constexpr uint16_t kShortBarColumns = 30;
 constexpr Val kKeysHint =
     "Alt+1..8 botones  Alt+9 indice  RePag/AvPag  F6 Buscar  F8 Borrar  Esc"_v;
+constexpr Val kLookupHint =
+    "Alt+0 Ok  Alt+1..8 botones  Alt+9 indice  RePag/AvPag  F6 Buscar  Esc"_v;
 
 Val Message(Val number) {
   return g_ui.hooks.message ? g_ui.hooks.message(number) : Val();
 }
 
-// Alt+1 to Alt+8 press the bar's buttons, Alt+9 the status button; every other message goes
-// to the procedure the filter was put in front of.
+// Alt+1 to Alt+8 press the bar's buttons, Alt+9 the status button and Alt+0 the Ok of a lookup
+// window; every other message goes to the procedure the filter was put in front of.
 intptr_t AltKeys(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp, WndProc under) {
   MantState* state = MantStateOf(ScreenCurrent());
-  if (msg == WM_SYSKEYDOWN && state && wp >= '1' && wp <= '9') {
-    uint16_t id = wp == '9' ? kIdStatusButton : uint16_t(kIdNavFirst + kBarCommands[wp - '1']);
+  bool digit = (wp >= '1' && wp <= '9') || (wp == '0' && state && state->chosen);
+  if (msg == WM_SYSKEYDOWN && state && digit) {
+    uint16_t id = wp == '0'   ? uint16_t(kIdOk)
+                  : wp == '9' ? uint16_t(kIdStatusButton)
+                              : uint16_t(kIdNavFirst + kBarCommands[wp - '1']);
     // As a click does, the button takes the focus first, so that the field left stores what
     // was typed into it.
     if (Hwnd button = GetDlgItem(ws, state->window, id)) SetFocus(ws, button);
     SendMessage(ws, state->window, WM_COMMAND, id);
     return 0;
   }
-  if (msg == WM_SYSCHAR && state && wp >= '1' && wp <= '9') return 0;
+  if (msg == WM_SYSCHAR && state && digit) return 0;
   return CallWindowProc(ws, under, h, msg, wp, lp);
 }
 
@@ -96,7 +102,11 @@ void CreateBar(MantState& state, uint16_t cols) {
   WinStatusBar(state.window, 0x50);
   if (Hwnd b = GetDlgItem(*g_ui.ws, state.window, kIdStatusButton))
     state.button_proc = SetWindowProc(*g_ui.ws, b, ButtonAltKeys);
-  (void)SetStatusHint(*g_ui.ws, state.window, kKeysHint.sv());
+  if (state.chosen) {
+    if (Hwnd ok = WinCreateOkButton(state.window))
+      state.button_proc = SetWindowProc(*g_ui.ws, ok, ButtonAltKeys);
+  }
+  (void)SetStatusHint(*g_ui.ws, state.window, (state.chosen ? kLookupHint : kKeysHint).sv());
 }
 
 void FilterFields(MantState& state, const ScreenDef& def) {
@@ -160,18 +170,25 @@ Status Opened(MantState& state, const MantArgs& args) {
     if (Status st = ScreenBack(v, false); st >= kSerious) return st;
   }
   if (Status st = ScreenSetWin(state.flags)) return st;
+  // Without a record read the window starts a new one: what the buffer holds from an earlier
+  // search is no record of the user's, and leaving it would count as a change.
+  Status last = kOk;
+  DataFile* file = inst->file ? DataFileOpened(inst->file, &last) : nullptr;
+  if (file) last = file->last_status;
+  if (file && last) (void)DataFileMove(inst->file, kMoveBlank);
   Status st = FieldsRefreshRange(
       state.flags & kMantRefresh ? kSourceFile | kSourceAssign : kSourceFile, 1, -1);
   if (st >= kSerious) return st;
   if ((st = ScreenActionSet(MantRoutine, MantFollowRoutine, &state))) return st;
   FilterFields(state, *inst->def);
   CreateBar(state, args.cols);
-  Status last = kOk;
-  if (DataFile* f = inst->file ? DataFileOpened(inst->file, &last) : nullptr) last = f->last_status;
   inst->mode = 0;
   MantSetMode(*inst, last ? 8 : (state.flags & kMantRefresh) ? 3 : 2);
   MantModeLine(*inst, Val());
   if (state.flags & kMantDropLayout) (void)FileDelete(PathWithExt(args.name, "PAN"_v));
+  // A scanner that cannot be opened is reported; the records can still be kept by hand.
+  if (Status scan = ScannerStart(state.window, &state.scanner); scan && g_ui.hooks.show_error)
+    g_ui.hooks.show_error(scan);
   return kOk;
 }
 
@@ -201,7 +218,7 @@ Status MantArgsParse(Val params, uint16_t flags, MantArgs* out) {
   return kOk;
 }
 
-Status MantRun(const MantArgs& args) {
+Status MantRun(const MantArgs& args, std::string* chosen) {
   if (!g_ui.ws) return kFeatureRemoved;
   GeometrySetSize(g_ui.geometry, args.cols, args.rows, false);
   GeometrySetLayout(g_ui.geometry, 0, 1, 1, 0);
@@ -210,6 +227,8 @@ Status MantRun(const MantArgs& args) {
   Val caption = ListField(Message("0022"_v), ',', args.flags & kMantCaption ? 1 : 2);
   MantState state;
   state.flags = args.flags;
+  state.chosen = chosen;
+  if (chosen) chosen->clear();
   Status st = kOk;
   state.window = WinCreateScreenWindow(kWinMantDlg, args.flags & kPlaceBesideFocus, caption.sv(),
                                        {}, args.cols, args.rows, WinScreenProc, &st);
@@ -238,6 +257,7 @@ Status MantRun(const MantArgs& args) {
   }
   (void)MantActionWin(kActFirstActivation);
   st = WinRunModal(state.window);
+  if (state.scanner) ScannerStop();
   if (IsWindow(*g_ui.ws, state.window)) DestroyWindow(*g_ui.ws, state.window);
   // The close action closed the screen; an input that ran out leaves it to close here.
   if (!state.closing && ScreenSelect(-1) == depth) (void)ScreenClose(-1);

@@ -53,7 +53,8 @@ int ScannerPort() {
   return serial >= kSerialFlag ? serial - kSerialFlag : -1;
 }
 
-Status ScannerStart(platform::Hwnd window) {
+Status ScannerStart(platform::Hwnd window, bool* opened) {
+  if (opened) *opened = false;
   ScreenInst* inst = ScreenCurrent();
   if (!inst || !g_ui.serial) return kOk;
   ScratchScope scope;
@@ -69,6 +70,7 @@ Status ScannerStart(platform::Hwnd window) {
     (void)platform::WatchDescriptor(*g_ui.ws, window, platform::SerialFd(*g_ui.serial, port),
                                     platform::kMsgSerialInput, uintptr_t(port));
   (void)SysSet(kSysSerial, port + kSerialFlag);  // a port number always fits
+  if (opened) *opened = true;
   return kOk;
 }
 

@@ -18,8 +18,9 @@ inline constexpr size_t kScanCodeMax = 20;
 // Opens the port of the current screen's SCANDEF$ for `window`, which then receives the port's
 // input messages, closing the scanner port opened before; _SERIAL becomes the port + 256.
 // 0 as well when the screen has no SCANDEF$ or CHKSCAN is not true; 172 with the device
-// string as detail when the port cannot be opened.
-Status ScannerStart(platform::Hwnd window);
+// string as detail when the port cannot be opened. *opened (when given) says whether a port
+// was opened for the screen.
+Status ScannerStart(platform::Hwnd window, bool* opened = nullptr);
 // The open scanner port (its entry in the port table), -1 for none.
 int ScannerPort();
 // Closes the scanner port, when one is open, and sets _SERIAL to 0.

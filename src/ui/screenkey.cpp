@@ -25,8 +25,6 @@ using namespace platform;
 
 namespace {
 
-constexpr uint16_t kActLookup = 18;
-
 ScreenStacks& Flags() {
   return g_ui.screens;
 }

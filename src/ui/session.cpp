@@ -8,9 +8,11 @@
 #include <cstdlib>
 
 #include "core/cp1252.h"
+#include "core/files.h"
 #include "core/fs.h"
 #include "core/status.h"
 #include "ui/state.h"
+#include "ui/windows.h"
 
 namespace orv {
 
@@ -52,6 +54,8 @@ Status UiSessionStart(UiSession& s, std::string* error) {
         platform::Rect{0, 0, std::max(cols, 80) * m.cell_w, std::max(rows, 24) * m.cell_h};
   }
   s.host = std::make_unique<platform::WindowUiHost>(s.ws);
+  s.dialogs = std::make_unique<platform::WindowFileDialogs>(s.ws, [] { return WinTop(); });
+  g_files.dialogs = s.dialogs.get();
   UiBind(&s.ws);
   return kOk;
 }
@@ -62,7 +66,9 @@ void UiSessionEnd(UiSession& s) {
   if (s.headless)
     for (const std::string& line : s.ws.transcript)
       std::fprintf(stderr, "%s\n", Cp1252ToUtf8(line).c_str());
+  if (g_files.dialogs == s.dialogs.get()) g_files.dialogs = nullptr;
   platform::SystemShutdown(s.ws);
+  s.dialogs.reset();
   s.host.reset();
   if (s.terminal) s.terminal->Close();
   s.terminal.reset();

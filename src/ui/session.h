@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/val.h"
+#include "platform/file_dialog_host.h"
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
@@ -23,6 +24,8 @@ struct UiSession {
   std::unique_ptr<platform::HeadlessBackend> headless;
   platform::WindowSystem ws;
   std::unique_ptr<platform::WindowUiHost> host;
+  // The open and save dialogs (g_files.dialogs) while the session runs.
+  std::unique_ptr<platform::WindowFileDialogs> dialogs;
 };
 
 // Starts the window system and binds the window layer to it. A script is used whenever

@@ -15,7 +15,9 @@
 #include "data/dict.h"
 #include "data/state.h"
 #include "data/store.h"
+#include "data/pgsession.h"
 #include "support/files_fixture.h"
+#include "support/pg_cluster.h"
 
 namespace orv {
 
@@ -31,6 +33,18 @@ inline std::string Lines(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\r\n";
   return out;
+}
+
+// Whether the data files are tables of a throwaway database (ORVALE_TEST_BACKEND=postgresql):
+// the cluster starts on first use and stops when the tests end.
+inline bool TestOnDatabase() {
+  const char* b = std::getenv("ORVALE_TEST_BACKEND");
+  return b && std::string(b) == "postgresql";
+}
+inline PgCluster* TestCluster(std::string* why) {
+  static PgCluster cluster;
+  static bool started = cluster.Start(why);
+  return started ? &cluster : nullptr;
 }
 
 class DataTest : public FilesTest {
@@ -55,11 +69,35 @@ class DataTest : public FilesTest {
     FilesTest::SetUp();
     DataReset();
     DataUnbind();
+    if (TestOnDatabase()) UseNewDatabase();
   }
   void TearDown() override {
     DataReset();
     DataUnbind();
+    DataUseDatabase(DatabaseName());
     FilesTest::TearDown();
+  }
+  // The files become the tables of a new database of the test cluster.
+  void UseNewDatabase() {
+    static int count = 0;
+    std::string why;
+    PgCluster* c = TestCluster(&why);
+    ASSERT_NE(c, nullptr) << "the test cluster did not start: " << why;
+    database_ = "t" + std::to_string(getpid()) + "_" + std::to_string(++count);
+    ASSERT_TRUE(c->CreateDatabase(database_));
+    DataUseDatabase({c->socket_dir() + ":" + std::to_string(c->port()), database_, "postgres"});
+  }
+  std::string database_;
+  // How the trace log names data file `name`'s records: its data file, or its table.
+  static std::string Stored(const std::string& name) {
+    return TestOnDatabase() ? name : name + ".FD";
+  }
+  // Empties the table of data file `name` (the test's database).
+  void Truncate(const std::string& name) {
+    std::string why;
+    PgCluster* c = TestCluster(&why);
+    ASSERT_NE(c, nullptr) << why;
+    ASSERT_TRUE(c->Psql(database_, "TRUNCATE " + name));
   }
 
   // Writes XXDICC.DAT (and XXREL.DAT when given) and loads it; the status of the load.
@@ -88,7 +126,9 @@ class DataTest : public FilesTest {
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }
   // The problems the check finds in a file and its index (empty when consistent).
+  // (A database keeps no index of its own to disagree with its data: none there.)
   std::vector<std::string> Problems(uint16_t file = 1) {
+    if (TestOnDatabase()) return {};
     const FileDef& def = DictFile(file);
     StorePaths paths;
     EXPECT_EQ(DataFilePaths(file, &paths), 0);

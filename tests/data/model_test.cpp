@@ -27,7 +27,11 @@ class Model {
  public:
   std::vector<Rec> live;
   int cur = -1;  // id of the current record
-  int64_t pos = 0;
+  // The position: an entry (its key and sequence), or the point before every key that
+  // begins with `place_key`.
+  std::string place_key;
+  uint64_t place_seq = 0;
+  bool place_entry = false;
   int key = 0;
   uint64_t next_seq = 0;
   int next_id = 0;
@@ -41,11 +45,23 @@ class Model {
     });
     return o;
   }
-  int64_t RankOf(int id) const {
-    std::vector<const Rec*> o = Order(key);
-    for (size_t i = 0; i < o.size(); ++i)
-      if (o[i]->id == id) return int64_t(i);
-    return -1;
+  // The number of entries of the current key before the position, or (`upto`) not after it.
+  int64_t Before(bool upto) const {
+    int64_t n = 0;
+    for (const Rec* r : Order(key)) {
+      std::string k = KeyOf(*r, key);
+      bool before = place_entry ? (k != place_key ? k < place_key
+                                                  : (upto ? r->seq[key] <= place_seq
+                                                          : r->seq[key] < place_seq))
+                                : k.compare(0, place_key.size(), place_key) < 0;
+      n += before;
+    }
+    return n;
+  }
+  void PlaceAt(const Rec& r) {
+    place_key = KeyOf(r, key);
+    place_seq = r.seq[key];
+    place_entry = true;
   }
   Rec* Find(int id) {
     for (Rec& r : live)
@@ -99,7 +115,8 @@ class ModelTest : public DataTest {
     (void)DataFileFind(1, 1, ""_v, 0);
     m.key = 0;
     m.cur = -1;
-    m.pos = 0;
+    std::vector<const Rec*> o = m.Order(0);
+    if (!o.empty()) m.PlaceAt(*o[0]);
   }
 
   void Step() {
@@ -115,7 +132,7 @@ class ModelTest : public DataTest {
       m.live.push_back(Rec{m.next_id++, image, {m.next_seq, m.next_seq + 1}});
       m.next_seq += 2;
       m.cur = m.live.back().id;
-      m.pos = m.RankOf(m.cur);
+      m.PlaceAt(m.live.back());
     } else if (what < 45) {  // find a prefix in a random key
       int k = int(rng() % 2);
       std::string v =
@@ -129,7 +146,9 @@ class ModelTest : public DataTest {
       Status want = kEndOfFile;
       if (lo < o.size()) want = KeyOf(*o[lo], k).compare(0, v.size(), v) == 0 ? kFound : kNotFound;
       ASSERT_EQ(st, want);
-      m.pos = int64_t(lo);
+      m.place_key = v;
+      m.place_entry = false;
+      if (lo < o.size()) m.PlaceAt(*o[lo]);
       if (want == kFound || (want == kNotFound && (flags & kFindNext)))
         m.cur = o[lo]->id;
       else if (flags & kFindBlank)
@@ -144,7 +163,9 @@ class ModelTest : public DataTest {
       std::vector<const Rec*> o = m.Order(m.key);
       int64_t n = int64_t(o.size());
       Status want = kFound;
-      int64_t p = m.pos;
+      // Positions are places in the order: a move goes from there, even when the record
+      // there was deleted meanwhile.
+      int64_t p = m.Before(false);
       switch (flags & kMoveDirection) {
         case kMoveFirst:
           p = 0;
@@ -153,7 +174,7 @@ class ModelTest : public DataTest {
           p = n - 1;
           break;
         case kMoveNext:
-          ++p;
+          p = m.Before(true);
           break;
         case kMovePrevious:
           --p;
@@ -170,7 +191,12 @@ class ModelTest : public DataTest {
         want = kEndOfFile;
       }
       ASSERT_EQ(st, want);
-      m.pos = p;
+      if (n == 0) {
+        m.place_key.clear();
+        m.place_entry = false;
+      } else {
+        m.PlaceAt(*o[size_t(p)]);
+      }
       bool read = n > 0 && (want == kFound || (want == kNotFound && (flags & kMoveReadEdge)));
       m.cur = read ? o[size_t(p)]->id : -1;
       ExpectCurrent(read ? Status(kFound) : want);
@@ -189,7 +215,7 @@ class ModelTest : public DataTest {
       for (int k = 0; k < 2; ++k)
         if (KeyOf(*r, k) != KeyOf(Rec{0, image, {}}, k)) r->seq[k] = m.next_seq++;
       r->image = image;
-      m.pos = m.RankOf(m.cur);
+      m.PlaceAt(*r);
     } else {  // delete the current record
       Status st = DataFileDelete(1, 0);
       if (m.cur < 0) {

@@ -219,6 +219,8 @@ TEST_F(FormatTable, DisplayToField) {
       {"", "store L 1|y", "T 1"},
       {"", "store L 1|n", "T 0"},
       {"", "store L 1|x", "T  "},
+      {"", "store L 1|1", "T 1"},
+      {"", "store L 1|0", "T 0"},
       {"ES", "store L 1|s", "T 1"},
       {"ES", "store 2 8|1234,5", "T  1234.50"},
       {"", "store 2 8|1234,5", "T  1234.00"},

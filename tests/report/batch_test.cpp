@@ -10,56 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "support/orvale_run.h"
+#include "report/demo_batch.h"
 
 namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
-
-class ReportBatchTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/orv-repbatch-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::copy(fs::path(ORVALE_SOURCE_DIR) / "apps/demo", dir_ / "demo", fs::copy_options::recursive);
-    for (const auto& e : fs::directory_iterator(dir_ / "demo/datas"))
-      if (e.path().filename().string().rfind("QX_LANG_", 0) != 0) fs::remove_all(e.path());
-    ASSERT_EQ(Run("PrcExec SEED.PRX").exit_code, 0);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  test::Outcome Run(const std::string& task, const char* answers = nullptr) {
-    return test::RunOrvale(
-        dir_ / "demo/datas",
-        {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(), "/RUN:'" + task + "'"}, answers);
-  }
-  std::string Datas(const std::string& name) { return test::ReadFile(dir_ / "demo/datas" / name); }
-
-  // The customers as orvale-db dumps them: code, name, city and balance per record.
-  std::vector<std::vector<std::string>> Customers() {
-    std::string cmd =
-        std::string(ORVALE_DB) + " --app '" + (dir_ / "demo").string() + "' dump customers";
-    std::vector<std::vector<std::string>> out;
-    FILE* p = popen(cmd.c_str(), "r");
-    char line[512];
-    auto trim = [](std::string s) {
-      s.erase(0, s.find_first_not_of(' '));
-      s.erase(s.find_last_not_of(' ') + 1);
-      return s;
-    };
-    while (p && fgets(line, sizeof line, p)) {
-      std::string r(line);
-      out.push_back({trim(r.substr(0, 6)), trim(r.substr(6, 40)), trim(r.substr(86, 25)),
-                     trim(r.substr(134, 12))});
-    }
-    if (p) pclose(p);
-    return out;
-  }
-
-  fs::path dir_;
-};
 
 TEST_F(ReportBatchTest, AReportMenuRecordWritesItsFileAndExitsZero) {
   test::Outcome run = Run("Report DEreport.ppn,3");
@@ -172,9 +128,9 @@ TEST_F(ReportBatchTest, TheReportsMenuInAScriptedSession) {
                                       nullptr, script.c_str());
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_NE(run.errors.find("| Customers with balances    1\n"), std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find("(6 items) -> Customer list to text\n"), std::string::npos)
+  EXPECT_NE(run.errors.find("(9 items) -> Customer list to text\n"), std::string::npos)
       << run.errors;
-  EXPECT_NE(run.errors.find("(6 items) -> cancelled\n"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("(9 items) -> cancelled\n"), std::string::npos) << run.errors;
   EXPECT_NE(Datas("customers.txt").find("Total balance"), std::string::npos);
 }
 
@@ -182,6 +138,104 @@ TEST_F(ReportBatchTest, AMissingReportMenuSaysSoAndEndsWell) {
   test::Outcome run = Run("Report NOreport.ppn");
   EXPECT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_FALSE(run.errors.empty());
+}
+
+// The Report task without parameters defines a report as a person does: its title, the
+// customers file, CODE as a range, the columns but the address, phone and date, and a new
+// template file. The report menu gets the title and the record; the report then runs with
+// the limits typed in its limits window.
+TEST_F(ReportBatchTest, APersonDefinesAReportThatThenRuns) {
+  fs::path script = dir_ / "define.script";
+  std::ofstream(script) << "type Sales by city\nkey Enter\nkey Enter\ntype L\nclick 3100\n"
+                           "click 2002\nclick 2004\nclick 2005\nclick 3100\n"
+                           "click 1103\ntype SALES.PDC\nclick 1\nanswer ok\n";
+  std::vector<std::string> args = {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(),
+                                   "/RUN:'Report'"};
+  test::Outcome run = test::RunOrvale(dir_ / "demo/datas", args, nullptr, script.c_str());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.errors.find("-> customers"), std::string::npos) << run.errors;
+  std::string menu = test::ReadFile(dir_ / "demo/data/DEreport.ppn");
+  EXPECT_NE(menu.find("'Invoice to text','Sales by city'\"\r\n"), std::string::npos) << menu;
+  std::string record =
+      "10 FD$=\"Sales by city\"\r\n"
+      "10 ACBOUND$=\"'CODE (From):':'N6':CODE{}>=,'CODE (To):':'N6':CODE{}<=\"\r\n"
+      "10 OPEN$=\"customers\"\r\n10 INDEX%=1\r\n";
+  EXPECT_NE(menu.find(record), std::string::npos) << menu;
+  EXPECT_NE(menu.find("10 DEVICE$=\" /WD=132\""), std::string::npos) << menu;
+  std::string tmpl = Datas("SALES.PDC");
+  EXPECT_NE(tmpl.find(" 8 23N6|A40|A25|212" + std::string(23, ' ') +
+                      "\x19"
+                      "CODE{1},NAME{1},CITY{1},BALANCE{1}"),
+            std::string::npos)
+      << tmpl;
+
+  // The same title again is refused and changes nothing.
+  run = test::RunOrvale(dir_ / "demo/datas", args, nullptr, script.c_str());
+  EXPECT_EQ(run.exit_code, 165) << run.errors;
+  EXPECT_NE(run.errors.find("Fichero Existente: 'Sales by city'"), std::string::npos) << run.errors;
+  EXPECT_EQ(test::ReadFile(dir_ / "demo/data/DEreport.ppn"), menu);
+
+  // Run on a text file (the device a person would choose), customers 2 to 3.
+  size_t at = menu.find("10 DEVICE$=\" /WD=132\"");
+  menu.replace(at, 22, "10 DEVICE$=\"sales.txt /WD=132\"");
+  std::ofstream(dir_ / "demo/data/DEreport.ppn", std::ios::binary) << menu;
+  std::ofstream(dir_ / "demo/datas/batch.txt") << "Report DEreport.ppn,10\r\n'2','3'\r\n";
+  run =
+      test::RunOrvale(dir_ / "demo/datas", {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(),
+                                            "/INPUT:batch.txt", "/RUN:'ExpEval X=1'"});
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::string sales = Datas("sales.txt");
+  EXPECT_EQ(sales.find("Alvarez"), std::string::npos) << sales;
+  EXPECT_NE(sales.find("     2 Berg Tools"), std::string::npos) << sales;
+  EXPECT_NE(sales.find("     3 Castell Supplies"), std::string::npos) << sales;
+}
+
+// An Accept screen whose parameters name a template (accept kind 5) prints that report with
+// its own parameters when confirmed: the invoice whose number a person types.
+TEST_F(ReportBatchTest, AnAcceptScreenWithDocNamePrintsItsReport) {
+  std::ofstream(dir_ / "demo/data/INVPRINT.PAN")
+      << "\"0100101<?>Print an invoice\"\r\n\"0100203Invoice:\"\r\n\"0110212000108N\"\r\n";
+  std::ofstream(dir_ / "demo/data/INVPRINT.PPN")
+      << "01 FD$=\"INVNO$\"\r\n01 DOCNAME$=\"INVOICE.PDC\"\r\n"
+      << "01 DEVICE$=\"invoice.txt,LP:66\"\r\n01 OPEN$=\"customers,items,invoices\"\r\n"
+      << "01 LIMITS$=\"'',''\"\r\n01 COND$=\"NUMBER{}==FN#VALN(INVNO$)\"\r\n";
+  fs::path script = dir_ / "print.script";
+  // 999 has no invoice: "No data" keeps the screen for another number.
+  std::ofstream(script) << "type 999\nkey Enter\nanswer ok\nkey Ctrl+A\ntype 1003\nkey Enter\n";
+  test::Outcome run = test::RunOrvale(
+      dir_ / "demo/datas",
+      {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(), "/RUN:'AcceptRun INVPRINT,1,40,4'"},
+      nullptr, script.c_str());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.errors.find("No hay datos"), std::string::npos) << run.errors;
+  std::string text = Datas("invoice.txt");
+  EXPECT_NE(text.find("Invoice:      1003\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("1001"), std::string::npos) << text;
+  EXPECT_NE(text.find("C3         Hinge"), std::string::npos) << text;
+}
+
+// The short form of AcceptRun: a parameter record with ACBOUND$ and DOCNAME$ asks the limits
+// in a window titled WINNAME$ (answered by the INPUT file) and prints the report; a record
+// that asks for no report is refused naming ACCEPT_PRC%.
+TEST_F(ReportBatchTest, AcceptRunsShortFormAsksTheLimitsAndPrints) {
+  std::ofstream(dir_ / "demo/data/INVLIM.PPN")
+      << "01 WINNAME$=\"Which invoice\"\r\n01 ACBOUND$=\"'Invoice:':'N8':NUMBER{}==\"\r\n"
+      << "01 DOCNAME$=\"INVOICE.PDC\"\r\n01 DEVICE$=\"invoice.txt,LP:66\"\r\n"
+      << "01 OPEN$=\"customers,items,invoices\"\r\n01 LIMITS$=\"'',''\"\r\n"
+      << "02 WINNAME$=\"Nothing\"\r\n02 ACBOUND$=\"'X:':'A1'\"\r\n";
+  std::ofstream(dir_ / "demo/datas/batch.txt") << "AcceptRun INVLIM,1\r\n'1001'\r\n";
+  std::vector<std::string> args = {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(),
+                                   "/INPUT:batch.txt", "/RUN:'ExpEval X=1'"};
+  test::Outcome run = test::RunOrvale(dir_ / "demo/datas", args);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::string text = Datas("invoice.txt");
+  EXPECT_NE(text.find("Invoice:      1001\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("1002"), std::string::npos) << text;
+
+  std::ofstream(dir_ / "demo/datas/batch.txt") << "AcceptRun INVLIM,2\r\n";
+  run = test::RunOrvale(dir_ / "demo/datas", args);
+  EXPECT_EQ(run.exit_code, 163) << run.errors;
+  EXPECT_NE(run.errors.find("ACCEPT_PRC%"), std::string::npos) << run.errors;
 }
 
 }  // namespace

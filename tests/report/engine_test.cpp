@@ -2,6 +2,7 @@
 // file, byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,34 @@ TEST_F(ReportTest, IncludeAndDynamicLinesInsertTheirFiles) {
       Print("00000:INCLUDE 'head.pdc'\r\n00000:DYNAMIC_LINE 'dyn.txt'\r\n", "out.txt /LP:0", job),
       0);
   EXPECT_EQ(Get("out.txt"), L({"Head", "two"}));
+}
+
+// A report never prints on a file it reads, whatever name reaches it: the template, a file
+// its directives insert, an AUXLOAD$ file. Nothing is deleted.
+TEST_F(ReportTest, TheFilesAReportReadsAreNeverItsDevice) {
+  AddRows(kFour);
+  const std::string tmpl = "00000:INCLUDE 'head.pdc'\r\n00000:DYNAMIC_LINE 'dyn.txt'\r\n";
+  Put("head.pdc", "01001Head\r\n");
+  Put("dyn.txt", "1\tone\r\n");
+  Put("aux.txt", " 1 text\r\n");
+  std::filesystem::create_hard_link(root_ / "head.pdc", root_ / "other.txt");
+  ReportJob job;
+  job.docsets = kOneDocument;
+  job.auxload = "aux.txt;1";
+  for (const char* device : {"rep.pdc", "REP.PDC /LP:0", "head.pdc", "other.txt", "dyn.txt",
+                             "aux.txt", "HEAD.PDC,WD:40"}) {
+    SCOPED_TRACE(device);
+    EXPECT_EQ(Print(tmpl, device, job), 163);
+    EXPECT_NE(devices_.detail.find("being read"), std::string::npos);
+    EXPECT_EQ(Get("rep.pdc"), tmpl);
+    EXPECT_EQ(Get("head.pdc"), "01001Head\r\n");
+    EXPECT_EQ(Get("dyn.txt"), "1\tone\r\n");
+    EXPECT_EQ(Get("aux.txt"), " 1 text\r\n");
+  }
+  // The files are the report's own only while it runs.
+  EXPECT_TRUE(devices_.reading.empty());
+  ASSERT_EQ(Print(tmpl, "out.txt /LP:0", job), 0);
+  EXPECT_EQ(Get("out.txt"), L({"Head", "one"}));
 }
 
 }  // namespace

@@ -225,5 +225,40 @@ TEST_F(ReportRunTest, HeaderImageChoice) {
   EXPECT_EQ(ReportHeaderImage(PosixFs(), {dir}, "", "none.pdc"), "");
 }
 
+// The print of one document (a document screen's DOC$ after a save): the records of the
+// document's key from the current one, one document, COUNTER$ copies.
+TEST_F(ReportRunTest, ADocumentPrintsTheRecordsOfItsKeyOnce) {
+  AddRows({{"1", "G1", "one", 1, 0}, {"2", "G1", "two", 2, 0}, {"3", "G2", "three", 3, 0}});
+  Put("doc.pdc", kDetail);
+  ASSERT_EQ(ReportPrintDocument(&env_, DocumentPrint{"doc.pdc", "out.txt,LP:0", "", "G1"}), 0);
+  EXPECT_EQ(Get("out.txt"), L({"one   ", "two   "}));
+
+  // Without a detail line and without a key: the current record alone, and its copy.
+  Put("doc.pdc", kPerRecord);
+  params_[kRepCounter] = "1";
+  ASSERT_EQ(DataFileMove(1, kMoveFirst), 0);
+  ASSERT_EQ(ReportPrintDocument(&env_, DocumentPrint{"doc.pdc;", "out.txt,LP:0", "", ""}), 0);
+  EXPECT_EQ(Get("out.txt"), L({"one   ", "one   "}));
+
+  EXPECT_EQ(ReportPrintDocument(&env_, DocumentPrint{"", "out.txt", "", ""}), kFileNotFound);
+}
+
+// With the limits window, its condition selects: its values are not taken for key bounds
+// (which a numeric key, holding its number right-aligned, would never meet).
+TEST_F(ReportRunTest, TheLimitsWindowsConditionSelectsWithoutKeyBounds) {
+  AddRows({{"1", "G1", "one", 1, 0}, {"2", "G1", "two", 9, 0}, {"3", "G2", "three", 7, 0}});
+  env_.default_limit = [](int) { return std::string("9"); };  // the window's values
+  int shown = 0;
+  env_.limits_window = [&](std::string_view, std::string* cond) -> Status {
+    *cond = "QTY{1}>5";
+    return ++shown == 1 ? Status(0) : Status(kCancelled);
+  };
+  params_[kRepAcBound] = "'Qty:':'N8':QTY{}>";
+  ASSERT_EQ(RunReport(kDetail), 0);
+  EXPECT_EQ(Get("out.txt"), L({"two   ", "three "}));
+  // Without the window the default limits are key values.
+  EXPECT_EQ(RunReport(kDetail, kReportNoLimitsWindow), kNoData);
+}
+
 }  // namespace
 }  // namespace orv

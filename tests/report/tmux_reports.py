@@ -5,7 +5,10 @@
 
 The demo data are seeded by a batch run first. In the terminal F10, Right, Right and Down
 open the Reports menu; Down and Enter choose "Customer list", whose report window shows the
-customers with their balances and total; Esc closes it, Esc asks whether to close the
+customers with their balances and total; Esc closes it. Then "Report menu" offers the
+titles: the seventh, "Invoice", asks the invoice number in the limits window, 1002 typed
+there shows that invoice with its total in the report window, and after Esc the limits
+window asks again until Esc. Esc leaves the report menu, Esc asks whether to close the
 application and "y" ends the process with exit code 0. A missing tmux fails the check.
 """
 import os
@@ -57,6 +60,25 @@ def main():
             keys("Escape")
             wait_for("the report window closed",
                      lambda: "Customers with balances" not in screen())
+            keys("F10", "Right", "Right", "Down")
+            wait_for("the Reports menu", lambda: "Stock sheet to PDF" in screen())
+            keys("Enter")
+            wait_for("the report menu", lambda: "Invoice to text" in screen())
+            keys(*["Down"] * 6, "Enter")
+            wait_for("the limits window", lambda: "Report Limits Entry" in screen())
+            keys("1", "0", "0", "2", "Enter")
+            wait_for("the invoice", lambda: "Invoice:      1002" in screen())
+            shown = screen()
+            for text in ("Berg Tools", "Nuts, box of 100", "60.50"):
+                if text not in shown:
+                    sys.exit(f"the invoice lacks {text!r}:\n{shown}")
+            keys("Escape")
+            wait_for("the limits window again", lambda: "Report Limits Entry" in screen())
+            keys("Escape")
+            wait_for("the report menu again", lambda: "Invoice to text" in screen()
+                     and "Report Limits Entry" not in screen())
+            keys("Escape")
+            wait_for("the report menu closed", lambda: "Invoice to text" not in screen())
             keys("Escape")
             wait_for("the close question", lambda: "close" in screen())
             keys("y")
@@ -67,7 +89,7 @@ def main():
                 sys.exit(f"orvale exited with {code}")
         finally:
             subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)
-    print("the report window showed the customer list in a real terminal")
+    print("the report window showed the customer list and an invoice in a real terminal")
 
 
 if __name__ == "__main__":

@@ -52,3 +52,50 @@ def press(send, col, row):
     """The terminal's own SGR mouse report of a left press and release at a 0-based cell."""
     report = "\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (col + 1, row + 1, col + 1, row + 1)
     send("-l", report)
+
+
+def quit_orvale(send, screen, exit_file, question="Cerrar", answer="s"):
+    """Esc on the main window, `answer` to its close question, then the end of orvale: its exit
+    code (the shell wrote it to `exit_file`) must be 0."""
+    send("Escape")
+    wait_for("the close question", lambda: question in screen(), show=screen)
+    send(answer)
+    wait_for("the end of orvale", lambda: os.path.exists(exit_file), show=screen)
+    with open(exit_file) as f:
+        code = f.read().strip()
+    if code != "0":
+        sys.exit(f"orvale ended with {code}")
+
+
+def stop(session):
+    """Ends the tmux session, whatever state it is in."""
+    subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)
+
+
+class Session:
+    """A tmux session running orvale, and what a test asks of its screen."""
+
+    def __init__(self, name):
+        self.name = name
+
+    def screen(self):
+        return screen(self.name)
+
+    def shows(self, text):
+        """A probe for wait_for: the screen shows `text`."""
+        return lambda: text in self.screen()
+
+    def send(self, *keys):
+        """tmux send-keys at once (`-l` first sends the rest as literal text)."""
+        subprocess.run(["tmux", "send-keys", "-t", self.name, *keys], check=True)
+
+    def line_of(self, label):
+        """The first screen line holding `label`, empty when none does."""
+        for line in self.screen().splitlines():
+            if label in line:
+                return line
+        return ""
+
+    def field(self, label, text):
+        """Waits until the line of `label` shows `text`."""
+        wait_for(f"{text} in {label}", lambda: text in self.line_of(label), show=self.screen)

@@ -9,6 +9,7 @@
 
 #include "transfer/copy.h"
 #include "transfer/flags.h"
+#include "transfer/tasks.h"
 #include "transfer_fixture.h"
 
 namespace orv {
@@ -46,7 +47,8 @@ TEST_F(CopyTest, RestoreRefusals) {
   ASSERT_EQ(CopyTask(0, ValOf("0," + (root_ / "backup").string())), 0);
   EXPECT_EQ(CopyTask(0, ValOf("1," + (root_ / "backup/people.FD").string())), kDataError);
   EXPECT_EQ(CopyTask(0, "2"_v), kFeatureRemoved);
-  EXPECT_EQ(CopyTask(0, "1"_v), kDataError);
+  // Nobody answers the open dialog: the restore is cancelled.
+  EXPECT_EQ(CopyTask(0, "1"_v), kCancelled);
   // Another program that has the file open keeps it from being restored.
   ASSERT_EQ(DataFileClose(kCustomers), 0);
   int ready[2], done[2];
@@ -81,11 +83,16 @@ TEST_F(CopyTest, ReorgAndFileTransTasks) {
   EXPECT_EQ(ReorgTask(0, "customers"_v), 0) << ErrDetail().str();
   EXPECT_EQ(Datas("customers.FD").size(), DictRecordLength(kCustomers));
   EXPECT_EQ(Records(kCustomers).size(), 1u);
-  EXPECT_EQ(ReorgTask(0, ""_v), kDataError);
+  // Without a name the file is chosen in a list nobody answers here.
+  EXPECT_EQ(ReorgTask(0, ""_v), kCancelled);
+  EXPECT_EQ(ReorgTask(0, "nosuchfile"_v), kDataError);
   // FileTrans in batch: counting, and a refusal of what needs its dialogs.
   EXPECT_EQ(FileTransTask(0, ValOf(std::to_string(kTrIndexChk | kTrBatchMode) + ",customers")), 0);
   EXPECT_EQ(Value("_COUNT"), "1");
-  EXPECT_EQ(FileTransTask(0, "4,customers"_v), kDataError);
+  EXPECT_EQ(FileTransTask(0, ValOf(std::to_string(kTrExternFile | kTrBatchMode) + ",customers")),
+            kDataError);
+  // Without BATCHMODE the index is asked for, and nobody answers.
+  EXPECT_EQ(FileTransTask(0, "4,customers"_v), kCancelled);
 }
 
 }  // namespace

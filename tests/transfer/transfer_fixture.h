@@ -16,6 +16,7 @@
 #include "proc/run.h"
 #include "proc/state.h"
 #include "proc/task.h"
+#include "transfer/flags.h"
 #include "transfer/params.h"
 #include "transfer/run.h"
 
@@ -62,7 +63,7 @@ class TransferTest : public DemoTest {
     if (Status st = Exec(clear)) return st;
     if (Status st = Exec(setup)) return st;
     ScratchScope scope;
-    return TransferRunBatch(ValOf(name), flags, false);
+    return TransferRun(ValOf(name), uint16_t(flags | kTrBatchMode), false);
   }
   // The value of an expression as text.
   static std::string Value(const std::string& expr) {

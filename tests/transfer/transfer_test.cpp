@@ -65,6 +65,28 @@ TEST_F(TransferFormats, EachFormatRoundTripsIntoAnEmptyFile) {
   }
 }
 
+// A listing reads back as it is shown: its header is passed over and each column is as wide
+// as the export wrote it; a number or date shown comes back stored, an empty date empty.
+TEST_F(TransferFormats, ListingReadsBackWhatItShows) {
+  Customer(1, "Acme", "Lyon", "12.50");
+  Customer(2, "Bolt, \"Big\" & Co", "Caf\xe9 Zo\xeb", "0.00");
+  Customer(30, "  Zeta  ", "", "-1234.25");
+  ASSERT_EQ(Find(kCustomers, "     1"), kFound);
+  ASSERT_EQ(DataFileWriteField(kCustomers, 6, "20260301"_v), 0);
+  ASSERT_EQ(DataFileUpdate(kCustomers), 0);
+  ASSERT_EQ(DataFileRefresh(kCustomers), 0);
+  std::vector<std::string> before = Records(kCustomers);
+  uint16_t listing = kTrExternFile | kTrStream | kTrHumanRead;
+  for (const char* header : {"", ";HEADER$='Customers'"}) {
+    SCOPED_TRACE(header);
+    ASSERT_EQ(Transfer("l.txt", listing, std::string("FILE=1") + header), 0) << ErrDetail().str();
+    Empty(kCustomers);
+    ASSERT_EQ(Transfer("l.txt", kTrImport | listing, std::string("FILE=1") + header), 0)
+        << ErrDetail().str();
+    EXPECT_EQ(Records(kCustomers), before);
+  }
+}
+
 TEST_F(TransferFormats, WhatEachFormatWrites) {
   ThreeCustomers();
   ASSERT_EQ(Transfer("c.csv", kTrExternFile | kTrStream | kTrDelimited,

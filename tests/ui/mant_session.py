@@ -8,9 +8,12 @@ Customers opens from the Files menu: customer 2 is found by its code, renamed an
 (Alt+7), PgDn shows customer 3, Alt+1 starts customer 7, which is saved, and customer 1 is
 found and deleted after F8 and "s". Then customer 3 is found and its name changed while a
 batch run of orvale changes the same record: saving the stale record shows "Datos
-Cambiados" and the batch's change stays. An invoice line changed through Invoices (MantAuto)
-moves the item's stock by the difference. orvale-db dump shows exactly those changes and
-orvale-db check passes. A missing tmux fails the check.
+Cambiados" and the batch's change stays. On the invoices' screen, with a barcode scanner on a
+pseudo-terminal: a new line takes its customer from the customers' lookup and its item from a
+scanned unknown code that opens the items' lookup; a second line takes both from scanned
+codes. An invoice line changed through the generated screen (MantAuto) moves the item's stock
+by the difference. orvale-db dump shows exactly those changes and orvale-db check passes. A
+missing tmux fails the check.
 """
 import os
 import shutil
@@ -19,7 +22,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_util import screen as capture, start, wait_for  # noqa: E402
+from tmux_util import quit_orvale, screen as capture, start, stop, wait_for  # noqa: E402
 
 # The key is written as the numeric code field holds it, right-aligned in six columns.
 STALE = ("FILESELECT 'customers;8'\r\n"
@@ -53,10 +56,17 @@ def main():
         batch("SEED.PRX")
         customers_before = db("dump", "1").stdout.splitlines()
         stock_before = db("dump", "2").stdout
+        # The barcode scanner: a pseudo-terminal whose other end the invoices' screen opens
+        # as COM1 (its SCANDEF$) while CHKSCAN is true.
+        scanner, tty = os.openpty()
+        port = os.ttyname(tty)
+        os.close(tty)
+        with open(os.path.join(datas, "input.txt"), "w", newline="") as f:
+            f.write(f"ExpEval CHKSCAN=1\r\nExpEval COM1$='{port}'\r\n")
         exit_file = os.path.join(tmp, "exit.txt")
         session = f"orvale-mant-{os.getpid()}"
         start(session, f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:DE "
-                       f"/DPATH:../data; echo $? > '{exit_file}'")
+                       f"/DPATH:../data /INPUT:input.txt; echo $? > '{exit_file}'")
         try:
             def screen():
                 return capture(session)
@@ -86,6 +96,30 @@ def main():
                 wait_for("the Files menu", shows("Customers"), show=screen)
                 send(*(["Down"] * item_downs), "Enter")
                 wait_for("the maintenance window", shows("Busqueda"), show=screen)
+
+            def screen_field():
+                """The label of the field with the cursor, from tmux's cursor position."""
+                out = subprocess.run(["tmux", "display", "-p", "-t", session,
+                                      "#{cursor_x} #{cursor_y}"],
+                                     capture_output=True, text=True).stdout.split()
+                col, row = int(out[0]), int(out[1])
+                lines = screen().splitlines()
+                head = lines[row][:col + 1] if row < len(lines) else ""
+                words = head[:head.rfind(":") + 1].split()
+                return words[-1] if words else ""
+
+            def lookup(code, name):
+                # A lookup window opens on a record: Esc goes to search mode, the code finds
+                # the record and Alt+0 hands it back.
+                wait_for("the lookup window", shows("Alt+0 Ok"), show=screen)
+                send("Escape")
+                wait_for("search mode in the lookup", shows("Busqueda"), show=screen)
+                send("-l", code)
+                field("Code:", code)
+                send("Enter")
+                wait_for(name, shows(name), show=screen)
+                send("M-0")
+                wait_for("the lookup closed", lambda: "Alt+0 Ok" not in screen(), show=screen)
 
             def find(code, name):
                 send("-l", code)
@@ -130,8 +164,57 @@ def main():
             send("Enter")
             wait_for("the box closed", lambda: "Datos Cambiados" not in screen(), show=screen)
             send("Escape")
-            # Invoices through the generated screen: line 1 of invoice 1001 takes 15 of A1.
+            # Invoices on their own screen: a new line 1004/1 takes its customer from the
+            # customers' lookup (Enter on the empty field, Alt+0 chooses), and its item from
+            # a scanned code that is no item's, which opens the items' lookup.
             menu(2)
+            send("M-1")
+            wait_for("a new invoice line", shows("Modificaci"), show=screen)
+            send("-l", "1004")
+            send("Enter")
+            send("-l", "1")
+            send("Enter")
+            wait_for("the customer field", lambda: screen_field() == "Customer:", show=screen)
+            send("Enter")
+            lookup("3", "Castell Supplies")
+            field("Customer:", "3")
+            wait_for("the date field", lambda: screen_field() == "Date:", show=screen)
+            send("Enter")
+            wait_for("the item field", lambda: screen_field() == "Item:", show=screen)
+            os.write(scanner, b"ZZ9")
+            lookup("B2", "Nuts")
+            field("Item:", "B2")
+            send("-l", "3")
+            field("Quantity:", "3")
+            send("C-End")
+            wait_for("the first line saved", lambda: "    1004   1     3" in db("dump", "3").stdout,
+                     show=screen)
+            # Line 2 from the scanner alone: a customer's code, then an item's.
+            send("-l", "1004")
+            send("Enter")
+            send("-l", "2")
+            send("Enter")
+            wait_for("the customer field", lambda: screen_field() == "Customer:", show=screen)
+            os.write(scanner, b"1")
+            wait_for("the date field", lambda: screen_field() == "Date:", show=screen)
+            send("Enter")
+            wait_for("the item field", lambda: screen_field() == "Item:", show=screen)
+            os.write(scanner, b"C3")
+            wait_for("the quantity field", lambda: screen_field() == "Quantity:", show=screen)
+            field("Item:", "C3")
+            send("-l", "1")
+            field("Quantity:", "1")
+            send("C-End")
+            wait_for("the second line saved", lambda: "    1004   2     1" in db("dump", "3").stdout,
+                     show=screen)
+            # The next new line shows today's date: leaving it is a change to confirm.
+            send("Escape")
+            wait_for("the loss question", shows("Posible perdida"), show=screen)
+            send("s")
+            wait_for("search mode", shows("Busqueda"), show=screen)
+            send("Escape")
+            # Invoices through the generated screen: line 1 of invoice 1001 takes 15 of A1.
+            menu(3)
             send("-l", "1001")
             send("Enter")
             send("-l", "1")
@@ -146,16 +229,10 @@ def main():
             wait_for("search mode after the save", shows("Busqueda"), show=screen)
             send("Escape")
             wait_for("the main window alone", lambda: "Busqueda" not in screen(), show=screen)
-            send("Escape")
-            wait_for("the close question", shows("Cerrar"), show=screen)
-            send("s")
-            wait_for("the end of orvale", lambda: os.path.exists(exit_file), show=screen)
-            with open(exit_file) as f:
-                code = f.read().strip()
+            quit_orvale(send, screen, exit_file)
         finally:
-            subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)
-        if code != "0":
-            sys.exit(f"orvale ended with {code}")
+            stop(session)
+            os.close(scanner)
         def records(lines):
             """Customers by code: name, city and balance (as a number)."""
             out = {}
@@ -175,10 +252,17 @@ def main():
             sys.exit(f"customers are\n{customers}\nexpected\n{expected}")
         stock = {line[:10].strip(): line for line in db("dump", "2").stdout.splitlines()}
         before = {line[:10].strip(): line for line in stock_before.splitlines()}
-        a1 = int(stock["A1"][60:68]) if "A1" in stock else None
-        a1_before = int(before["A1"][60:68])
-        if a1 != a1_before - 5:
-            sys.exit(f"stock of A1 is {a1}, expected {a1_before - 5}:\n{stock}")
+        # A1 through the generated screen, B2 and C3 through the new invoice lines.
+        for code, taken in (("A1", 5), ("B2", 3), ("C3", 1)):
+            now = int(stock[code][60:68]) if code in stock else None
+            if now != int(before[code][60:68]) - taken:
+                sys.exit(f"stock of {code} is {now}, expected {taken} less than\n"
+                         f"{before[code]}\n{stock}")
+        # Invoice, line and customer, then the item after the date.
+        lines = [(line[:18], line[26:36].strip()) for line in db("dump", "3").stdout.splitlines()
+                 if line[:8].strip() == "1004"]
+        if lines != [("    1004   1     3", "B2"), ("    1004   2     1", "C3")]:
+            sys.exit(f"the new invoice lines are {lines}")
         check = db("check")
         if check.returncode != 0:
             sys.exit(f"orvale-db check failed:\n{check.stdout}{check.stderr}")

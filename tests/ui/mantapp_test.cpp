@@ -29,8 +29,26 @@ class MantAppTest : public ::testing::Test {
     test::Outcome seed = test::RunOrvale(
         datas, {"/APNAME:DE", "/DPATH:../data", "/RUN:'PrcExec SEED.PRX'"}, nullptr, nullptr);
     ASSERT_EQ(seed.exit_code, 0) << seed.errors;
+    // An expression, a task that is no lookup and a titled maintenance window; a lookup
+    // whose condition is false.
+    InvoiceVariant("INVE",
+                   ",,'ExpEval _CUSTOMER#=3';'Reorg';'MantMain CUST,1,64,9,1,,,,Customers'");
+    InvoiceVariant("INVF", ",,'MantMain CUST,1,64,9,1';0");
+    // An Accept lookup behind the field's check.
+    InvoiceVariant("INVA", ",,'AcceptRun CUST,1,64,9,1'");
+    std::ofstream(root / "DE" / "data" / "INVA.PPN", std::ios::app | std::ios::binary)
+        << "01 ALARM$=\",,'Lookups are closed' OPEN==1\"\r\n";
   }
   void TearDown() override { fs::remove_all(root); }
+  // A variant of the invoices' screen whose fields have the lookup options `windows`.
+  void InvoiceVariant(const std::string& name, const std::string& windows) {
+    fs::path data = root / "DE" / "data";
+    fs::copy_file(data / "INV.PAN", data / (name + ".PAN"));
+    std::string params = test::ReadFile(data / "INV.PPN");
+    size_t at = params.find("01 WINDOWS$=");
+    params.replace(at, params.find("\r\n", at) - at, "01 WINDOWS$=\"" + windows + "\"");
+    std::ofstream(data / (name + ".PPN"), std::ios::binary) << params;
+  }
   test::Outcome Run(const std::string& task, const std::string& script) {
     std::ofstream(datas / "input.txt", std::ios::binary) << task << "\r\n";
     std::ofstream(datas / "script.txt", std::ios::binary) << script;
@@ -237,6 +255,117 @@ std::vector<Case> Cases() {
        "2",
        {"A1        Bolts, box of 100                              2.5     479"},
        {}},
+      // Enter on the invoice's empty customer field opens the customers' lookup window; the
+      // record found there goes back into the field with Alt+0 (the window's Ok).
+      {"LookupHandsTheChosenCodeBack",
+       "MantMain INV,1,64,12,3",
+       "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey Enter\n"
+       "key Esc\ntype 2\nkey Enter\nkey Alt+0\n"
+       "key Enter\ntype A1\nkey Enter\ntype 4\nkey Ctrl+End\nkey Esc\nanswer yes\nkey Esc\n",
+       0,
+       {},
+       {},
+       "3",
+       {"    1005   1     2"},
+       {}},
+      // A code typed after Ctrl+] that is no item's (SCANWIN$) empties the field and opens its
+      // lookup; the item chosen there goes into the field.
+      {"ScannedUnknownCodeOpensTheLookup",
+       "MantMain INV,1,64,12,3",
+       "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\ntype 3\nkey Enter\nkey Enter\n"
+       "key Ctrl+]\ntype ZZ9\nkey Enter\nkey Esc\ntype C3\nkey Enter\nkey Alt+0\n"
+       "type 2\nkey Ctrl+End\nkey Esc\nanswer yes\nkey Esc\n",
+       0,
+       {},
+       {"ZZ9"},
+       "3",
+       {"    1005   1     3", "C3                 2"},
+       {}},
+      {"ExpEvalLookupWritesTheField",
+       "MantMain INVE,1,64,12,3",
+       "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey Enter\n",
+       129,
+       {"EDIT id=2002 \"     3\" 130,97 72x24 focus"},
+       {},
+       nullptr,
+       {},
+       {}},
+      // F1 lists the field's options, untitled ones as "Ventana Desconocida n": a task that is
+      // no lookup is refused with 147; the titled one opens the customers' lookup.
+      {"FieldMenuRunsTheChosenOption",
+       "MantMain INVE,1,64,12,3",
+       "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey F1\nkey Down\nkey Enter\n"
+       "answer ok\nkey F1\nkey Down\nkey Down\nkey Enter\nkey Esc\ntype 1\nkey Enter\n"
+       "key Alt+0\n",
+       129,
+       {"SINTAXERROR: Reorg", "EDIT id=2002 \"     1\""},
+       {},
+       nullptr,
+       {},
+       {}},
+      {"AcceptLookupChecksTheFieldFirst",
+       "ExpEval OPEN=0\r\nMantMain INVA,1,64,12,3",
+       "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey Enter\nanswer ok\n",
+       129,
+       {"Lookups are closed"},
+       {"Captura de Datos"},
+       nullptr,
+       {},
+       {}},
+      {"FalseLookupConditionRefusesTheField",
+       "MantMain INVF,1,64,12,3",
+       "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey Enter\nanswer ok\n",
+       129,
+       {"\"Datos incorrectos\"", "EDIT id=2002 \"\" 130,97 72x24 focus"},
+       {"Busqueda"},
+       nullptr,
+       {},
+       {}},
+      // PgDn on the quantity, whose change refreshes the amount (UPDFIELDS$), runs that change
+      // and stays on the line instead of moving to the next one.
+      {"PgDnOnAFieldWithUpdatesRunsItsChange",
+       "MantMain INV,1,64,12,3",
+       "type 1001\nkey Enter\ntype 1\nkey Enter\nkey Enter\nkey Enter\nkey Enter\ntype 12\n"
+       "key PgDn\n",
+       129,
+       {"EDIT id=2001 \"   1\"", "EDIT id=2007 \"       30,00\""},
+       {},
+       nullptr,
+       {},
+       {}},
+      // The close box (Alt+F4) asks "0018" as Esc does: No keeps the window, Yes closes it
+      // without saving.
+      {"CloseBoxAsksBeforeLosingChanges",
+       "MantMain CUST,1,64,9,1",
+       "type 2\nkey Enter\ntype Changed\nkey Alt+F4\nanswer no\nkey Alt+F4\nanswer yes\n",
+       0,
+       {"\"Posible perdida de datos. Por favor confirmar\" [Yes/No] -> No",
+        "\"Posible perdida de datos. Por favor confirmar\" [Yes/No] -> Yes"},
+       {},
+       "1",
+       {"     2Berg Tools"},
+       {"Changed"}},
+      // A price read as 1.75 is shown as 1,75 with the field's two decimals: no change to
+      // confirm when the window is left.
+      {"ItemWithDecimalsLeftWithoutQuestion",
+       "MantMain ITEM,1,64,7,2",
+       "type B2\nkey Enter\nkey Esc\nkey Esc\n",
+       0,
+       {},
+       {"Posible perdida"},
+       "2",
+       {"B2        Nuts, box of 100                              1.75"},
+       {}},
+      // A scanner port that cannot be opened is reported; the records can still be kept.
+      {"UnopenableScannerIsReportedAndTheWindowOpens",
+       "ExpEval CHKSCAN=1\r\nExpEval COM1$='/nonexistent/tty'\r\nMantMain INV,1,64,12,3",
+       "answer ok\n",
+       129,
+       {"\"Error DEVICEIOERROR: COM1:9600,8,N,1\" [OK] -> OK", "Busqueda"},
+       {},
+       nullptr,
+       {},
+       {}},
       {"CustomerNeedsAName",
        "MantMain CUST,1,64,9,1",
        "click 3001\ntype 8\nkey Enter\nkey Enter\nanswer ok\nkey Esc\nanswer yes\nkey Esc\n",
@@ -274,6 +403,18 @@ TEST_F(MantAppTest, SavedRunsOnceAndVoidModeRemovesTheSave) {
   EXPECT_NE(dump.find("     1Alvarez Hardware"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("Voided"), std::string::npos) << dump;
   EXPECT_EQ(Check(), "");
+}
+
+// MantAux 0 updates the assignment file PARM_FILE$ with PARM_FILE_WRITE$ and runs it.
+TEST_F(MantAppTest, MantAuxZeroWritesTheParameterFile) {
+  std::ofstream(datas / "par.txt", std::ios::binary) << "A=1;C=7";
+  test::Outcome run = Run(
+      "ExpEval PARM_FILE$='par.txt'\r\nExpEval PARM_FILE_WRITE$='A=1+1,B$'\r\nExpEval B$='x'\r\n"
+      "MantAux 0\r\nExpEval R=WRITE('out.txt';-1;FN$FLDS(A)+FN$FLDS(C)+.lf$)",
+      kQuit);
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(test::ReadFile(datas / "par.txt"), "A=2;B$='x';C=7");
+  EXPECT_EQ(test::ReadFile(datas / "out.txt"), "27\r\n");
 }
 
 class MantTable : public MantAppTest, public ::testing::WithParamInterface<Case> {};

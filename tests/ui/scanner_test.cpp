@@ -28,10 +28,12 @@ namespace {
 
 std::vector<uint16_t> g_actions;
 
-// Records each action; on a scanner's action reads and uses the code as a task would, and
-// leaves the others to the default actions.
+// Records each action but the focus moving between the fields; on a scanner's action reads
+// and uses the code as a task would, and leaves the others to the default actions.
 Status Routine(uint16_t action, void*) {
-  g_actions.push_back(action);
+  uint16_t kind = action & 0xFF;
+  if (kind != kActFocusEnter && kind != kActFocusLeave && kind != kActEntered)
+    g_actions.push_back(action);
   if ((action & 0xFF) == kActAppMessage) {
     std::string code;
     if (ScannerInput(action >> 8, &code) == kOk) return ScannerUse();
@@ -52,11 +54,13 @@ class ScannerTest : public ScreenTest {
     platform::SerialCloseAll(ports);
     ScreenTest::TearDown();
   }
-  // Three text fields on a screen window, the scanner's parameters after them.
+  // Three text fields with their controls on a screen window, the scanner's parameters after
+  // them.
   void Open(const std::string& params) {
     window = Window();
     ASSERT_EQ(ScreenFromList(ValOf("'A:':'A8':_SA$,'B:':'A8':_SB$,'C:':'A8':_SC$ /" + params), 0),
               0);
+    ASSERT_EQ(ScreenSetWin(0), 0);
     ASSERT_EQ(ScreenActionSet(Routine, nullptr, nullptr), 0);
     ASSERT_EQ(ScreenActionWinDefault(kActFirstActivation), 0);
   }
@@ -152,7 +156,8 @@ TEST_F(ScannerTest, ATrueScanwinEmptiesTheFieldAndAsksForItsLookup) {
   Scan("123");
   EXPECT_EQ(Text("_SA$"), "");
   EXPECT_EQ(ScreenCurrent()->current, 1);
-  EXPECT_EQ(g_actions, std::vector<uint16_t>{kActAppMessage});  // no move
+  // No move: the field's control asks for its lookup instead.
+  EXPECT_EQ(g_actions, (std::vector<uint16_t>{kActAppMessage, kActLookup}));
   Scan("12345");
   EXPECT_EQ(Text("_SA$"), "12345");
   EXPECT_EQ(ScreenCurrent()->current, 2);

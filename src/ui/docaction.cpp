@@ -1,0 +1,352 @@
+// The action routine of document windows, the document commands and keys, the grid's
+// notifications and the follow-up routine.
+#include <algorithm>
+
+#include "core/scratch.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "expr/sysvars.h"
+#include "platform/controls.h"
+#include "platform/focus.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "ui/docstate.h"
+#include "ui/fieldentry.h"
+#include "ui/keys.h"
+#include "ui/mantstate.h"
+#include "ui/screenaction.h"
+#include "ui/screenparams.h"
+#include "ui/state.h"
+
+namespace orv {
+
+using namespace platform;
+
+namespace {
+
+enum : uint16_t {
+  kActLeaveLines = 36,
+  kActLoadLine = 37,
+  kActEnterLines = 35,
+  kActTypeBox = 33,
+  kActTypeBoxClose = 34,
+  kActSetLines = 38,
+  kActLoad = 41,
+  kActSave = 42,
+  kActClose = 29,
+};
+enum : uint16_t {
+  kCmdNew = 1,
+  kCmdTop = 2,
+  kCmdPrv = 3,
+  kCmdNxt = 5,
+  kCmdBot = 6,
+  kCmdFind = 7,
+  kCmdSave = 8,
+  kCmdIns = 9,
+  kCmdDel = 10,
+  kCmdImp = 14,
+  kCmdDde = 16,
+  kCmdPrn = 17,
+};
+// Grid actions.
+enum : uint16_t {
+  kGridView = 101,
+  kGridPrint = 105,
+  kGridDelete = 106,
+  kGridInsert = 107,
+  kGridDeleteDoc = 108,
+  kGridSelect = 112,
+  kGridFocus = 113,
+  kGridEscape = 114,
+};
+
+bool InLines() {
+  return SysTestBits(kSysScrStat, kScrInLines);
+}
+
+// Esc: from the lines back to the header; from the header, after confirming lost changes,
+// to a cleared document; from the search the window closes.
+Status Escape(ScreenInst& inst, DocState& doc) {
+  if (inst.mode >= 4) {
+    if (Status st = DocLineStore(inst); st >= kSerious) return st;
+    (void)DocLineControls(inst, false);
+    (void)SysSetBits(kSysScrStat, kScrInLines, false);
+    DocGridDraw(doc);
+    std::vector<uint16_t> keys = MantKeyFields(inst, 0);
+    int n = FieldStep(keys.empty() ? 0 : keys.back(), 1);
+    if (n > 0 && (!inst.def->bounds_first || n < inst.def->bounds_first))
+      (void)FieldGoto(uint16_t(n));
+    inst.mode = 3;
+    return kOk;
+  }
+  if (inst.mode == 3) {
+    if (DocConfirmLoss(inst)) return kOk;
+    return DocClear(inst);
+  }
+  return 0x08;
+}
+
+// The close box: the document is closed with the window.
+Status Close(ScreenInst& inst, DocState& doc, uint16_t action) {
+  if (inst.mode >= 3 && DocConfirmLoss(inst)) return kOk;
+  ResultSetRelease(inst.file);
+  (void)DocLineControls(inst, false);
+  doc.closing = true;
+  (void)ScreenClose(-1);
+  return action == kActClose ? 8 : 4;
+}
+
+Status Command(ScreenInst& inst, DocState& doc, uint16_t k) {
+  switch (k) {
+    case kCmdNew:
+      if (inst.mode >= 3 && DocConfirmLoss(inst)) return kOk;
+      return DocClear(inst);
+    case kCmdTop:
+    case kCmdPrv:
+    case kCmdNxt:
+    case kCmdBot:
+      if (inst.mode == 2) return DocFindNext(inst, k);
+      return inst.mode == 4 ? kNoData : kOk;
+    case kCmdFind:
+      return DocFastFind(inst);
+    case kCmdSave:
+      return DocSave(inst);
+    case kCmdIns:
+    case kCmdDel: {
+      if (inst.mode != 4) return kNoData;
+      if (Status st = DocLineStore(inst); st >= kSerious) return st;
+      ScratchScope scope;
+      Val param = ScreenParamValue(ValOf(inst.def->params), k == kCmdIns ? "LNINS$"_v : "LNDEL$"_v);
+      Status st =
+          k == kCmdIns ? LinesInsertParam(&doc.lines, param) : LinesDeleteParam(&doc.lines, param);
+      if (st >= kSerious) {
+        if (g_ui.hooks.show_error) g_ui.hooks.show_error(st);
+        return kOk;
+      }
+      return DocLineMove(inst, kActLoadLine);
+    }
+    case kCmdImp:
+      return inst.mode == 4 ? DocImport(inst) : kNoData;
+    case kCmdDde:
+      return DocDelete(inst);
+    case kCmdPrn:
+      inst.flags ^= kDocPrint;
+      return kOk;
+  }
+  return kOk;
+}
+
+// The grid's actions: the selected row becomes the current line, keys press commands.
+Status GridAction(ScreenInst& inst, DocState& doc, uint16_t action, int row) {
+  switch (action) {
+    case kGridPrint:
+      return Command(inst, doc, kCmdPrn);
+    case kGridDelete:
+      return Command(inst, doc, kCmdDel);
+    case kGridInsert:
+      return Command(inst, doc, kCmdIns);
+    case kGridDeleteDoc:
+      return Command(inst, doc, kCmdDde);
+    case kGridEscape:
+      return ScreenAction(kActCancel);
+    case kGridView:
+    case kGridSelect:
+    case kGridFocus: {
+      if (row < 0) return kOk;
+      if (Status st = DocLineStore(inst); st >= kSerious) return st;
+      uint16_t line = uint16_t(std::min<int>(row + 1, doc.lines.in_use + 1));
+      LinesSetCurrent(&doc.lines, line);
+      inst.mode = 4;
+      (void)SysSetBits(kSysScrStat, kScrInLines, true);
+      return DocLineMove(inst, kActLoadLine);
+    }
+  }
+  return kOk;
+}
+
+}  // namespace
+
+Status DocRoutine(uint16_t action, void*) {
+  return MovsActionWin(action);
+}
+
+int32_t DocFollowRoutine(uint8_t mode_before, uint8_t mode_after, uint16_t action, void*) {
+  return MovsFollow(mode_before, mode_after, action);
+}
+
+bool DocGridNotify(const ListViewNotify& n) {
+  ScreenInst* inst = ScreenCurrent();
+  DocState* doc = DocStateOf(inst);
+  if (!doc || n.hdr.id < kIdGridFirst || n.hdr.id > kIdGridFirst + 3) return false;
+  uint16_t action = 0;
+  switch (n.hdr.code) {
+    case LVN_KEYDOWN:
+      switch (n.vkey) {
+        case VK_ESCAPE:
+          action = kGridEscape;
+          break;
+        case VK_F1 + 4:
+          action = kGridPrint;
+          break;
+        case VK_F1 + 7:
+          action = kGridDelete;
+          break;
+        case VK_F1 + 8:
+          action = kGridInsert;
+          break;
+        case VK_F1 + 10:
+          action = kGridDeleteDoc;
+          break;
+        case VK_UP:
+        case VK_DOWN:
+          if (!InLines()) return false;
+          (void)ScreenAction(n.vkey == VK_UP ? kActUp : kActDown);
+          return true;
+        default:
+          return false;
+      }
+      break;
+    case NM_RETURN:
+    case NM_DBLCLK:
+      action = kGridView;
+      break;
+    case NM_CLICK:
+    case NM_RCLICK:
+      action = kGridSelect;
+      break;
+    case NM_SETFOCUS:
+      if (!InLines() && inst->mode != 4) action = kGridFocus;
+      break;
+  }
+  if (!action) return false;
+  Status r = GridAction(*inst, *doc, action, n.row);
+  if (ScreenCurrent() == inst && DocStateOf(inst)) DocModeLine(*inst);
+  return r < kSerious;
+}
+
+Status MovsActionWin(uint16_t action) {
+  ScreenInst* inst = ScreenCurrent();
+  DocState* doc = DocStateOf(inst);
+  if (!doc) return ErrReport(kScreenStructError, "MovsActionWin"_v, false);
+  Status r;
+  switch (action & 0xFF) {
+    case kActCancel:
+      r = MovsAction(action);
+      break;
+    case kActDown:
+    case kActUp:
+    case kActLoadLine:
+      r = inst->mode == 4 ? DocLineMove(*inst, action) : MovsAction(action);
+      break;
+    case kActLinesEnd:
+      // Ctrl+End ends the document: it is saved from the header or the lines alike.
+      r = inst->mode >= 3 ? DocSave(*inst) : kOk;
+      break;
+    case kActTypeBox:
+    case kActTypeBoxClose:
+    case kActComboChosen:
+      r = kOk;
+      break;
+    case kActEnterLines:
+      (void)SysSetBits(kSysScrStat, kScrInLines, true);
+      (void)SysSetBits(kSysScrStat, kScrWrapped, false);
+      r = DocLineMove(*inst, kActLoadLine);
+      break;
+    case kActLeaveLines:
+      r = DocLineMove(*inst, kActLeaveLines);
+      if (r < kSerious) r = MovsAction(action);
+      break;
+    case kActFirstActivation: {
+      std::vector<uint16_t> keys = MantKeyFields(*inst, 0);
+      r = inst->mode == 2 && !keys.empty() ? FieldGoto(keys.front())
+                                           : ScreenActionWinDefault(action);
+      break;
+    }
+    default:
+      r = ScreenActionWinDefault(action);
+      if (r == kDataError) r = MovsAction(action);
+  }
+  if (ScreenCurrent() != inst || !DocStateOf(inst)) return r;
+  // A button pressed with the mouse hands the keyboard back to the field being edited.
+  if ((action & 0xFF) == kActButton && inst->current && g_ui.ws)
+    if (ScreenField* f = ScreenFieldOf(inst->current); f && f->control)
+      SetFocus(*g_ui.ws, f->control);
+  if (r < kSerious && !(r & ~1)) DocModeLine(*inst);
+  return r;
+}
+
+Status MovsAction(uint16_t action) {
+  ScreenInst* inst = ScreenCurrent();
+  DocState* doc = DocStateOf(inst);
+  if (!doc) return ErrReport(kScreenStructError, "MovsAction"_v, false);
+  uint16_t kind = action & 0xFF;
+  Status r;
+  if (kind == kActButton)
+    r = Command(*inst, *doc, action >> 8);
+  else if (kind == kActCancel)
+    r = Escape(*inst, *doc);
+  else if (kind == kActScreenClose || kind == kActClose)
+    return Close(*inst, *doc, kind);
+  else if (action == kActLeaveLines)
+    r = DocSummary(*inst);
+  else if (action == kActLoad)
+    r = DocLoad(*inst);
+  else if (action == kActSave)
+    r = DocSave(*inst);
+  else if (action == kActSetLines) {
+    if (inst->mode == 4) (void)SysSetBits(kSysScrStat, kScrInLines, true);
+    r = MantAction(action);
+  } else {
+    r = MantAction(action);
+  }
+  if (r == kNoData && inst->mode != 4) r = kOk;
+  return r;
+}
+
+int32_t MovsFollow(uint8_t before, uint8_t after, uint16_t action) {
+  ScreenInst* inst = ScreenCurrent();
+  int32_t next = -1;
+  bool in_lines = InLines();
+  switch (after) {
+    case 0:
+    case 2:
+      if (before == 1) next = kActTypeBoxClose;
+      break;
+    case 1:
+      if (before != 1) next = kActTypeBox;
+      break;
+    case 3:
+      if (before == 2) next = action == 0x0519 ? -1 : kActLoad;
+      break;
+    case 4:
+      if (before == 2 && action != kActLoad && action != kActEnterLines && !in_lines) {
+        next = kActLoad;
+      } else if (before == 4 || action == kActEnterLines) {
+        // Only a step between fields wraps; a bit left by another is no wrap.
+        bool step = action == kActNext || action == kActBack;
+        if (SysTestBits(kSysScrStat, kScrWrapped) && step) {
+          (void)SysSetBits(kSysScrStat, kScrWrapped, false);
+          bool first = inst && inst->def->bounds_first &&
+                       inst->current == FieldStep(uint16_t(inst->def->bounds_first - 1u), 1);
+          next = first ? kActDown : kActUp;
+        }
+      } else if (action == kActNext || action == kActDown) {
+        next = in_lines ? kActLoadLine : kActEnterLines;
+      } else if (action == kActBack || action == kActUp) {
+        next = kActLoadLine;
+      } else if (action == kActLoad) {
+        next = kActEnterLines;
+      }
+      break;
+    case 5:
+      if (before == 4) next = kActLeaveLines;
+      break;
+    default:
+      next = MantFollow(before, after, action);
+      if (next == 27) next = -1;
+  }
+  return next == action ? -1 : next;
+}
+
+}  // namespace orv

@@ -1,0 +1,449 @@
+// The document commands: phases, loading, saving, deleting and clearing a document, moving
+// between lines, importing lines and finding documents.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/list.h"
+#include "core/scratch.h"
+#include "core/slotmap.h"
+#include "core/slots.h"
+#include "core/status.h"
+#include "core/text.h"
+#include "data/datafile.h"
+#include "data/documents.h"
+#include "data/fields.h"
+#include "expr/execute.h"
+#include "expr/state.h"
+#include "expr/sysvars.h"
+#include "expr/varstore.h"
+#include "platform/focus.h"
+#include "platform/messages.h"
+#include "proc/state.h"
+#include "ui/acceptrun.h"
+#include "ui/docstate.h"
+#include "ui/docstore.h"
+#include "ui/fieldentry.h"
+#include "ui/keys.h"
+#include "ui/mantstate.h"
+#include "ui/progress.h"
+#include "ui/screenparams.h"
+#include "ui/state.h"
+
+namespace orv {
+
+namespace {
+
+constexpr Val kPhases = "INIT,LOAD,CHECK,SAVE,DELETE"_v;
+constexpr uint16_t kRefreshShown = 230;  // the file, ASSIGN$, the change actions, forced
+constexpr uint16_t kVoidReadOnly = 0x400;
+// _DOCST bits.
+constexpr int16_t kDocStHeader = 1, kDocStLoaded = 2;
+
+Val Param(const ScreenInst& inst, Val name) {
+  return TextTrim(ScreenParamValue(ValOf(inst.def->params), name), kTrimBoth);
+}
+
+void ShowError(Status st) {
+  if (g_ui.hooks.show_error) g_ui.hooks.show_error(st);
+}
+
+// Shows a record outcome (1 to 121) or an error; the status again.
+Status Outcome(Status st) {
+  if (st >= 1 && st <= 121)
+    (void)MantTell("0023"_v, uint16_t(st), false);
+  else if (st >= kSerious)
+    ShowError(st);
+  return st;
+}
+
+// Mode 2 with the focus on the first key field.
+void SearchMode(ScreenInst& inst) {
+  inst.mode = 2;
+  std::vector<uint16_t> keys = MantKeyFields(inst, 0);
+  if (!keys.empty()) FieldFocus(keys.front());
+}
+
+// The header fields' values, to tell later whether the user changed them.
+std::string HeaderImage(const ScreenInst& inst) {
+  std::string out;
+  uint16_t last = inst.def->bounds_first ? uint16_t(inst.def->bounds_first - 1u)
+                                         : uint16_t(inst.def->fields.size());
+  for (uint16_t n = 1; n <= last; ++n) {
+    const ScreenField& f = inst.def->fields[n - 1u];
+    if (!f.status) out.append(inst.values, f.value_off, f.storage);
+  }
+  return out;
+}
+
+// A new line whose editable lines fields hold nothing (or only zeros) is no line.
+bool FieldsEmpty(const ScreenInst& inst) {
+  const ScreenDef& def = *inst.def;
+  for (uint16_t n = def.bounds_first; n && n <= def.bounds_last; ++n) {
+    const ScreenField& f = def.fields[n - 1u];
+    if (f.status || f.edit == kEditReadOnly || f.hidden) continue;
+    ScratchScope scope;
+    Val v = TextTrim(FieldValue(n), kTrimBoth);
+    if (v.ok() && v.len && !TextAllIn(v, "0.,-"_v)) return false;
+  }
+  return true;
+}
+
+// The header fields into the record, for those of the screen's file.
+Status HeaderToRecord(const ScreenInst& inst) {
+  uint16_t last = inst.def->bounds_first ? uint16_t(inst.def->bounds_first - 1u)
+                                         : uint16_t(inst.def->fields.size());
+  for (uint16_t n = 1; n <= last; ++n) {
+    const ScreenField& f = inst.def->fields[n - 1u];
+    if (f.status || !(f.flags & kFldOwnFile) || f.file != inst.file) continue;
+    ScratchScope scope;
+    if (Status st = DataFileWriteField(inst.file, f.file_field, FieldValue(n)); st >= kSerious)
+      return st;
+  }
+  return kOk;
+}
+
+// The saved document printed with DOC$ on DEVICE$ through the report layer, from its first
+// record.
+Status Print(const ScreenInst& inst, Val key) {
+  ScratchScope scope;
+  Val document = Param(inst, "DOC$"_v);
+  if (!document.len || !key.ok() || !g_proc.hooks.docprint) return kOk;
+  // From the first line: a header record has no line to print.
+  Val first = DocumentKey(1);
+  Status st =
+      DataFileFind(inst.file, inst.index > 0 ? inst.index : 1, first.ok() ? first : key, kFindNext);
+  if (st >= kSerious) return st;
+  // The last key: the document's key with the highest line number.
+  Val last = DocumentKey(9999);
+  return g_proc.hooks.docprint(ValJoin(Param(inst, "DEVICE$"_v), ","_v, document), Val(), Val(),
+                               last.ok() ? last : key);
+}
+
+uint16_t FirstLinesField(const ScreenInst& inst) {
+  int n = inst.def->bounds_first ? FieldStep(uint16_t(inst.def->bounds_first - 1u), 1) : -1;
+  return n > 0 ? uint16_t(n) : inst.def->bounds_first;
+}
+
+// Whether the header or the lines changed since the document was read.
+bool DocChanged(const ScreenInst& inst) {
+  const DocState* doc = DocStateOf(&inst);
+  return doc &&
+         (doc->lines.flags & (kLinesShifted | kLinesChanged) || doc->header != HeaderImage(inst));
+}
+
+}  // namespace
+
+Status DocPhase(ScreenInst& inst, uint16_t phase) {
+  ScratchScope scope;
+  Val name = ListField(kPhases, ',', phase);
+  if (Status st = VarAssign("PHASE$"_v, name); st >= kSerious) return st;
+  Val procedure = Param(inst, "PRCNAME$"_v);
+  if (!procedure.len || !g_expr.hooks.run_procedure) return kOk;
+  Status cond = EvalCondition(Param(inst, "USR_COND$"_v));
+  if (cond != 1) return cond >= kSerious ? cond : kOk;
+  std::string result;
+  Status st = g_expr.hooks.run_procedure(Val(), procedure, &result);
+  if (st >= kCancelled) (void)Outcome(st);
+  return st;
+}
+
+Status DocLineStore(ScreenInst& inst) {
+  DocState* doc = DocStateOf(&inst);
+  if (!doc || !doc->line_controls || !doc->lines.current) return kOk;
+  LinesTable& t = doc->lines;
+  if (t.current > t.in_use && FieldsEmpty(inst)) return kOk;
+  ScratchScope scope;
+  std::string before = t.current <= t.in_use
+                           ? std::string(t.rows, size_t(t.current - 1u) * t.row_size, t.row_size)
+                           : std::string();
+  if (Status st = FieldsToLine(&t)) return st;
+  if (before != std::string(t.rows, size_t(t.current - 1u) * t.row_size, t.row_size)) {
+    t.flags |= kLinesShifted;
+    DocGridRow(*doc, t.current);
+  }
+  return kOk;
+}
+
+Status DocFieldUpdate(ScreenInst& inst) {
+  ScratchScope scope;
+  Val list = Param(inst, "FLDUPDATE$"_v);
+  uint16_t count = list.len ? ListCount(list, ',') : 0;
+  for (uint16_t i = 1; i <= count; ++i) {
+    ScratchScope each;
+    Val item = TextTrim(ListField(list, ',', i), kTrimBoth);
+    if (!item.len) continue;
+    Status st;
+    if (uint16_t n = ScreenFieldByName(item))
+      st = FieldsRefresh(kSourceAssign | kStoreForce, {n});
+    else
+      st = Execute(item);
+    if (st >= kSerious) return st;
+  }
+  return kOk;
+}
+
+Status DocSummary(ScreenInst& inst) {
+  ScratchScope scope;
+  if (Status st = Execute(Param(inst, "FTCLC$"_v))) return st;
+  if (inst.def->bounds_last)
+    if (Status st = FieldsRefreshRange(0x74, uint16_t(inst.def->bounds_last + 1), -1);
+        st >= kSerious)
+      return st;
+  Val alarm = TextTrim(ListField(Param(inst, "ALARMLINS$"_v), ',', 2), kTrimBoth);
+  if (!alarm.len) return kOk;
+  Status ok = EvalCondition(alarm);
+  if (ok >= kSerious) return Outcome(ok);
+  if (ok != 1) {
+    (void)ErrReport(kBadData, alarm, false);
+    ShowError(kBadData);
+    return kBadData;
+  }
+  return kOk;
+}
+
+Status DocLineMove(ScreenInst& inst, uint16_t action) {
+  DocState* doc = DocStateOf(&inst);
+  if (!doc) return ErrReport(kScreenStructError, "MovsLinsControlLine"_v, false);
+  LinesTable& t = doc->lines;
+  if (!t.reserved()) return kOk;
+  uint16_t kind = action & 0xFF;
+  if (kind == kActDown || kind == kActUp || action == 36) {
+    if (ScreenField* f = ScreenFieldOf(inst.current); f && f->control)
+      if (Status st = DocLineStore(inst); st >= kSerious) return Outcome(st);
+  }
+  if (action == 36) {
+    (void)DocLineControls(inst, false);
+    (void)SysSetBits(kSysScrStat, kScrInLines, false);
+    DocGridDraw(*doc);
+    return DocFieldUpdate(inst);
+  }
+  uint16_t line = std::max<uint16_t>(1, t.current);
+  if (kind == kActDown) {
+    // A new line left blank stays the last; no line goes past MAXLIN%.
+    bool blank_new = line > t.in_use;
+    if (!blank_new && line < t.capacity) ++line;
+  } else if (kind == kActUp) {
+    if (line > 1) --line;
+  }
+  line = std::min<uint16_t>(line, uint16_t(std::min<int>(t.in_use + 1, t.capacity)));
+  LinesSetCurrent(&t, line);
+  if (Status st = LineToFields(&t); st >= kSerious) return Outcome(st);
+  if (Status st = DocLineControls(inst, true); st >= kSerious) return st;
+  ScreenField* f = ScreenFieldOf(inst.current);
+  bool in_area = inst.current >= inst.def->bounds_first && inst.current <= inst.def->bounds_last;
+  FieldFocus(in_area && f && f->control ? inst.current : FirstLinesField(inst));
+  inst.mode = 4;
+  return DocFieldUpdate(inst);
+}
+
+Status DocLoad(ScreenInst& inst) {
+  DocState* doc = DocStateOf(&inst);
+  if (!doc || !inst.file) return kOk;
+  ScratchScope scope;
+  Val key = DocumentKey(-1);
+  if (Status st = ValCheck(key)) return Outcome(st);
+  if (!TextTrim(key, kTrimBoth).len) {
+    SearchMode(inst);
+    return kEndOfFile;
+  }
+  Status st = DocPhase(inst, kPhaseLoad);
+  if (st >= kCancelled) return kOk;
+  (void)DocLineControls(inst, false);
+  LinesClear(&doc->lines);
+  st = DocumentReadHeader(inst.file, inst.index > 0 ? inst.index : 1, key);
+  if (st >= kSerious) return Outcome(st);
+  uint16_t before_lines = inst.def->bounds_first ? uint16_t(inst.def->bounds_first - 1u)
+                                                 : uint16_t(inst.def->fields.size());
+  if (st == kOk) {
+    (void)SysSetBits(kSysDocSt, kDocStHeader, true);
+    if (Status r = FieldsRefreshRange(kRefreshShown & ~kStoreRecord, 1, before_lines);
+        r >= kSerious)
+      return Outcome(r);
+  } else {
+    if (Status r = FieldsRefreshRange(kSourceAssign, inst.current, before_lines); r >= kSerious)
+      return Outcome(r);
+  }
+  Status header = st;
+  st = DocumentReadLines(&doc->lines);
+  if (st >= kSerious) return Outcome(st);
+  // Lines without a header record carry the header's fields themselves (the record buffer
+  // holds the last line read): the header is shown from them, so that a save keeps them.
+  if (header && doc->lines.in_use)
+    if (Status r = FieldsRefreshRange(kRefreshShown & ~kStoreRecord, 1, before_lines);
+        r >= kSerious)
+      return Outcome(r);
+  if (inst.def->bounds_last)
+    if (Status r = FieldsRefreshRange(kSourceFile | kSourceAssign,
+                                      uint16_t(inst.def->bounds_last + 1), -1);
+        r >= kSerious)
+      return Outcome(r);
+  (void)SysSetBits(kSysDocSt, kDocStLoaded, true);
+  inst.flags |= kDocLoaded;
+  if (ScreenParamInt(ValOf(inst.def->params), "VOIDMODE%"_v, 0) & kVoidReadOnly)
+    inst.flags |= kDocReadOnly;
+  doc->header = HeaderImage(inst);
+  doc->is_new = header && !doc->lines.in_use;
+  doc->lines.flags = 0;
+  LinesSetCurrent(&doc->lines, 1);
+  DocGridDraw(*doc);
+  MantModeFromField(inst);
+  // What is typed next replaces the value shown.
+  FieldFocus(inst.current);
+  return kOk;
+}
+
+Status DocConfirmLoss(ScreenInst& inst) {
+  // What the current field shows counts, stored or not.
+  if (ScreenField* f = ScreenFieldOf(inst.current); f && f->control && g_ui.ws && f->type != 'L') {
+    ScratchScope scope;
+    std::string shown = platform::GetWindowText(*g_ui.ws, f->control);
+    if (Status st = FieldStore(kStoreEdit, inst.current, ValOf(shown)); st >= kSerious) return st;
+  }
+  (void)DocLineStore(inst);
+  if (!DocChanged(inst)) return kOk;
+  return MantTell("0018"_v, 0, true) ? kOk : Status(1);
+}
+
+Status DocSave(ScreenInst& inst) {
+  DocState* doc = DocStateOf(&inst);
+  if (!doc || !(inst.flags & kDocOpen)) return kNoData;
+  if (Status st = DocLineStore(inst); st >= kSerious) return Outcome(st);
+  if (doc->doc_mode == kDocNavigation) return kOk;
+  if ((inst.flags & kDocReadOnly) && DocChanged(inst)) {
+    (void)MantTell("0023"_v, 7, false);
+    return kOk;
+  }
+  if (Status st = DocSummary(inst)) return st >= kSerious ? st : kOk;
+  if (inst.flags & kDocReadOnly) return kOk;
+  if (DocPhase(inst, kPhaseCheck) >= kCancelled) return kOk;
+  if (Status st = HeaderToRecord(inst)) return Outcome(st);
+  ScratchScope scope;
+  Val key = ValCopy(DocumentKey(-1));
+  Status st = DocumentWrite(&doc->lines);
+  // A failed write keeps the document on the screen: nothing the user typed is lost.
+  if (st) {
+    (void)Outcome(st);
+    DocGridDraw(*doc);
+    return st >= kSerious ? st : kOk;
+  }
+  (void)DocPhase(inst, kPhaseSave);
+  if (inst.flags & kDocPrint) (void)Outcome(Print(inst, key));
+  return DocClear(inst);
+}
+
+Status DocDelete(ScreenInst& inst) {
+  if (inst.mode < 3 || !(inst.flags & kDocOpen)) return kNoData;
+  if (!MantTell("0025"_v, 0, true)) return kOk;
+  if (DocPhase(inst, kPhaseDelete) >= kCancelled) return kOk;
+  ScratchScope scope;
+  Val key = DocumentKey(-1);
+  if (Status st = ValCheck(key)) return Outcome(st);
+  if (Status st = DocumentDelete(inst.file, key, Param(inst, "RELOPT%"_v))) return Outcome(st);
+  return DocClear(inst);
+}
+
+Status DocClear(ScreenInst& inst) {
+  DocState* doc = DocStateOf(&inst);
+  if (!doc) return kOk;
+  ResultSetRelease(inst.file);
+  inst.flags &= uint8_t(kDocPrint | 0x02 | kInstUnchecked);
+  (void)SysSet(kSysDocSt, 0);
+  (void)DocLineControls(inst, false);
+  LinesClear(&doc->lines);
+  (void)SysSetBits(kSysScrStat, kScrInLines, false);
+  if (inst.file) (void)DataFileBlank(inst.file, BlankKind::kPlain);
+  Status st = FieldsRefreshRange(kSourceFile | kSourceAssign | kStoreForce, 1, -1);
+  if (st >= kSerious) return Outcome(st);
+  ScratchScope scope;
+  Val on_read = ListField(ValOf(inst.def->set), ',', 2);
+  if (on_read.len)
+    if ((st = Execute(on_read))) return Outcome(st);
+  doc->header = HeaderImage(inst);
+  DocGridDraw(*doc);
+  SearchMode(inst);
+  return kOk;
+}
+
+Status DocImport(ScreenInst& inst) {
+  DocState* doc = DocStateOf(&inst);
+  if (!doc) return kOk;
+  ScratchScope scope;
+  Val load = Param(inst, "LOAD_IMPORT$"_v);
+  if (!load.len) return kOk;
+  // The chosen item of LOAD_IMPORT$ names the parameter file (the first without a menu).
+  Val task = TextTrim(ListField(load, ',', 1), kTrimBoth);
+  Val file = TextTrim(ListField(ListRest(task, ' '), ',', 1), kTrimBoth);
+  if (!file.len) file = task;
+  if (!g_ui.hooks.param_record_open || g_ui.hooks.param_record_open(file, 1)) {
+    (void)ErrReport(kFileNotFound, file, false);
+    return Outcome(kFileNotFound);
+  }
+  Val params = ValCopy(SlotLast(kParamRecordGroup));
+  if (g_ui.hooks.param_record_close) (void)g_ui.hooks.param_record_close();
+  auto item = [&](const char* name) {
+    return TextTrim(ScreenParamValue(params, ValOf(name)), kTrimBoth);
+  };
+  if (doc->line_controls)
+    if (Status st = DocLineStore(inst); st >= kSerious) return Outcome(st);
+  uint16_t before = doc->lines.in_use;
+  LinesSetCurrent(&doc->lines, uint16_t(doc->lines.in_use + 1));
+  bool opened = !ProgressIsOpen() && !ProgressOpen(0, 0);
+  Status st = DocumentImportLines(&doc->lines, item("SET$"), item("RD_COND$"), item("WR_EXP$"),
+                                  item("EOT_EXP$"), [] { return ProgressStep(0); });
+  if (opened) ProgressClose();
+  if (st >= kSerious) (void)Outcome(st);
+  if (doc->lines.in_use != before) DocGridDraw(*doc);
+  return DocLineMove(inst, 37);
+}
+
+Status DocFastFind(ScreenInst& inst) {
+  ScratchScope scope;
+  Val task = Param(inst, "FASTFIND$"_v);
+  if (!task.len) {
+    (void)MantTell("0010"_v, 0, false);
+    return kOk;
+  }
+  // FASTFIND$ names an AcceptRun task whose confirmed fields give, in order, the index, the
+  // first and the last key and a condition; the search is remembered for the next presses.
+  Val params = TextTrim(ListRest(task, ' '), kTrimBoth);
+  if (!params.len) params = task;
+  constexpr uint16_t kFastFindFlags = 2;  // the window flags of a fast find's AcceptRun
+  Status st = AcceptRun(params, kFastFindFlags, kAcceptKindAuto);
+  if (st == kCancelled) return kOk;
+  if (st) return Outcome(st);
+  Val values = ValJoin(ValJoin(EvalText("FF_INDEX"_v), ","_v, EvalText("FF_FROM$"_v)), ","_v,
+                       ValJoin(EvalText("FF_TO$"_v), ","_v, EvalText("FF_COND$"_v)));
+  if (Status v = ValCheck(values)) return Outcome(v);
+  if (DocState* doc = DocStateOf(&inst)) doc->find = values.str();
+  return DocFindNext(inst, 5);
+}
+
+Status DocFindNext(ScreenInst& inst, uint16_t) {
+  ScratchScope scope;
+  DocState* doc = DocStateOf(&inst);
+  if (!doc || doc->find.empty()) return kOk;
+  Val values = ValCopy(ValOf(doc->find));
+  int key = std::max<int>(1, ListFieldToInt(values, ',', 1));
+  Val from = ListField(values, ',', 2), to = ListField(values, ',', 3);
+  Val condition = ListRest(ListRest(ListRest(values, ','), ','), ',');
+  Status st = ResultSetSearch(inst.file, key, from, to, 1, kSearchAfter, condition);
+  if (st == kOk) st = ResultSetRead(inst.file, kCurrentAndSaved, 0);
+  ResultSetRelease(inst.file);
+  if (st) return Outcome(st);
+  // The next press starts after this document.
+  Val found = DataFileKeyValue(inst.file, key, kCurrent);
+  Val doc_key = DocumentKeyOf(inst.file, key, Val(), -1);
+  doc->find = ValJoin(ValJoin(ListField(values, ',', 1), ","_v, doc_key.ok() ? doc_key : found),
+                      ","_v, ValJoin(to, ","_v, condition))
+                  .str();
+  // Shown as if typed: the key fields, then the document loads.
+  uint16_t first = inst.def->begin ? inst.def->begin : 0;
+  if (first > 1)
+    if (Status r = FieldsRefreshRange(0x76, 1, first - 1); r >= kSerious) return Outcome(r);
+  std::vector<uint16_t> keys = MantKeyFields(inst, 0);
+  if (Status r = FieldsRefresh(0x76, keys); r >= kSerious) return Outcome(r);
+  return DocLoad(inst);
+}
+
+}  // namespace orv

@@ -1,0 +1,86 @@
+// What the parts of a document window share: its state, kept by LnManRun and reached through
+// the screen instance's data pointer, and the routines the action routine calls.
+#ifndef ORVALE_UI_DOCSTATE_H
+#define ORVALE_UI_DOCSTATE_H
+
+#include <cstdint>
+#include <string>
+
+#include "core/val.h"
+#include "platform/controls.h"
+#include "platform/types.h"
+#include "ui/doc.h"
+#include "ui/lines.h"
+#include "ui/screen.h"
+
+namespace orv {
+
+// Instance flags of a document screen.
+enum : uint8_t {
+  kDocPrint = 0x01,     // print the document when it is saved
+  kDocLoaded = 0x06,    // a document was read; clearing it keeps 0x02 ...
+  kDocOpen = 0x04,      // ... so that this bit tells whether one is on the screen
+  kDocReadOnly = 0x20,  // VOIDMODE% bit 0x400: it may not be saved
+};
+
+// _SCRSTAT bit: the user is in the lines (grid notifications are acted on).
+inline constexpr int16_t kScrInLines = 32;
+
+struct DocState {
+  platform::Hwnd window, grid, grid_window;  // grid_window: ALONE mode's own window
+  platform::Rect grid_rect;                  // in the client area of the grid's window
+  LinesTable lines;
+  uint8_t doc_mode = kDocDocument;
+  uint16_t flags = 0;  // window flags
+  bool files_opened = false;
+  bool closing = false;
+  bool line_controls = false;  // the lines fields have controls over the current row
+  uint16_t relations_base = 0;
+  // The controls' procedures under the one that turns Alt+digit into a button.
+  platform::WndProc edit_proc = nullptr, button_proc = nullptr;
+  std::string header;   // the header fields' values as loaded, to tell a change
+  std::string find;     // the last fast find: "index,from,to,condition"
+  bool is_new = false;  // the document read has no records yet
+};
+
+// The routines LnManRun installs on its screen.
+Status DocRoutine(uint16_t action, void* data);
+int32_t DocFollowRoutine(uint8_t mode_before, uint8_t mode_after, uint16_t action, void* data);
+// The state of a document screen, null for any other screen (or none).
+DocState* DocStateOf(const ScreenInst* inst);
+
+// The grid's notification while the user is in the lines: true when acted on.
+bool DocGridNotify(const platform::ListViewNotify& n);
+
+// The window (docwin.cpp): the mode line with the lines' status, the grid drawn from the
+// table, and the lines fields' controls over the current row.
+void DocModeLine(ScreenInst& inst);
+void DocGridDraw(DocState& doc);
+void DocGridRow(DocState& doc, uint16_t line);
+Status DocLineControls(ScreenInst& inst, bool create);
+
+// The commands (doccmd.cpp).
+Status DocPhase(ScreenInst& inst, uint16_t phase);
+Status DocLoad(ScreenInst& inst);
+Status DocSave(ScreenInst& inst);
+Status DocDelete(ScreenInst& inst);
+Status DocClear(ScreenInst& inst);
+// The question before losing changes to the header or the lines since the document was
+// read: 0 to go on, 1 when the user keeps them.
+Status DocConfirmLoss(ScreenInst& inst);
+Status DocImport(ScreenInst& inst);
+Status DocFastFind(ScreenInst& inst);
+Status DocFindNext(ScreenInst& inst, uint16_t command);
+// Moving between lines: 31 down, 32 up, 36 leaving the lines, 37 loading the current line.
+Status DocLineMove(ScreenInst& inst, uint16_t action);
+// Stores the lines fields into the current line (a new one past the last when it holds
+// something); the grid row follows.
+Status DocLineStore(ScreenInst& inst);
+// FLDUPDATE$: a field name refreshes that field, any other item is evaluated.
+Status DocFieldUpdate(ScreenInst& inst);
+// The fields after the lines area: FTCLC$, their refresh, ALARMLINS$ item 2.
+Status DocSummary(ScreenInst& inst);
+
+}  // namespace orv
+
+#endif  // ORVALE_UI_DOCSTATE_H

@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""The real orvale on the demo application in a real terminal under tmux, keeping invoices as
+documents as a person does.
+
+  doc_session.py ORVALE ORVALE_DB DEMO_DATA_DIR
+
+Invoices opens from the Files menu. Invoice 2001 is typed in: customer 2, a date and three
+lines (items A1, B2 and C3 with their quantities), and saved with Ctrl+End. It is opened again
+by its number: the quantity of its second line becomes 9, its third line is deleted with F8,
+and it is saved again. Invoice 1002 is opened and deleted with Alt+7 (Anular Doc.) and "s". Then orvale-db
+dump shows exactly the expected header and line records, each item's stock and each customer's
+balance equal the seed's less (plus) the sums of the remaining lines, and orvale-db check
+passes. A missing tmux fails the check.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_util import Session, quit_orvale, start, stop, wait_for  # noqa: E402
+
+SEEDED_STOCK = {"A1": 500, "B2": 300, "C3": 80}
+
+
+def invoices(dump):
+    """Invoice records as (number, line, customer, item, quantity, amount)."""
+    out = []
+    for r in dump.splitlines():
+        if len(r) < 68:
+            continue
+        out.append((int(r[0:8]), r[8:12].strip(), int(r[12:18]), r[26:36].strip(),
+                    float(r[36:46]) if r[36:46].strip() else 0.0,
+                    float(r[56:68]) if r[56:68].strip() else 0.0))
+    return out
+
+
+def main():
+    orvale, orvale_db, data_dir = sys.argv[1], sys.argv[2], sys.argv[3]
+    if not shutil.which("tmux"):
+        sys.exit("tmux is not installed (scripts/packages.sh installs it)")
+    with tempfile.TemporaryDirectory() as tmp:
+        app = os.path.join(tmp, "DE")
+        shutil.copytree(data_dir, os.path.join(app, "data"))
+        datas = os.path.join(app, "datas")
+        os.makedirs(datas)
+
+        def db(*args):
+            return subprocess.run([orvale_db, "--app", app, "--prefix", "DE", *args],
+                                  capture_output=True, text=True)
+
+        subprocess.run([orvale, "/APNAME:DE", "/DPATH:../data", "/RUN:'PrcExec SEED.PRX'"],
+                       cwd=datas, check=True, stdin=subprocess.DEVNULL, capture_output=True)
+        customers_before = {int(r[:6]): float(r[134:146] or 0)
+                            for r in db("dump", "1").stdout.splitlines()}
+        exit_file = os.path.join(tmp, "exit.txt")
+        session = f"orvale-doc-{os.getpid()}"
+        start(session, f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:DE "
+                       f"/DPATH:../data; echo $? > '{exit_file}'")
+        tmux = Session(session)
+        screen, shows, send, field = tmux.screen, tmux.shows, tmux.send, tmux.field
+        try:
+            def typed(text, label=None):
+                send("-l", text)
+                if label:
+                    field(label, text)
+
+            def number(n):
+                wait_for("search mode", shows("Busqueda"), show=screen)
+                typed(n, "Number:")
+                send("Enter")
+
+            def line(item, quantity, status):
+                wait_for(f"line {status}", shows(status), show=screen)
+                typed(item)
+                send("Enter")
+                typed(quantity)
+                send("Enter")
+
+            wait_for("the main window", shows("Orvale"), show=screen)
+            send("F10")
+            wait_for("the menu bar", shows("Arrows Move"), show=screen)
+            send("Enter")
+            wait_for("the Files menu", shows("Customers"), show=screen)
+            send("Down", "Down", "Down", "Down", "Enter")
+            # A new invoice: number, customer, date, three lines, Ctrl+End saves it.
+            number("2001")
+            wait_for("a new invoice", shows("Nueva alta"), show=screen)
+            typed("2", "Customer:")
+            send("Enter")
+            typed("20261213")
+            send("Enter")
+            line("A1", "5", " 1 / 0")
+            line("B2", "3", " 2 / 1")
+            line("C3", "2", " 3 / 2")
+            wait_for("a fourth line", shows(" 4 / 3"), show=screen)
+            wait_for("the total", shows("26,15"), show=screen)
+            send("C-End")
+            wait_for("the invoice saved",
+                     lambda: len([r for r in invoices(db("dump", "3").stdout) if r[0] == 2001]) == 4,
+                     show=screen)
+            # Opened again: line 2 takes 9, line 3 goes.
+            number("2001")
+            wait_for("the invoice read", shows("Modificaci"), show=screen)
+            send("Enter")
+            send("Enter")
+            wait_for("its first line", shows(" 1 / 3"), show=screen)
+            send("Down")
+            wait_for("its second line", shows(" 2 / 3"), show=screen)
+            send("Tab")
+            send("-l", "9")
+            send("Down")
+            wait_for("its third line", shows(" 3 / 3"), show=screen)
+            send("F8")
+            wait_for("the line deleted", shows(" 3 / 2"), show=screen)
+            send("C-End")
+            wait_for("the invoice saved again",
+                     lambda: len([r for r in invoices(db("dump", "3").stdout) if r[0] == 2001]) == 3,
+                     show=screen)
+            # Another invoice deleted.
+            number("1002")
+            wait_for("invoice 1002 read", shows("Modificaci"), show=screen)
+            send("M-7")
+            wait_for("the delete question", shows("Anular Registro"), show=screen)
+            send("s")
+            wait_for("invoice 1002 gone",
+                     lambda: all(r[0] != 1002 for r in invoices(db("dump", "3").stdout)),
+                     show=screen)
+            send("Escape")
+            wait_for("the main window alone", lambda: "Busqueda" not in screen(), show=screen)
+            quit_orvale(send, screen, exit_file)
+        finally:
+            stop(session)
+        records = invoices(db("dump", "3").stdout)
+        # The seed's invoices have no header record; the one saved here has.
+        expected = [
+            (1001, "1", 1, "A1", 10.0, 25.0), (1001, "2", 1, "C3", 4.0, 16.8),
+            (1003, "1", 3, "C3", 2.0, 8.4), (2001, "", 2, "", 0.0, 0.0),
+            (2001, "1", 2, "A1", 5.0, 12.5), (2001, "2", 2, "B2", 9.0, 15.75),
+        ]
+        if records != expected:
+            sys.exit(f"invoices are\n{records}\nexpected\n{expected}")
+        stock = {r[:10].strip(): int(r[60:68]) for r in db("dump", "2").stdout.splitlines()}
+        for item, seeded in SEEDED_STOCK.items():
+            want = seeded - sum(r[4] for r in records if r[3] == item)
+            if stock.get(item) != want:
+                sys.exit(f"stock of {item} is {stock.get(item)}, expected {want}")
+        balances = {int(r[:6]): float(r[134:146] or 0) for r in db("dump", "1").stdout.splitlines()}
+        for customer in (1, 2):
+            want = round(sum(r[5] for r in records if r[2] == customer and r[1]), 2)
+            if round(balances[customer], 2) != want:
+                sys.exit(f"balance of {customer} is {balances[customer]}, expected {want}")
+        if balances[3] != customers_before[3]:
+            sys.exit(f"balance of 3 is {balances[3]}, expected {customers_before[3]}")
+        check = db("check")
+        if check.returncode != 0:
+            sys.exit(f"orvale-db check failed:\n{check.stdout}{check.stderr}")
+    print("document session: 1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,215 @@
+// The real orvale on the demo's invoice document screen, driven by a scripted person through
+// ORVALE_SCRIPT; the invoices, the items' stock and the customers' balances are read back with
+// orvale-db and checked against the sums of the lines that remain.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/demo_app.h"
+
+namespace orv {
+namespace {
+
+constexpr const char* kInvoices = "LnManMain INVOICE,1,70,20,3";
+constexpr const char* kQuit = "key Esc\nanswer yes\n";
+
+// A number as orvale-db shows it; 0 for blanks or a text cut short.
+double Number(const std::string& line, size_t at, size_t len) {
+  std::string f = at < line.size() ? line.substr(at, len) : std::string();
+  return f.find_first_not_of(' ') == std::string::npos ? 0.0 : std::stod(f);
+}
+
+class DocAppTest : public test::DemoAppTest {
+ protected:
+  void SetUp() override {
+    test::DemoAppTest::SetUp();
+    test::Outcome seed = Orvale({"/RUN:'PrcExec SEED.PRX'"});
+    ASSERT_EQ(seed.exit_code, 0) << seed.errors;
+  }
+  test::Outcome Run(const std::string& script, const std::string& task = kInvoices) {
+    Put("datas/input.txt", task + "\r\n");
+    Put("datas/script.txt", script);
+    std::string script_path = (app_ / "datas" / "script.txt").string();
+    return Orvale({"/INPUT:input.txt"}, script_path.c_str());
+  }
+  std::string Db(const std::string& args) {
+    std::string out = (app_ / "db.txt").string();
+    std::string cmd = std::string(ORVALE_DB) + " --app " + app_.string() + " --prefix DE " + args +
+                      " > " + out + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << args;
+    return test::ReadFile(out);
+  }
+  // The invoice records, "number/line/customer/item/quantity" each, in key order.
+  std::vector<std::string> Invoices() {
+    std::vector<std::string> out;
+    std::istringstream in(Db("dump 3"));
+    for (std::string r; std::getline(in, r);) {
+      if (r.size() < 48) continue;
+      auto field = [&](size_t at, size_t len) {
+        std::string f = r.substr(at, len);
+        f.erase(0, f.find_first_not_of(' '));
+        f.erase(f.find_last_not_of(' ') + 1);
+        return f;
+      };
+      out.push_back(field(0, 8) + "/" + field(8, 4) + "/" + field(12, 6) + "/" + field(26, 10) +
+                    "/" + field(36, 10));
+    }
+    return out;
+  }
+  // Each item's stock and each customer's balance must be the seed's less (plus) what the
+  // remaining lines take (add): stock 500, 300, 80 and balances 0 but customer 3's 100.
+  void CheckSums() {
+    std::map<std::string, double> taken, owed;
+    std::istringstream in(Db("dump 3"));
+    for (std::string r; std::getline(in, r);) {
+      if (r.size() < 36 || r.substr(8, 4) == "    ") continue;
+      std::string item = r.substr(26, 10);
+      item.erase(item.find_last_not_of(' ') + 1);
+      taken[item] += Number(r, 36, 10);
+      owed[r.substr(12, 6)] += Number(r, 56, 12);
+    }
+    std::string items = Db("dump 2");
+    std::map<std::string, double> seeded{{"A1", 500}, {"B2", 300}, {"C3", 80}};
+    for (const auto& [code, stock] : seeded) {
+      char want[80];
+      std::snprintf(want, sizeof want, "%8d", int(stock - taken[code]));
+      size_t at = items.find(code + std::string(10 - code.size(), ' '));
+      ASSERT_NE(at, std::string::npos) << items;
+      EXPECT_EQ(items.substr(at + 60, 8), want) << code << "\n" << items;
+    }
+    std::map<std::string, double> balances;
+    std::istringstream customers(Db("dump 1"));
+    for (std::string r; std::getline(customers, r);) balances[r.substr(0, 6)] = Number(r, 134, 12);
+    for (const char* code : {"     1", "     2"})
+      EXPECT_NEAR(balances[code], owed[code], 0.001) << code;
+    EXPECT_EQ(Db("check"), "customers: ok\nitems: ok\ninvoices: ok\n");
+  }
+};
+
+// A new invoice of three lines typed as a person does: number, customer and date, then each
+// line's item and quantity (Enter past the quantity goes to the next line), Ctrl+End saves.
+const std::string kNewInvoice =
+    "type 2001\nkey Enter\ntype 2\nkey Enter\ntype 20261213\nkey Enter\n"
+    "type A1\nkey Enter\ntype 5\nkey Enter\n"
+    "type B2\nkey Enter\ntype 3\nkey Enter\n"
+    "type C3\nkey Enter\ntype 2\nkey Enter\n"
+    "key Ctrl+End\n";
+
+TEST_F(DocAppTest, NewInvoiceWithThreeLines) {
+  test::Outcome run = Run(kNewInvoice + "key Esc\n" + kQuit);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::vector<std::string> all = Invoices();
+  std::vector<std::string> doc(all.begin() + 5, all.end());
+  EXPECT_EQ(doc, (std::vector<std::string>{"2001//2//", "2001/1/2/A1/5.00", "2001/2/2/B2/3.00",
+                                           "2001/3/2/C3/2.00"}))
+      << run.errors;
+  CheckSums();
+}
+
+TEST_F(DocAppTest, ReopenChangeAQuantityDeleteALineAndDeleteAnotherInvoice) {
+  // Invoice 1001 reopened: line 1's quantity becomes 7 (Tab to it), line 2 deleted with F8,
+  // saved; invoice 1002 deleted with Alt+7 (Anular Doc.) after the question.
+  std::string script =
+      "type 1001\nkey Enter\nkey Enter\nkey Enter\n"
+      "key Tab\ntype 7\nkey Enter\n"
+      "key F8\nkey Ctrl+End\n"
+      "type 1002\nkey Enter\nkey Alt+7\nanswer yes\n"
+      "key Esc\n";
+  test::Outcome run = Run(script + kQuit);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(Invoices(),
+            (std::vector<std::string>{"1001//1//", "1001/1/1/A1/7.00", "1003/1/3/C3/2"}))
+      << run.errors;
+  CheckSums();
+}
+
+TEST_F(DocAppTest, StatusShowsTheLineAndTheTotal) {
+  // On the lines of 1001: " 1 / 2" then, one line down, " 2 / 2"; the total is 25 + 16.80.
+  test::Outcome run = Run("type 1001\nkey Enter\nkey Enter\nkey Enter\nkey Down\n");
+  EXPECT_EQ(run.exit_code, 129) << run.errors;
+  EXPECT_NE(run.errors.find("EDIT id=1480 \" 2 / 2\""), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("41,80"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("Edicion de lineas"), std::string::npos) << run.errors;
+}
+
+TEST_F(DocAppTest, LineCommandsOutsideTheLinesAndUnloadedDeletesDoNothing) {
+  // INS (F9) and DEL (F8) in the header, DDE (Alt+7) before any document: no question, no error.
+  test::Outcome run = Run("key Alt+7\ntype 1001\nkey Enter\nkey F9\nkey F8\nkey Esc\nkey Esc\n" +
+                          std::string(kQuit));
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("Anular"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("Error"), std::string::npos) << run.errors;
+  EXPECT_EQ(Invoices().size(), 5u);
+}
+
+// With printing on (Alt+8, Modo Impr.) a saved invoice is printed with DOC$ on DEVICE$.
+TEST_F(DocAppTest, APrintedSaveWritesTheInvoice) {
+  test::Outcome run = Run("key Alt+8\n" + kNewInvoice + "key Esc\n" + kQuit);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::string text = test::ReadFile(app_ / "datas" / "invoice.txt");
+  EXPECT_NE(text.find("Invoice:      2001\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("1001"), std::string::npos) << text;
+}
+
+// Moving between lines: Up on line 1 stays there, Down past the last line starts a new one, and
+// Down on that new line while it is blank stays on it.
+TEST_F(DocAppTest, UpOnTheFirstLineAndDownPastTheLast) {
+  struct Step {
+    const char* keys;
+    const char* status;
+  } steps[] = {
+      {"key Up\n", " 1 / 2"}, {"key Down\nkey Down\n", " 3 / 2"}, {"key Down\n", " 3 / 2"}};
+  std::string script = "type 1001\nkey Enter\nkey Enter\nkey Enter\n";
+  for (const Step& s : steps) {
+    script += s.keys;
+    test::Outcome run = Run(script);
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + s.status + "\""), std::string::npos)
+        << s.keys << "\n"
+        << run.errors;
+  }
+}
+
+// A window narrower than the grid of lines is widened to hold it.
+TEST_F(DocAppTest, AGridWiderThanTheWindowWidensIt) {
+  test::Outcome run = Run("", "LnManMain INVOICE,1,30,20,3");
+  EXPECT_EQ(run.exit_code, 129) << run.errors;
+  size_t at = run.errors.find("#1 MantDlg");
+  ASSERT_NE(at, std::string::npos) << run.errors;
+  std::string line = run.errors.substr(at, run.errors.find('\n', at) - at);
+  int x = 0, y = 0, w = 0, h = 0;
+  ASSERT_EQ(std::sscanf(line.substr(line.rfind('"') + 1).c_str(), " %d,%d %dx%d", &x, &y, &w, &h),
+            4)
+      << line;
+  size_t grid = run.errors.find("SysListView32 id=3200");
+  ASSERT_NE(grid, std::string::npos) << run.errors;
+  int gx = 0, gy = 0, gw = 0, gh = 0;
+  ASSERT_EQ(
+      std::sscanf(run.errors.c_str() + run.errors.find('"', run.errors.find('"', grid) + 1) + 1,
+                  " %d,%d %dx%d", &gx, &gy, &gw, &gh),
+      4);
+  EXPECT_GT(w, gx + gw) << line;
+}
+
+// A read-only document (VOIDMODE% bit 0x400) refuses a save of a change (a line deleted).
+TEST_F(DocAppTest, AReadOnlyDocumentRefusesTheSave) {
+  Put("data/RO.PAN", test::ReadFile(app_ / "data" / "INVOICE.PAN"));
+  Put("data/RO.PPN", test::ReadFile(app_ / "data" / "INVOICE.PPN") + "01 VOIDMODE%=\"1024\"\r\n");
+  std::string before = Db("dump 3");
+  test::Outcome run =
+      Run("type 1001\nkey Enter\ntype 2\nkey Enter\nkey Ctrl+End\nanswer ok\nkey Esc\nanswer "
+          "yes\nkey Esc\n" +
+              std::string(kQuit),
+          "LnManMain RO,1,70,20,3");
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.errors.find("Datos Cambiados. Grabaci"), std::string::npos) << run.errors;
+  EXPECT_EQ(Db("dump 3"), before);
+}
+
+}  // namespace
+}  // namespace orv
