@@ -7,6 +7,7 @@
 // there.
 #include "expr/form.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "core/scratch.h"
@@ -265,6 +266,12 @@ void Builder::Build() {
   f_->depth = uint16_t(depth < kNone ? depth : kNone);
 }
 
+// A step over numbers that reads nothing but number variables and literals.
+bool NumericStep(const FormStep& s) {
+  return s.kind != FormStep::kText && s.kind != FormStep::kField && s.kind != FormStep::kLiteral &&
+         s.kind != FormStep::kTextOp && s.kind != FormStep::kTextOpLiteral;
+}
+
 }  // namespace
 
 void ExprFormInit(Val text, ExprForm* form) {
@@ -272,6 +279,7 @@ void ExprFormInit(Val text, ExprForm* form) {
   form->source.assign(text.ptr, text.len);
   form->built = false;
   form->ready = false;
+  form->numeric = false;
 }
 
 void ExprFormBuild(ExprForm* form) {
@@ -292,6 +300,8 @@ void ExprFormBuild(ExprForm* form) {
       f.text.assign(prepared.ptr, prepared.len);
       Builder(&f).Build();
       f.ready = !f.segments.empty();
+      f.numeric = f.ready && f.segments.size() == 1 && f.rest == kNone && !f.segments[0].text &&
+                  std::all_of(f.steps.begin(), f.steps.end(), NumericStep);
     }
   }
   ErrRecord(ErrMode::kAlways, uint16_t(recorded >> 16), Status(recorded & 0xFFFF), 0);

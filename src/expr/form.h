@@ -94,6 +94,9 @@ struct ExprForm {
   Status prepare_status = 0;  // ExprPrepare's failure, 0 when prepared
   // Built, prepared and up to date, with at least one segment: its program can run.
   bool ready = false;
+  // Ready, and one segment of numbers, number variables and numeric operators that is all
+  // of the text: a program that needs nothing but the variable store.
+  bool numeric = false;
   std::string text;  // the prepared text
   std::vector<FormSegment> segments;
   // Where the text evaluator takes over after the segments (kNone: nowhere).

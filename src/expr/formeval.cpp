@@ -1,5 +1,6 @@
 // Evaluating prepared forms, and the cache of forms behind Evaluate.
 #include <cassert>
+#include <cstring>
 
 #include "core/scratch.h"
 #include "core/status.h"
@@ -55,10 +56,29 @@ class FormUse {
   f->precis = g_expr.precis;
 }
 
-inline void Sync(ExprForm* f) {
+[[gnu::always_inline]] inline void Sync(ExprForm* f) {
   if (f->removals != g_expr.var_removals || f->creations != g_expr.var_creations ||
       f->precis != g_expr.precis)
     Resync(f);
+}
+
+// The values of bound variables, read as IntVarGet and NumVarGet do (0 for none).
+[[gnu::always_inline]] inline int64_t IntValue(const FormRef& r, int64_t scale) {
+  const GrowArray& a = g_expr.vars.arrays[kIntValues];
+  uint16_t n = r.bind.number;
+  if (n >= a.count) return 0;
+  int16_t v;
+  memcpy(&v, a.data + size_t(n) * sizeof v, sizeof v);
+  return int64_t(v) * scale;
+}
+
+[[gnu::always_inline]] inline int64_t NumValue(const FormRef& r) {
+  const GrowArray& a = g_expr.vars.arrays[kNumValues];
+  uint16_t n = r.bind.number;
+  if (n >= a.count) return 0;
+  int64_t v;
+  memcpy(&v, a.data + size_t(n) * sizeof v, sizeof v);
+  return v;
 }
 
 // Applies a numeric operator in place: the common ones here, the others by NumericOp. False
@@ -118,7 +138,7 @@ bool ReadField(ExprForm* f, const FormRef& r, Value* out) {
 }
 
 // Applies a text operator in place; false on the statuses TextOp would give.
-bool Text(uint8_t op, Value* l, Val r, int64_t scale) {
+[[gnu::always_inline]] inline bool Text(uint8_t op, Value* l, Val r, int64_t scale) {
   if (op == kOpAdd) {
     Val v = ValConcat(l->text(), r);
     if (!v.ok()) return false;
@@ -145,14 +165,8 @@ bool Text(uint8_t op, Value* l, Val r, int64_t scale) {
   const FormStep* step = f->steps.data() + seg.first;
   const FormStep* end = step + seg.count;
   // The values of variables and literals, by number (the form is in sync, see Sync).
-  auto integer = [refs, scale](uint16_t arg) {
-    uint16_t n = refs[arg].bind.number;
-    return n == kNone ? 0 : int64_t(IntVarGet(n)) * scale;
-  };
-  auto numeric = [refs](uint16_t arg) {
-    uint16_t n = refs[arg].bind.number;
-    return n == kNone ? 0 : NumVarGet(n);
-  };
+  auto integer = [refs, scale](uint16_t arg) { return IntValue(refs[arg], scale); };
+  auto numeric = [refs](uint16_t arg) { return NumValue(refs[arg]); };
   auto literal = [f](uint16_t arg) {
     const Span& span = f->texts[arg];
     return Val(f->pool.data() + span.off, span.len);
@@ -234,7 +248,7 @@ bool Text(uint8_t op, Value* l, Val r, int64_t scale) {
 
 // Assigns a segment's value to its variable as VarAssign does: a number, or a text on top of
 // the scratch stack. False, with nothing assigned, where the text evaluator must take over.
-bool Store(ExprForm* f, const FormSegment& seg, const Value& v) {
+[[gnu::always_inline]] inline bool Store(ExprForm* f, const FormSegment& seg, const Value& v) {
   const FormRef& r = f->refs[seg.store];
   uint16_t n = r.bind.number;
   if (n == kNone) return false;  // the evaluator creates it
@@ -317,6 +331,83 @@ bool Store(ExprForm* f, const FormSegment& seg, const Value& v) {
   return FromText(f, seg ? seg->start : f->rest);
 }
 
+// Runs a numeric form (ExprForm::numeric) and assigns its value, which is set in *value.
+// Numbers and variables are all it reads, so it needs neither the scratch stack nor a nesting
+// level, and nothing it calls can reach the form again. False, with nothing changed, where
+// the general run must take over (which then meets the same outcome and hands over to the
+// text evaluator).
+[[gnu::always_inline]] inline bool RunNumeric(ExprForm* f, int64_t* value) {
+  if (g_expr.depth + f->depth > kMaxExprDepth || ScratchRoom(f->depth)) return false;
+  Sync(f);
+  const int precis = g_expr.precis;
+  const int64_t scale = g_expr.scale;
+  const FormRef* refs = f->refs.data();
+  const FormConst* consts = f->consts.data();
+  const FormSegment& seg = f->segments[0];
+  const FormStep* step = f->steps.data() + seg.first;
+  const FormStep* end = step + seg.count;
+  auto operand = [ refs, consts, scale ](FormStep::Kind kind, uint16_t arg, int64_t * out)
+      __attribute__((always_inline)) {
+    if (kind == FormStep::kInt || kind == FormStep::kNumOpInt) {
+      *out = IntValue(refs[arg], scale);
+    } else if (kind == FormStep::kNum || kind == FormStep::kNumOpNum) {
+      *out = NumValue(refs[arg]);
+    } else {
+      if (consts[arg].status) return false;
+      *out = consts[arg].value;
+    }
+    return true;
+  };
+  int64_t stack[kFormStackSize];
+  uint16_t sp = 0;
+  for (; step < end; ++step) {
+    const FormStep& s = *step;
+    int64_t right;
+    switch (s.kind) {
+      case FormStep::kInt:
+      case FormStep::kNum:
+      case FormStep::kConst:
+        if (!operand(s.kind, s.arg, &stack[sp++])) return false;
+        break;
+      case FormStep::kNumOp:
+        --sp;
+        if (!Numeric(s.op, &stack[sp - 1], stack[sp], precis, scale)) return false;
+        break;
+      case FormStep::kNumOpInt:
+      case FormStep::kNumOpNum:
+      case FormStep::kNumOpConst:
+        if (!operand(s.kind, s.arg, &right)) return false;
+        if (!Numeric(s.op, &stack[sp - 1], right, precis, scale)) return false;
+        break;
+      case FormStep::kNumPair: {
+        int64_t left;
+        if (!operand(s.left, s.left_arg, &left) || !operand(s.right, s.arg, &right)) return false;
+        if (!Numeric(s.op, &left, right, precis, scale)) return false;
+        stack[sp++] = left;
+        break;
+      }
+      default:
+        assert(false && "a numeric form has only numeric steps");
+        return false;
+    }
+  }
+  assert(sp == 1);
+  if (seg.store != kNone) {
+    const FormRef& r = refs[seg.store];
+    uint16_t n = r.bind.number;
+    if (n == kNone) return false;  // the evaluator creates it
+    if (r.kind == kKindNum) {
+      if (NumVarSet(n, stack[0])) return false;
+    } else {
+      // NumberToInteger, with the division by the scale as a constant.
+      int64_t i = RoundedDivByScale(stack[0], precis);
+      if (i < INT16_MIN || i > INT16_MAX || IntVarSet(n, i)) return false;
+    }
+  }
+  *value = stack[0];
+  return true;
+}
+
 // EvaluateForm for a form that is not ready: built first when it can be.
 [[gnu::noinline]] Status EvaluateUnready(ExprForm* f, int64_t* number) {
   if ((!f->built || f->stale) && f->active == 0) ExprFormBuild(f);
@@ -335,13 +426,8 @@ bool Store(ExprForm* f, const FormSegment& seg, const Value& v) {
   return Run(f, number);
 }
 
-}  // namespace
-
-Status ExprFormEvaluate(ExprForm* f) {
-  return EvaluateForm(f, nullptr);
-}
-
-Status ExprFormNumber(ExprForm* f, int64_t* number) {
+// ExprFormNumber through the general run.
+[[gnu::noinline]] Status EvaluateNumber(ExprForm* f, int64_t* number) {
   uint16_t mark = ScratchMark();
   *number = 0;
   Status st = EvaluateForm(f, number);
@@ -351,6 +437,18 @@ Status ExprFormNumber(ExprForm* f, int64_t* number) {
   }
   if (st != kResultNumber) *number = 0;
   return st;
+}
+
+}  // namespace
+
+Status ExprFormEvaluate(ExprForm* f) {
+  return EvaluateForm(f, nullptr);
+}
+
+Status ExprFormNumber(ExprForm* f, int64_t* number) {
+  if (f->numeric && g_expr.eval_path != EvalPath::kText && RunNumeric(f, number))
+    return kResultNumber;
+  return EvaluateNumber(f, number);
 }
 
 Status ExprFormEvaluateText(Val text) {

@@ -34,6 +34,12 @@ namespace {
 // Internal flag: no entry label was given, so the environment is restored at the end.
 constexpr int kRunRestore = 0x200;
 
+// Window messages are taken before the first statement of a run, after every command and
+// CALL (the statements that reach windows, files and other procedures), and otherwise every
+// kPollEvery statements: a cancel is still seen within a microsecond of computing, without a
+// call per statement.
+constexpr uint16_t kPollEvery = 16;
+
 struct Run {
   Procedure* proc = nullptr;
   uint32_t pos = 0;  // the next statement
@@ -41,6 +47,7 @@ struct Run {
   int flags = 0;
   uint16_t arg_base = 0;  // LOCALVARS takes no argument below it
   uint16_t returns_used = 0;
+  uint16_t unpolled = kPollEvery - 1;  // statements since the last poll
   uint32_t returns[kMaxGosubDepth];
   std::string* result = nullptr;  // the caller's, set at END
   std::string last;               // the last expression statement's value, with a result
@@ -72,23 +79,27 @@ Status EvaluateStatement(const Run& r, uint32_t n) {
   return Evaluate(text);
 }
 
-// The outcome of an expression or condition statement, with its value when it is a number;
-// nothing is left on the scratch stack.
-Status StatementNumber(const Run& r, uint32_t n, int64_t* value) {
-  const Statement& s = r.proc->statements[n];
-  if (s.forms) return ExprFormNumber(&r.proc->forms[s.form], value);
+// StatementNumber for a statement evaluated from its text.
+[[gnu::noinline]] Status StatementTextNumber(const Run& r, uint32_t n, int64_t* value) {
   ScratchScope scope;
   Status st = EvaluateStatement(r, n);
   *value = st == kResultNumber ? NumberOf(ScratchTop()) : 0;
   return st;
 }
 
+// The outcome of an expression or condition statement, with its value when it is a number;
+// nothing is left on the scratch stack. Inlined: most statements are a form or two.
+[[gnu::always_inline]] inline Status StatementNumber(const Run& r, const Statement& s, uint32_t n,
+                                                     int64_t* value) {
+  if (s.forms) return ExprFormNumber(&r.proc->forms[s.form], value);
+  return StatementTextNumber(r, n, value);
+}
+
 // 1 (true) or 0, or a status of 122 or more. An empty condition is true.
-Status Condition(const Run& r, uint32_t n) {
-  const Statement& s = r.proc->statements[n];
+[[gnu::always_inline]] inline Status Condition(const Run& r, const Statement& s, uint32_t n) {
   if (s.text_len == 0) return 1;
   int64_t value;
-  Status st = StatementNumber(r, n, &value);
+  Status st = StatementNumber(r, s, n, &value);
   if (st == kResultText) return 0;
   if (st != kResultNumber) return st;
   return value != 0 ? 1 : 0;
@@ -223,14 +234,16 @@ Status Interpret(Run& r) {
       --g_proc.budget;
     }
     if (SysGet(kSysTrace) & kTraceProcBit) Trace(r, n);
-    if (g_proc.hooks.poll)
+    if (++r.unpolled >= kPollEvery && g_proc.hooks.poll) {
+      r.unpolled = 0;
       if (Status st = g_proc.hooks.poll()) return st;
+    }
     Status st = kOk;
     switch (s.op) {
       case kOpExpression: {
         if (!r.result) {
           int64_t value;
-          st = StatementNumber(r, n, &value);
+          st = StatementNumber(r, s, n, &value);
           if (st < kSerious) st = kOk;
           break;
         }
@@ -257,6 +270,7 @@ Status Interpret(Run& r) {
         break;
       case kOpCall:
         st = Call(r, n);
+        r.unpolled = kPollEvery - 1;
         break;
       case kOpReturn:
         if (r.returns_used) {
@@ -286,12 +300,13 @@ Status Interpret(Run& r) {
       default:
         if (OpIsCommand(s.op)) {
           st = Command(r, n);
+          r.unpolled = kPollEvery - 1;
           if (!st) ErrRecord(ErrMode::kAlways, 0, 0, 0);
           break;
         }
         // The conditions: LOOP_WHILE and LOOP_UNTIL jump back to their opener, the openers
         // forward past their block.
-        st = Condition(r, n);
+        st = Condition(r, s, n);
         if (st > 1) break;
         bool jump_when = s.op == kOpLoopWhile || s.op == kOpIfFalse || s.op == kOpDoUntil;
         if (bool(st) == jump_when) r.pos = s.target;

@@ -2,6 +2,7 @@
 // the statements that procedures and reports repeat.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,11 +84,26 @@ const char* const kScript[] = {
     "D#=9223372036854775807*1",
 };
 
-// Runs the script three times in one store and describes every outcome: the console line,
-// the error record and the detail text.
-std::vector<std::string> RunScript(EvalPath path) {
+// The outcome of a line as procedures take a statement's number: through a form kept for the
+// line, with the status, the number and the scratch stack left as it was.
+std::string FormNumber(std::map<std::string, ExprForm>* forms, const std::string& line) {
+  ErrRecord(ErrMode::kAlways, kAreaNone, 0, 0);
+  ErrDetailSet(Val(), false);
+  auto [at, created] = forms->try_emplace(line);
+  if (created) ExprFormInit(ValOf(line), &at->second);
+  uint16_t mark = ScratchMark();
+  int64_t value = -1;
+  Status st = ExprFormNumber(&at->second, &value);
+  return std::to_string(st) + " " + std::to_string(value) +
+         (ScratchMark() == mark ? "" : " (stack moved)");
+}
+
+// Runs the script three times in one store and describes every outcome: the console line (or
+// with `number` the outcome of FormNumber), the error record and the detail text.
+std::vector<std::string> RunScript(EvalPath path, bool number = false) {
   g_expr.eval_path = path;
   g_field = FieldDouble{};
+  std::map<std::string, ExprForm> forms;
   std::vector<std::string> out;
   VarMark mark;
   for (int pass = 0; pass < 3; ++pass) {
@@ -103,7 +119,10 @@ std::vector<std::string> RunScript(EvalPath path) {
         g_field.value = step.substr(7);
       } else {
         std::string result;
-        (void)ConsoleEval(step, &result);
+        if (number)
+          result = FormNumber(&forms, step);
+        else
+          (void)ConsoleEval(step, &result);
         out.push_back(step + " -> " + result + " [" + std::to_string(ErrRecorded()) + "] " +
                       ErrDetail().str());
       }
@@ -138,6 +157,18 @@ TEST_F(FormTest, FormsAndTextsAgreeRunAfterRun) {
     EXPECT_EQ(forms[i], text[i]) << "forms, outcome " << i;
     EXPECT_EQ(cached[i], text[i]) << "cache, outcome " << i;
   }
+}
+
+// Conditions and expression statements take their number without the scratch stack; numeric
+// programs run without it altogether, and must still fail, create variables and follow
+// _PRECIS and the store exactly as the text does.
+TEST_F(FormTest, NumbersOfFormsAgreeWithTheText) {
+  std::vector<std::string> text = RunScript(EvalPath::kText, true);
+  ExprShutdown();
+  ASSERT_EQ(ExprInit(), 0);
+  std::vector<std::string> forms = RunScript(EvalPath::kForms, true);
+  ASSERT_EQ(text.size(), forms.size());
+  for (size_t i = 0; i < text.size(); ++i) EXPECT_EQ(forms[i], text[i]) << "outcome " << i;
 }
 
 TEST_F(FormTest, RepeatedStatementsBecomePrograms) {
