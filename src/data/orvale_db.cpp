@@ -1,10 +1,11 @@
 // orvale-db: the data-file tool for the people who run applications.
 //
-//   orvale-db [--app DIR] [--prefix XX] COMMAND ...
+//   orvale-db [--app DIR] [--prefix XX] [--host H --database D [--user U]] COMMAND ...
 //
 // DIR is an application folder (definitions in DIR/data, data files in DIR/datas); the
-// prefix defaults to the first two letters of DIR's name, upper-cased. Exit codes: 0 done,
-// 1 check found problems, 2 bad command line, 3 the command failed.
+// prefix defaults to the first two letters of DIR's name, upper-cased. With a host the data
+// files are the tables of that PostgreSQL database. Exit codes: 0 done, 1 check found
+// problems, 2 bad command line, 3 the command failed.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,8 @@
 #include "data/fields.h"
 #include "data/loadlines.h"
 #include "data/lockfile.h"
+#include "data/migrate.h"
+#include "data/pgsession.h"
 #include "data/reorg.h"
 #include "data/state.h"
 #include "data/store.h"
@@ -34,7 +37,8 @@ namespace {
 enum Exit { kExitOk = 0, kExitProblems = 1, kExitUsage = 2, kExitFailed = 3 };
 
 constexpr const char* kUsage =
-    "usage: orvale-db [--app DIR] [--prefix XX] COMMAND ...\n"
+    "usage: orvale-db [--app DIR] [--prefix XX] [--host H --database D [--user U]]\n"
+    "                 COMMAND ...\n"
     "  files                  one line per data file: number, name, record length, keys,\n"
     "                         live records, free slots\n"
     "  check [FILE ...]       verify data and index files without changing them\n"
@@ -45,7 +49,11 @@ constexpr const char* kUsage =
     "  dump FILE [--key K]    every live record in key order, one per line\n"
     "  load FILE              insert each line of standard input as one record\n"
     "  find FILE [--key K]    find each line of standard input as a key value\n"
-    "FILE is a data file's name or number.\n";
+    "  migrate to|from [FILE ...]  copy the data files into the database's tables, or\n"
+    "                         the tables back into the data files (each target empty)\n"
+    "FILE is a data file's name or number. With --host the files are the tables of that\n"
+    "database (a folder for its Unix socket, or a name; NAME:PORT names a port); the\n"
+    "password comes from PGPASSWORD, ~/.pgpass or a service file.\n";
 
 std::string Utf8(std::string_view cp1252) {
   return Cp1252ToUtf8(cp1252);
@@ -98,6 +106,48 @@ int Files() {
     }
     std::printf("%2u %-16s %6u %3zu %10s %8s\n", unsigned(n), Utf8(f.name).c_str(),
                 unsigned(f.record_length), f.keys.size(), live.c_str(), free.c_str());
+  }
+  return kExitOk;
+}
+
+// The tables of the database: live records (no free slots there).
+int TableFiles() {
+  for (uint16_t n = 1; n <= DictFileCount(); ++n) {
+    const FileDef& f = DictFile(n);
+    uint32_t count = 0;
+    Status st = DataFileOpen(n, kModeReadOnly);
+    if (!st) st = DataFileCount(n, Val(), Val(), Val(), &count);
+    (void)DataFileClose(n);
+    if (st) return Fail(f.name, st);
+    std::printf("%2u %-16s %6u %3zu %10u %8s\n", unsigned(n), Utf8(f.name).c_str(),
+                unsigned(f.record_length), f.keys.size(), unsigned(count), "-");
+  }
+  return kExitOk;
+}
+
+// Tables are checked against the dictionary when they open.
+int CheckTables(const std::vector<uint16_t>& files) {
+  int rc = kExitOk;
+  for (uint16_t n : files) {
+    const std::string& name = DictFile(n).name;
+    Status st = DataFileOpen(n, kModeReadOnly);
+    (void)DataFileClose(n);
+    if (st) {
+      rc = kExitProblems;
+      std::printf("%s: %s\n", Utf8(name).c_str(), Utf8(ErrDetail().str()).c_str());
+    } else {
+      std::printf("%s: ok\n", Utf8(name).c_str());
+    }
+  }
+  return rc;
+}
+
+int Migrate(const DatabaseName& db, bool to_database, const std::vector<uint16_t>& files) {
+  for (uint16_t n : files) {
+    uint64_t copied = 0;
+    if (Status st = DataFileMigrate(db, n, to_database, &copied)) return Fail(DictFile(n).name, st);
+    std::printf("%s: %llu records copied\n", Utf8(DictFile(n).name).c_str(),
+                static_cast<unsigned long long>(copied));
   }
   return kExitOk;
 }
@@ -204,12 +254,20 @@ int Usage(const char* why) {
 int Main(int argc, char** argv) {
   std::string app = ".", prefix;
   std::vector<std::string> args;
+  DatabaseName db;
   int key = 1;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if ((a == "--app" || a == "--prefix" || a == "--key") && i + 1 >= argc)
-      return Usage(("missing value after " + a).c_str());
-    if (a == "--app")
+    bool valued = a == "--app" || a == "--prefix" || a == "--key" || a == "--host" ||
+                  a == "--database" || a == "--user";
+    if (valued && i + 1 >= argc) return Usage(("missing value after " + a).c_str());
+    if (a == "--host")
+      db.host = argv[++i];
+    else if (a == "--database")
+      db.name = argv[++i];
+    else if (a == "--user")
+      db.user = argv[++i];
+    else if (a == "--app")
       app = argv[++i];
     else if (a == "--prefix")
       prefix = argv[++i];
@@ -250,8 +308,15 @@ int Main(int argc, char** argv) {
     if (st) return Fail(prefix + "DICC.DAT", st);
   }
   const std::string& cmd = args[0];
+  bool migrate = cmd == "migrate";
+  if (migrate && (db.local() || args.size() < 2 || (args[1] != "to" && args[1] != "from")))
+    return Usage("migrate needs to or from, and --host and --database");
+  if (!migrate) DataUseDatabase(db);
+  bool on_database = !db.local() && !migrate;
+  if (on_database && (cmd == "repair" || cmd == "reorg"))
+    return Usage((cmd + " works on data files, not on a database").c_str());
   std::vector<uint16_t> files;
-  for (size_t i = 1; i < args.size(); ++i) {
+  for (size_t i = migrate ? 2 : 1; i < args.size(); ++i) {
     uint16_t n = FileArg(args[i]);
     if (!n) return Usage(("no data file " + args[i]).c_str());
     files.push_back(n);
@@ -260,12 +325,15 @@ int Main(int argc, char** argv) {
   auto one = [&](int (*fn)(uint16_t)) {
     return files.size() == 1 ? fn(files[0]) : Usage((cmd + " needs one FILE").c_str());
   };
-  if (cmd == "files") {
-    rc = Files();
-  } else if (cmd == "check") {
+  if (migrate || cmd == "check")
     if (files.empty())
       for (uint16_t n = 1; n <= DictFileCount(); ++n) files.push_back(n);
-    rc = Check(files);
+  if (migrate) {
+    rc = Migrate(db, args[1] == "to", files);
+  } else if (cmd == "files") {
+    rc = on_database ? TableFiles() : Files();
+  } else if (cmd == "check") {
+    rc = on_database ? CheckTables(files) : Check(files);
   } else if (cmd == "repair") {
     rc = one(Repair);
   } else if (cmd == "reorg") {

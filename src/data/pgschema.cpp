@@ -77,22 +77,27 @@ PgLayout PgLayoutOf(const FileDef& def) {
     l.signature += "; key " + std::to_string(k + 1);
     for (const KeyPart& p : def.keys[k].parts) {
       l.signature += " " + std::to_string(p.offset) + "+" + std::to_string(p.length);
-      uint16_t i = p.offset;
-      while (i < p.offset + p.length) {
+      // A key beyond the record is refused when the file opens.
+      uint32_t end = std::min<uint32_t>(p.offset + p.length, def.record_length);
+      uint32_t i = p.offset;
+      while (i < end) {
         Owner o = owner[i];
         uint16_t n = 1;
-        while (i + n < p.offset + p.length && owner[i + n].column == o.column &&
+        while (i + n < end && owner[i + n].column == o.column &&
                owner[i + n].at == o.at + n)
           ++n;
         std::string col = o.column < 0 ? "orv_rest" : l.columns[size_t(o.column)].name;
         uint16_t len = o.column < 0 ? l.rest_len : l.columns[size_t(o.column)].length;
         expr += (expr.empty() ? "" : " || ") + Term(col, o.at, n, len);
-        i = uint16_t(i + n);
+        i += n;
       }
     }
     l.key_exprs.push_back(expr.empty() ? "''" : expr);
   }
+  l.sequence = Quote(l.name + "_order");
   l.select = "orv_id, orv_ver";
+  for (size_t k = 0; k < def.keys.size(); ++k) l.select += ", orv_o" + std::to_string(k + 1);
+  l.first_field = 2 + def.keys.size();
   for (const PgLayout::Column& c : l.columns) l.select += ", " + c.name;
   if (l.rest_len) l.select += ", orv_rest";
   return l;
@@ -139,8 +144,10 @@ std::vector<Expected> ExpectedColumns(const PgLayout& l) {
     e.push_back({bare, "character varying", c.length});
   }
   if (l.rest_len) e.push_back({"orv_rest", "character varying", l.rest_len});
-  for (size_t k = 0; k < l.key_exprs.size(); ++k)
+  for (size_t k = 0; k < l.key_exprs.size(); ++k) {
     e.push_back({"orv_k" + std::to_string(k + 1), "text", 0});
+    e.push_back({"orv_o" + std::to_string(k + 1), "bigint", 0});
+  }
   return e;
 }
 
@@ -149,6 +156,7 @@ std::string Describe(const Expected& e) {
 }
 
 Status Create(PgSession* s, const PgLayout& l) {
+  if (Status st = s->Exec("CREATE SEQUENCE IF NOT EXISTS " + l.sequence)) return st;
   std::string sql = "CREATE TABLE " + l.table +
                     " (orv_id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
                     "orv_ver integer NOT NULL DEFAULT 1";
@@ -157,16 +165,26 @@ Status Create(PgSession* s, const PgLayout& l) {
   if (l.rest_len) sql += ", orv_rest varchar(" + std::to_string(l.rest_len) + ") NOT NULL";
   for (size_t k = 0; k < l.key_exprs.size(); ++k)
     sql += ", orv_k" + std::to_string(k + 1) + " text COLLATE \"C\" GENERATED ALWAYS AS (" +
-           l.key_exprs[k] + ") STORED";
+           l.key_exprs[k] + ") STORED, orv_o" + std::to_string(k + 1) +
+           " bigint NOT NULL DEFAULT nextval('" + l.sequence + "')";
   sql += ")";
   if (Status st = s->Exec(sql)) return st;
   for (size_t k = 0; k < l.key_exprs.size(); ++k) {
     std::string n = std::to_string(k + 1);
     std::string index = "\"" + l.name + "_k" + n + "\"";
     if (Status st = s->Exec("CREATE INDEX " + index + " ON " + l.table + " (orv_k" + n +
-                            ", orv_id)"))
+                            ", orv_o" + n + ")"))
       return st;
   }
+  // Every change of a row, by this engine or by any SQL tool, gives it a new version.
+  std::string bump = Quote(l.name + "_version");
+  if (Status st = s->Exec("CREATE OR REPLACE FUNCTION " + bump +
+                          "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN NEW.orv_ver := "
+                          "OLD.orv_ver + 1; RETURN NEW; END $$"))
+    return st;
+  if (Status st = s->Exec("CREATE TRIGGER " + bump + " BEFORE UPDATE ON " + l.table +
+                          " FOR EACH ROW EXECUTE FUNCTION " + bump + "()"))
+    return st;
   std::string comment;
   for (char c : l.signature) comment += c == '\'' ? std::string("''") : std::string(1, c);
   return s->Exec("COMMENT ON TABLE " + l.table + " IS '" + comment + "'");

@@ -92,8 +92,9 @@ Status PgSession::Connect() {
   add("port", port);
   add("dbname", name_.name);
   add("user", name_.user);
-  add("client_encoding", "LATIN1");
-  add("application_name", "orvale");
+  const std::string encoding = "LATIN1", application = "orvale";
+  add("client_encoding", encoding);
+  add("application_name", application);
   keys.push_back(nullptr);
   values.push_back(nullptr);
   conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
@@ -170,10 +171,21 @@ Status PgSession::Turn(int32_t key) {
   return kOk;
 }
 
+void PgSession::Wrote(const std::string& table, uint64_t id) {
+  if (!tx_) return;
+  for (auto& w : written_)
+    if (w.first == table) {
+      w.second.insert(id);
+      return;
+    }
+  written_.push_back({table, {id}});
+}
+
 Status PgSession::GroupCommit() {
   if (!tx_) return kOk;
   tx_ = false;
   turns_.clear();
+  written_.clear();
   PgResult done;
   Status st = Check(PQexec(conn_, "COMMIT"), "COMMIT", &done);
   // A transaction that a failed statement stopped answers COMMIT with ROLLBACK.
@@ -191,6 +203,13 @@ void PgSession::GroupRollback() {
   tx_ = false;
   ++rollbacks_;
   turns_.clear();
+  for (const auto& w : written_) {
+    ScratchScope scope;
+    DataLog(ValOf(w.first + ": " + std::to_string(w.second.size()) +
+                  " record(s) put back as they were before the failed save (transaction rolled "
+                  "back)"));
+  }
+  written_.clear();
   // A lost connection has rolled back already.
   if (conn_ && PQstatus(conn_) == CONNECTION_OK) PgResult discard(PQexec(conn_, "ROLLBACK"));
 }

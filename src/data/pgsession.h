@@ -10,6 +10,7 @@
 #define ORVALE_DATA_PGSESSION_H
 
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -79,6 +80,9 @@ class PgSession final : public GroupMember {
   // once per transaction, so that programs change a table in turn as they do a file.
   Status Turn(int32_t key);
 
+  // A write of row `id` of `table` in the transaction, for the log of a rollback.
+  void Wrote(const std::string& table, uint64_t id);
+
   // GroupMember.
   Status GroupCommit() override;
   void GroupRollback() override;
@@ -95,6 +99,8 @@ class PgSession final : public GroupMember {
   int pid_ = 0;  // the process that connected
   std::unordered_set<std::string> prepared_;
   std::unordered_set<int32_t> turns_;
+  // The rows written in the transaction, per table.
+  std::vector<std::pair<std::string, std::unordered_set<uint64_t>>> written_;
   bool tx_ = false;
   uint64_t rollbacks_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "core/scratch.h"
 #include "core/status.h"
 #include "data/datafile.h"
+#include "data/indexfile.h"
 #include "data/pgsession.h"
 
 namespace orv {
@@ -41,6 +42,12 @@ PgStore::~PgStore() {
   Abandon();
 }
 
+std::string PgStore::Returned() const {
+  std::string cols = "orv_id, orv_ver";
+  for (size_t k = 0; k < key_count(); ++k) cols += ", orv_o" + std::to_string(k + 1);
+  return cols;
+}
+
 std::string PgStore::Statement(const std::string& kind) const {
   return layout_.name + "." + kind;
 }
@@ -48,6 +55,8 @@ std::string PgStore::Statement(const std::string& kind) const {
 Status PgStore::Open(unsigned flags) {
   Abandon();
   flags_ = flags;
+  if (record_len_ == 0) return ErrReport(kDataOutBound, "record length 0"_v, false);
+  if (Status st = CheckKeys(record_len_, keys_)) return st;
   if (Status st = PgEnsureTable(session_, layout_)) return st;
   std::string k1 = std::to_string(kPgLockUse), k2 = std::to_string(PgLockKey(layout_.name));
   PgResult got;
@@ -70,7 +79,7 @@ Status PgStore::Close() {
   if (!open_) return kOk;
   open_ = false;
   Forget();
-  versions_.clear();
+  known_.clear();
   std::string k1 = std::to_string(kPgLockUse), k2 = std::to_string(PgLockKey(layout_.name));
   return session_->Query((flags_ & kSoleWriter)
                              ? "SELECT pg_advisory_unlock($1::int4, $2::int4)"
@@ -86,7 +95,21 @@ void PgStore::Abandon() {
 void PgStore::Recheck() {
   if (session_->rollbacks() == rollbacks_) return;
   rollbacks_ = session_->rollbacks();
-  versions_.clear();
+  known_.clear();
+}
+
+PgStore::Known& PgStore::Note(const PgResult& r, int i, RecordId id) {
+  Known& known = known_[id];
+  known.ver = int32_t(std::atoi(r.get(i, 1)));
+  known.orders.resize(key_count());
+  for (size_t k = 0; k < key_count(); ++k)
+    known.orders[k] = std::strtoull(r.get(i, int(k + 2)), nullptr, 10);
+  return known;
+}
+
+uint64_t PgStore::OrderOf(size_t k, RecordId id) const {
+  auto known = known_.find(id);
+  return known == known_.end() || k >= known->second.orders.size() ? 0 : known->second.orders[k];
 }
 
 Status PgStore::Fill(const PgResult& r, size_t k, bool backward, size_t limit) {
@@ -98,7 +121,9 @@ Status PgStore::Fill(const PgResult& r, size_t k, bool backward, size_t limit) {
   size_t n = size_t(r.rows());
   batch_.complete = n < limit;
   size_t klen = k == kIds ? 0 : key(k).length;
+  size_t nk = key_count();
   batch_.ids.resize(n);
+  batch_.orders.resize(n * nk);
   batch_.recs.resize(n * record_len_);
   batch_.keys.resize(n * klen);
   size_t cols = layout_.columns.size() + (layout_.rest_len ? 1 : 0);
@@ -107,14 +132,15 @@ Status PgStore::Fill(const PgResult& r, size_t k, bool backward, size_t limit) {
   for (size_t i = 0; i < n; ++i) {
     RecordId id = std::strtoull(r.get(int(i), 0), nullptr, 10);
     for (size_t c = 0; c < cols; ++c) {
-      values[c] = r.get(int(i), int(c + 2));
-      lengths[c] = r.length(int(i), int(c + 2));
+      values[c] = r.get(int(i), int(c + layout_.first_field));
+      lengths[c] = r.length(int(i), int(c + layout_.first_field));
     }
     char* rec = batch_.recs.data() + i * record_len_;
     PgRowToRecord(layout_, values.data(), lengths.data(), rec);
     if (klen) MakeKey(key(k), rec, batch_.keys.data() + i * klen);
     batch_.ids[i] = id;
-    versions_[id] = int32_t(std::atoi(r.get(int(i), 1)));
+    const Known& known = Note(r, int(i), id);
+    std::copy(known.orders.begin(), known.orders.end(), batch_.orders.begin() + long(i * nk));
   }
   return kOk;
 }
@@ -122,7 +148,7 @@ Status PgStore::Fill(const PgResult& r, size_t k, bool backward, size_t limit) {
 Status PgStore::Deliver(size_t i, SeekHit* hit, char* rec) {
   batch_.at = i;
   hit->id = batch_.ids[i];
-  hit->order = batch_.ids[i];
+  hit->order = batch_.k == kIds ? 0 : batch_.orders[i * key_count() + batch_.k];
   hit->key = batch_.k == kIds ? nullptr : batch_.keys.data() + i * key(batch_.k).length;
   if (rec) std::memcpy(rec, batch_.recs.data() + i * record_len_, record_len_);
   return kOk;
@@ -150,17 +176,17 @@ Status PgStore::Seek(size_t k, SeekTo to, const KeyPlace& place, SeekHit* hit, c
   bool step = (to == SeekTo::kAfter && !batch_.backward) || (to == SeekTo::kBefore && batch_.backward);
   if (entry && step && batch_.k == k && batch_.at < batch_.size()) {
     size_t i = batch_.at;
-    if (batch_.ids[i] == place.order &&
+    if (batch_.orders[i * key_count() + k] == place.order &&
         std::memcmp(batch_.keys.data() + i * klen, place.key.data(), klen) == 0) {
       if (i + 1 < batch_.size()) return Deliver(i + 1, hit, rec);
       if (batch_.complete) return kEndOfFile;
       limit = std::min(batch_.limit * 2, kMaxBatch);
     }
   }
-  std::string n = std::to_string(k + 1), kk = KeyColumn(k);
+  std::string n = std::to_string(k + 1), kk = KeyColumn(k), ko = "orv_o" + n;
   std::string head = "SELECT " + layout_.select + " FROM " + layout_.table;
-  std::string up = " ORDER BY " + kk + ", orv_id LIMIT ";
-  std::string down = " ORDER BY " + kk + " DESC, orv_id DESC LIMIT ";
+  std::string up = " ORDER BY " + kk + ", " + ko + " LIMIT ";
+  std::string down = " ORDER BY " + kk + " DESC, " + ko + " DESC LIMIT ";
   std::string key_text(place.key.begin(), place.key.end());
   std::string id_text = std::to_string(place.order);
   Status st = kOk;
@@ -176,7 +202,7 @@ Status PgStore::Seek(size_t k, SeekTo to, const KeyPlace& place, SeekHit* hit, c
       if (entry) {
         bool after = to == SeekTo::kAfter;
         st = Fetch((after ? "gt" : "ge") + n,
-                   head + " WHERE (" + kk + ", orv_id) " + (after ? ">" : ">=") + " ($1, $2)" + up +
+                   head + " WHERE (" + kk + ", " + ko + ") " + (after ? ">" : ">=") + " ($1, $2)" + up +
                        "$3",
                    {key_text.c_str(), id_text.c_str()}, k, false, limit);
       } else {
@@ -186,7 +212,7 @@ Status PgStore::Seek(size_t k, SeekTo to, const KeyPlace& place, SeekHit* hit, c
       break;
     case SeekTo::kBefore:
       if (entry)
-        st = Fetch("lt" + n, head + " WHERE (" + kk + ", orv_id) < ($1, $2)" + down + "$3",
+        st = Fetch("lt" + n, head + " WHERE (" + kk + ", " + ko + ") < ($1, $2)" + down + "$3",
                    {key_text.c_str(), id_text.c_str()}, k, true, limit);
       else
         st = Fetch("below" + n, head + " WHERE " + kk + " < $1" + down + "$2", {key_text.c_str()},
@@ -207,7 +233,7 @@ Status PgStore::KeyRun(size_t k, Val prefix, size_t max, std::vector<RecordId>* 
   std::string lim = std::to_string(std::min<size_t>(max, size_t(INT64_MAX)));
   std::string n = std::to_string(k + 1), kk = KeyColumn(k);
   std::string head = "SELECT orv_id FROM " + layout_.table + " WHERE " + kk + " >= $1";
-  std::string order = " ORDER BY " + kk + ", orv_id LIMIT ";
+  std::string order = " ORDER BY " + kk + ", orv_o" + n + " LIMIT ";
   PgResult r;
   Status st = to.empty() ? session_->Run(Statement("run" + n), head + order + "$2",
                                          {from.c_str(), lim.c_str()}, &r)
@@ -304,8 +330,8 @@ Status PgStore::ScanFrom(RecordId from, RecordId* found, char* rec) {
 Status PgStore::Stale(RecordId id, const char* saved, bool* stale) {
   *stale = true;
   Recheck();
-  auto known = versions_.find(id);
-  if (known == versions_.end()) {
+  auto known = known_.find(id);
+  if (known == known_.end()) {
     bool live = false;
     Status st = ReadRecord(id, row_.data(), &live);
     if (st == kEndOfFile) return kOk;
@@ -319,7 +345,7 @@ Status PgStore::Stale(RecordId id, const char* saved, bool* stale) {
                                 "SELECT orv_ver FROM " + layout_.table + " WHERE orv_id = $1",
                                 {id_text.c_str()}, &r))
     return st;
-  *stale = r.rows() == 0 || std::atoi(r.get(0, 0)) != known->second;
+  *stale = r.rows() == 0 || std::atoi(r.get(0, 0)) != known->second.ver;
   return kOk;
 }
 
@@ -346,9 +372,9 @@ Status PgStore::Changed(RecordId id) {
 
 Status PgStore::Version(RecordId id, const char* was, int32_t* ver) {
   Recheck();
-  auto known = versions_.find(id);
-  if (known != versions_.end()) {
-    *ver = known->second;
+  auto known = known_.find(id);
+  if (known != known_.end()) {
+    *ver = known->second.ver;
     return kOk;
   }
   bool live = false;
@@ -356,7 +382,7 @@ Status PgStore::Version(RecordId id, const char* was, int32_t* ver) {
   if (st == kEndOfFile) return Changed(id);
   if (st) return st;
   if (was && std::memcmp(row_.data(), was, record_len_) != 0) return Changed(id);
-  *ver = versions_[id];
+  *ver = known_[id].ver;
   return kOk;
 }
 
@@ -376,12 +402,13 @@ Status PgStore::InsertRecord(const char* rec, RecordId* id) {
   PgResult r;
   if (Status st = session_->Run(Statement("ins"),
                                 "INSERT INTO " + layout_.table + " (" + cols + ") VALUES (" +
-                                    marks + ") RETURNING orv_id",
+                                    marks + ") RETURNING " + Returned(),
                                 params, &r))
     return st;
   *id = std::strtoull(r.get(0, 0), nullptr, 10);
+  session_->Wrote(layout_.name, *id);
   Recheck();
-  versions_[*id] = 1;
+  Note(r, 0, *id);
   return kOk;
 }
 
@@ -397,20 +424,34 @@ Status PgStore::UpdateRecord(RecordId id, const char* rec, const char* was) {
   for (size_t i = 0; i < values_.size(); ++i) {
     params.push_back(values_[i].c_str());
     sets += (i < layout_.columns.size() ? layout_.columns[i].name : std::string("orv_rest")) +
-            " = $" + std::to_string(i + 3) + ", ";
+            " = $" + std::to_string(params.size()) + ", ";
+  }
+  // A key that changes takes the next order number, so the record goes after the records
+  // that had its new key already (the old record is the one the version check passed).
+  std::vector<char> a, b;
+  for (size_t k = 0; k < key_count(); ++k) {
+    a.resize(key(k).length);
+    b.resize(key(k).length);
+    MakeKey(key(k), rec, a.data());
+    if (was) MakeKey(key(k), was, b.data());
+    params.push_back(!was || a != b ? "t" : "f");
+    std::string ko = "orv_o" + std::to_string(k + 1);
+    sets += ko + " = CASE WHEN $" + std::to_string(params.size()) + "::boolean THEN nextval('" +
+            layout_.sequence + "') ELSE " + ko + " END, ";
   }
   PgResult r;
   if (Status st = session_->Run(Statement("upd"),
                                 "UPDATE " + layout_.table + " SET " + sets +
-                                    "orv_ver = orv_ver + 1 WHERE orv_id = $1 AND orv_ver = $2 "
-                                    "RETURNING orv_ver",
+                                    "orv_ver = orv_ver WHERE orv_id = $1 AND orv_ver = $2 "
+                                    "RETURNING " + Returned(),
                                 params, &r))
     return st;
   if (r.rows() == 0) {
-    versions_.erase(id);
+    known_.erase(id);
     return Changed(id);
   }
-  versions_[id] = int32_t(std::atoi(r.get(0, 0)));
+  session_->Wrote(layout_.name, id);
+  Note(r, 0, id);
   return kOk;
 }
 
@@ -427,8 +468,10 @@ Status PgStore::DeleteRecord(RecordId id, const char* was) {
                                     " WHERE orv_id = $1 AND orv_ver = $2 RETURNING orv_id",
                                 {id_text.c_str(), ver_text.c_str()}, &r))
     return st;
-  versions_.erase(id);
-  return r.rows() == 0 ? Changed(id) : kOk;
+  known_.erase(id);
+  if (r.rows() == 0) return Changed(id);
+  session_->Wrote(layout_.name, id);
+  return kOk;
 }
 
 Status PgStore::SyncBegin(bool, bool* reloaded) {

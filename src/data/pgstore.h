@@ -39,7 +39,7 @@ class PgStore final : public Storage {
   Status CountRange(size_t k, Val lo, Val hi, uint64_t* n) override;
   Status Seek(size_t k, SeekTo to, const KeyPlace& place, SeekHit* hit, char* rec) override;
   Status KeyRun(size_t k, Val prefix, size_t max, std::vector<RecordId>* ids) override;
-  uint64_t OrderOf(size_t, RecordId id) const override { return id; }
+  uint64_t OrderOf(size_t k, RecordId id) const override;
   Status ReadRecord(RecordId id, char* rec, bool* live) override;
   Status ScanFrom(RecordId from, RecordId* found, char* rec) override;
   Status Stale(RecordId id, const char* saved, bool* stale) override;
@@ -62,6 +62,7 @@ class PgStore final : public Storage {
     size_t limit = 0;       // the size the query asked for
     RecordId from = 0;      // in the order of the ids: the id the query started from
     std::vector<RecordId> ids;
+    std::vector<uint64_t> orders;  // per row, per key
     std::vector<char> recs, keys;
     size_t size() const { return ids.size(); }
   };
@@ -74,9 +75,11 @@ class PgStore final : public Storage {
   Status Fetch(const std::string& kind, const std::string& sql, std::vector<const char*> params,
                size_t k, bool backward, size_t limit);
   std::string Statement(const std::string& kind) const;
+  // What writes return: the id, the version and the orders.
+  std::string Returned() const;
   Status Version(RecordId id, const char* was, int32_t* ver);
   Status Changed(RecordId id);
-  // Forgets the versions after the session rolled a transaction back.
+  // Forgets what is known of the rows after the session rolled a transaction back.
   void Recheck();
   void Forget() { batch_ = Batch(); }
 
@@ -86,8 +89,14 @@ class PgStore final : public Storage {
   unsigned flags_ = 0;
   bool open_ = false;
   Batch batch_;
-  // The version of each row as this program last read or wrote it.
-  std::unordered_map<RecordId, int32_t> versions_;
+  // Each row as this program last read or wrote it: its version and its order per key.
+  struct Known {
+    int32_t ver = 0;
+    std::vector<uint64_t> orders;
+  };
+  std::unordered_map<RecordId, Known> known_;
+  // Notes a row's version and orders from columns 1 on of row i of `r`.
+  Known& Note(const PgResult& r, int i, RecordId id);
   std::vector<char> row_;
   std::vector<std::string> values_;
 };

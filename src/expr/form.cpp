@@ -271,6 +271,7 @@ void ExprFormInit(Val text, ExprForm* form) {
   assert(text.ok());
   form->source.assign(text.ptr, text.len);
   form->built = false;
+  form->ready = false;
 }
 
 void ExprFormBuild(ExprForm* form) {
@@ -290,6 +291,7 @@ void ExprFormBuild(ExprForm* form) {
     if (!f.prepare_status) {
       f.text.assign(prepared.ptr, prepared.len);
       Builder(&f).Build();
+      f.ready = !f.segments.empty();
     }
   }
   ErrRecord(ErrMode::kAlways, uint16_t(recorded >> 16), Status(recorded & 0xFFFF), 0);

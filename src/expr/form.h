@@ -68,11 +68,10 @@ struct FormRef {
   VarBinding bind;
 };
 
-// A number literal, converted for the _PRECIS it was last used with.
+// A number literal, converted for the form's `precis`.
 struct FormConst {
   uint16_t off = 0;
   uint16_t len = 0;
-  int precis = -1;
   Status status = 0;
   int64_t value = 0;
 };
@@ -93,7 +92,9 @@ struct ExprForm {
   bool built = false;
   bool stale = false;
   Status prepare_status = 0;  // ExprPrepare's failure, 0 when prepared
-  std::string text;           // the prepared text
+  // Built, prepared and up to date, with at least one segment: its program can run.
+  bool ready = false;
+  std::string text;  // the prepared text
   std::vector<FormSegment> segments;
   // Where the text evaluator takes over after the segments (kNone: nowhere).
   uint16_t rest = kNone;
@@ -105,6 +106,12 @@ struct ExprForm {
   std::vector<FormConst> consts;
   std::vector<Span> texts;  // text literals in `pool`
   std::string pool;
+  // The store's counts of removals and creations the variable refs were last bound at, and
+  // the _PRECIS the constants were converted for: a program checks these once, not at every
+  // variable and constant it reads.
+  uint32_t removals = 0;
+  uint32_t creations = 0;
+  int precis = -1;
   // Evaluations of this form in progress (a cache keeps an active form).
   uint16_t active = 0;
 };

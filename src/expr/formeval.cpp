@@ -41,25 +41,30 @@ class FormUse {
   ExprForm* f_;
 };
 
-// The literal's value for the _PRECIS in force, converted as the evaluator converts it.
-Status ConstantValue(const ExprForm& f, FormConst* k, int64_t* out) {
-  if (k->precis != g_expr.precis) {
-    k->status = NumberLiteralValue(Val(f.text.data() + k->off, k->len), &k->value);
-    k->precis = g_expr.precis;
+// Binds the variable refs again and converts the constants for the _PRECIS in force, when
+// the store or _PRECIS changed since the form was last brought up to date.
+[[gnu::noinline]] void Resync(ExprForm* f) {
+  for (FormRef& r : f->refs)
+    if (r.kind != kKindNone) VarBound(&r.bind, Val(f->text.data() + r.off, r.len), r.kind);
+  if (f->precis != g_expr.precis) {
+    for (FormConst& k : f->consts)
+      k.status = NumberLiteralValue(Val(f->text.data() + k.off, k.len), &k.value);
   }
-  *out = k->value;
-  return k->status;
+  f->removals = g_expr.var_removals;
+  f->creations = g_expr.var_creations;
+  f->precis = g_expr.precis;
 }
 
-// The number of a variable the form refers to, kNone when there is none.
-inline uint16_t Bound(ExprForm* f, FormRef& r) {
-  if (VarBindingHolds(r.bind, g_expr.var_removals, g_expr.var_creations)) return r.bind.number;
-  return VarBound(&r.bind, Val(f->text.data() + r.off, r.len), r.kind);
+inline void Sync(ExprForm* f) {
+  if (f->removals != g_expr.var_removals || f->creations != g_expr.var_creations ||
+      f->precis != g_expr.precis)
+    Resync(f);
 }
 
 // Applies a numeric operator in place: the common ones here, the others by NumericOp. False
 // on the statuses NumericOp would give.
-inline bool Numeric(uint8_t op, int64_t* l, int64_t r, int precis, int64_t scale) {
+[[gnu::always_inline]] inline bool Numeric(uint8_t op, int64_t* l, int64_t r, int precis,
+                                           int64_t scale) {
   switch (op) {
     case kOpAdd:
       return !__builtin_add_overflow(*l, r, l);
@@ -100,6 +105,7 @@ bool ReadField(ExprForm* f, const FormRef& r, Value* out) {
   Val name(f->text.data() + r.off, r.len);
   if (FieldClass(name) != r.cls) {
     f->stale = true;
+    f->ready = false;
     return false;
   }
   Val v = g_expr.hooks.fields.read ? g_expr.hooks.fields.read(name) : Val();
@@ -134,16 +140,17 @@ bool Text(uint8_t op, Value* l, Val r, int64_t scale) {
   uint16_t sp = 0;
   const int precis = g_expr.precis;
   const int64_t scale = g_expr.scale;
-  FormRef* refs = f->refs.data();
+  const FormRef* refs = f->refs.data();
+  const FormConst* consts = f->consts.data();
   const FormStep* step = f->steps.data() + seg.first;
   const FormStep* end = step + seg.count;
-  // The values of variables and literals, by number.
-  auto integer = [f, refs, scale](uint16_t arg) {
-    uint16_t n = Bound(f, refs[arg]);
+  // The values of variables and literals, by number (the form is in sync, see Sync).
+  auto integer = [refs, scale](uint16_t arg) {
+    uint16_t n = refs[arg].bind.number;
     return n == kNone ? 0 : int64_t(IntVarGet(n)) * scale;
   };
-  auto numeric = [f, refs](uint16_t arg) {
-    uint16_t n = Bound(f, refs[arg]);
+  auto numeric = [refs](uint16_t arg) {
+    uint16_t n = refs[arg].bind.number;
     return n == kNone ? 0 : NumVarGet(n);
   };
   auto literal = [f](uint16_t arg) {
@@ -161,15 +168,18 @@ bool Text(uint8_t op, Value* l, Val r, int64_t scale) {
         stack[sp++].n = numeric(s.arg);
         break;
       case FormStep::kText: {
-        uint16_t n = Bound(f, refs[s.arg]);
+        uint16_t n = refs[s.arg].bind.number;
         stack[sp++].set(n == kNone ? Val() : TextVarGet(n));
         break;
       }
       case FormStep::kField:
         if (!ReadField(f, refs[s.arg], &stack[sp++])) return false;
+        // The field's hook may have changed the store.
+        Sync(f);
         break;
       case FormStep::kConst:
-        if (ConstantValue(*f, &f->consts[s.arg], &stack[sp++].n)) return false;
+        if (consts[s.arg].status) return false;
+        stack[sp++].n = consts[s.arg].value;
         break;
       case FormStep::kLiteral:
         stack[sp++].set(literal(s.arg));
@@ -185,8 +195,8 @@ bool Text(uint8_t op, Value* l, Val r, int64_t scale) {
         if (!Numeric(s.op, &stack[sp - 1].n, numeric(s.arg), precis, scale)) return false;
         break;
       case FormStep::kNumOpConst:
-        if (ConstantValue(*f, &f->consts[s.arg], &right)) return false;
-        if (!Numeric(s.op, &stack[sp - 1].n, right, precis, scale)) return false;
+        if (consts[s.arg].status) return false;
+        if (!Numeric(s.op, &stack[sp - 1].n, consts[s.arg].value, precis, scale)) return false;
         break;
       case FormStep::kNumPair: {
         int64_t left = s.left == FormStep::kInt ? integer(s.left_arg) : numeric(s.left_arg);
@@ -194,8 +204,10 @@ bool Text(uint8_t op, Value* l, Val r, int64_t scale) {
           right = integer(s.arg);
         } else if (s.right == FormStep::kNumOpNum) {
           right = numeric(s.arg);
-        } else if (ConstantValue(*f, &f->consts[s.arg], &right)) {
+        } else if (consts[s.arg].status) {
           return false;
+        } else {
+          right = consts[s.arg].value;
         }
         if (!Numeric(s.op, &left, right, precis, scale)) return false;
         stack[sp++].n = left;
@@ -223,8 +235,8 @@ bool Text(uint8_t op, Value* l, Val r, int64_t scale) {
 // Assigns a segment's value to its variable as VarAssign does: a number, or a text on top of
 // the scratch stack. False, with nothing assigned, where the text evaluator must take over.
 bool Store(ExprForm* f, const FormSegment& seg, const Value& v) {
-  FormRef& r = f->refs[seg.store];
-  uint16_t n = Bound(f, r);
+  const FormRef& r = f->refs[seg.store];
+  uint16_t n = r.bind.number;
   if (n == kNone) return false;  // the evaluator creates it
   if (r.kind == kKindText) return TextVarSet(n, v.text()) == kOk;
   if (r.kind == kKindNum) return NumVarSet(n, v.n) == kOk;
@@ -236,7 +248,8 @@ bool Store(ExprForm* f, const FormSegment& seg, const Value& v) {
 
 // Runs a segment and assigns its value; false where the text evaluator must take over. A
 // text is left alone above `base`; so is a number, unless `number` asks for it there.
-bool RunSegment(ExprForm* f, const FormSegment& seg, uint16_t base, int64_t* number) {
+[[gnu::always_inline]] inline bool RunSegment(ExprForm* f, const FormSegment& seg, uint16_t base,
+                                              int64_t* number) {
   Value v;
   {
     // The level the text evaluator's own evaluation of the text would take.
@@ -265,12 +278,10 @@ bool RunSegment(ExprForm* f, const FormSegment& seg, uint16_t base, int64_t* num
   return seg.store == kNone || Store(f, seg, v);
 }
 
-// Evaluates the form's program and its rest. With `number`, the value of a program's last
-// segment that is a number is set there instead of pushed, and the stack is left as it was.
 // The text evaluator from the sub-expression at `from` on, with the scratch stack used as
 // Evaluate uses it (the prepared text copied below the value), so that running out of it
 // happens at the same point.
-Status FromText(ExprForm* f, uint16_t from) {
+[[gnu::noinline]] Status FromText(ExprForm* f, uint16_t from) {
   uint16_t mark = ScratchMark();
   Val copy = ValCopy(Val(f->text.data(), uint16_t(f->text.size())));
   if (!copy.ok()) {
@@ -282,36 +293,45 @@ Status FromText(ExprForm* f, uint16_t from) {
   return st;
 }
 
-Status Run(ExprForm* f, int64_t* number) {
+// Evaluates the form's program and its rest. With `number`, the value of a program's last
+// segment that is a number is set there instead of pushed, and the stack is left as it was.
+// The form is ready (see ExprForm::ready).
+[[gnu::always_inline]] inline Status Run(ExprForm* f, int64_t* number) {
   // The bound on nesting also bounds the scratch entries the text evaluator would use: with
   // fewer left, it may run out where a program does not.
-  if (f->segments.empty() || g_expr.depth + f->depth > kMaxExprDepth || ScratchRoom(f->depth))
-    return FromText(f, 0);
+  if (g_expr.depth + f->depth > kMaxExprDepth || ScratchRoom(f->depth)) return FromText(f, 0);
+  Sync(f);
   uint16_t base = ScratchMark();
+  const FormSegment* seg = f->segments.data();
+  const FormSegment* last = seg + f->segments.size() - 1;
+  // The values of all but the last segment are discarded.
   int64_t discarded;
-  const FormSegment* last = &f->segments.back();
-  for (const FormSegment& seg : f->segments) {
-    // The values of all but the last segment are discarded.
-    bool final = &seg == last && f->rest == kNone;
-    if (!RunSegment(f, seg, base, final ? number : &discarded)) {
-      ScratchRelease(base);
-      return FromText(f, seg.start);
-    }
+  for (; seg < last; ++seg) {
+    if (!RunSegment(f, *seg, base, &discarded)) break;
   }
-  if (f->rest != kNone) {
-    ScratchRelease(base);
-    return FromText(f, f->rest);
+  if (seg == last && RunSegment(f, *seg, base, f->rest == kNone ? number : &discarded)) {
+    if (f->rest == kNone) return last->text ? kResultText : kResultNumber;
+    seg = nullptr;
   }
-  return last->text ? kResultText : kResultNumber;
+  ScratchRelease(base);
+  return FromText(f, seg ? seg->start : f->rest);
 }
 
-// Evaluates as ExprFormEvaluate does (see Run for `number`).
-Status EvaluateForm(ExprForm* f, int64_t* number) {
-  if (g_expr.eval_path == EvalPath::kText)
-    return EvaluateText(Val(f->source.data(), uint16_t(f->source.size())));
+// EvaluateForm for a form that is not ready: built first when it can be.
+[[gnu::noinline]] Status EvaluateUnready(ExprForm* f, int64_t* number) {
   if ((!f->built || f->stale) && f->active == 0) ExprFormBuild(f);
   FormUse use(f);
   if (f->prepare_status) return EvaluateText(Val(f->source.data(), uint16_t(f->source.size())));
+  if (f->segments.empty()) return FromText(f, 0);
+  return Run(f, number);
+}
+
+// Evaluates as ExprFormEvaluate does (see Run for `number`).
+[[gnu::always_inline]] inline Status EvaluateForm(ExprForm* f, int64_t* number) {
+  if (g_expr.eval_path == EvalPath::kText)
+    return EvaluateText(Val(f->source.data(), uint16_t(f->source.size())));
+  if (!f->ready) return EvaluateUnready(f, number);
+  FormUse use(f);
   return Run(f, number);
 }
 

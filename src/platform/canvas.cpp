@@ -45,6 +45,14 @@ std::string CellGrid::Attrs() const {
       '.');
 }
 
+std::string CellGrid::Colours() const {
+  return Rows(
+      *this, [](const Cell& c) { return c.fg >= 0   ? char('0' + c.fg)
+                                        : c.bg >= 0 ? '-'
+                                                    : '.'; },
+      '.');
+}
+
 char RoleLetter(Role r) {
   static constexpr char kLetters[kRoleCount + 1] = "dwmCcBMfFbPls";
   return kLetters[int(r)];
@@ -78,6 +86,15 @@ void Canvas::SetRole(const Rect& r, Role role) {
   Rect abs = Intersect(Rect{r.x + ox_, r.y + oy_, r.w, r.h}, clip_);
   for (int y = abs.y; y < abs.bottom(); ++y)
     for (int x = abs.x; x < abs.right(); ++x) grid_->at(x, y).role = role;
+}
+
+void Canvas::SetColours(const Rect& r, int8_t fg, int8_t bg) {
+  Rect abs = Intersect(Rect{r.x + ox_, r.y + oy_, r.w, r.h}, clip_);
+  for (int y = abs.y; y < abs.bottom(); ++y)
+    for (int x = abs.x; x < abs.right(); ++x) {
+      grid_->at(x, y).fg = fg;
+      grid_->at(x, y).bg = bg;
+    }
 }
 
 void Canvas::Piece(int x, int y, Line line, uint8_t ascii, uint8_t attr) {

@@ -54,6 +54,7 @@ struct Cell {
   uint8_t attr = 0;
   Role role = Role::kDesktop;
   Line line = Line::kNone;
+  int8_t fg = -1, bg = -1;  // colours of the window drawn here, -1: the role's
   bool operator==(const Cell&) const = default;
 };
 
@@ -73,6 +74,9 @@ struct CellGrid {
   // The attributes, one line per row: '.' none, otherwise a letter per attribute set
   // (R reverse, D dim, U underline, B bold; the first that is set), trailing dots removed.
   std::string Attrs() const;
+  // The foreground colours a window gave its cells, one line per row: the colour's digit,
+  // '.' for the role's, trailing dots removed.
+  std::string Colours() const;
   // The roles, one line per row, a letter per cell (see RoleLetter), trailing desktop cells
   // ('.') removed.
   std::string Roles() const;
@@ -99,6 +103,8 @@ class Canvas {
   void AddAttr(const Rect& r, uint8_t attr);
   // Gives the cells of `r` that are inside the clip a role.
   void SetRole(const Rect& r, Role role);
+  // Gives the cells of `r` that are inside the clip a window's own colours.
+  void SetColours(const Rect& r, int8_t fg, int8_t bg);
   // Draws the outline of `r` with frame pieces.
   void Frame(const Rect& r, uint8_t attr);
   // Draws a horizontal frame line from (x, y), `n` cells long.

@@ -90,6 +90,7 @@ static void PaintTree(WindowSystem& ws, CellGrid* grid, Hwnd h, const Rect& clip
       r.h = 1;
     }
     if (role != Role::kDesktop) cells.SetRole(r, role);
+    if (w->fg >= 0 || w->bg >= 0) cells.SetColours(r, w->fg, w->bg);
   }
   std::vector<Hwnd> kids = Children(ws, h);
   for (bool overlay : {false, true})
@@ -163,6 +164,8 @@ static void DumpOne(const WindowSystem& ws, Hwnd h, int depth, Hwnd active, std:
   for (unsigned char c : w->text) *out += hide ? '*' : c < 0x20 ? '?' : char(c);
   std::snprintf(buf, sizeof buf, "\" %d,%d %dx%d", w->rect.x, w->rect.y, w->rect.w, w->rect.h);
   *out += buf;
+  if (w->fg >= 0 || w->bg >= 0)
+    *out += " colours=" + std::to_string(w->fg) + "/" + std::to_string(w->bg);
   if (!w->visible) *out += " hidden";
   if (!w->enabled) *out += " disabled";
   if (ws.focus == h) *out += " focus";

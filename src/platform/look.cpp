@@ -37,7 +37,11 @@ Look LookOf(const Cell& c, bool colour) {
   const RoleLook& r = kPalette[int(c.role)];
   if (!colour) return Look{-1, -1, uint8_t(c.attr | r.mono)};
   bool hi = c.attr & kAttrReverse;
-  return Look{hi ? r.hi_fg : r.fg, hi ? r.hi_bg : r.bg, uint8_t(c.attr & (kAttrBold | kAttrDim))};
+  Look look{hi ? r.hi_fg : r.fg, hi ? r.hi_bg : r.bg, uint8_t(c.attr & (kAttrBold | kAttrDim))};
+  // A window's own colours win over its role's.
+  if (c.fg >= 0) look.fg = c.fg;
+  if (c.bg >= 0) look.bg = c.bg;
+  return look;
 }
 
 }  // namespace orv::platform

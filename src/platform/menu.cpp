@@ -110,8 +110,13 @@ static void EndTrack(WindowSystem& ws, uint32_t chosen) {
   MenuTrack& t = ws.track;
   t.active = false;
   t.chosen = chosen;
-  // A pop-up menu's command is posted once its loop has ended (TrackPopupMenu).
-  if (chosen && t.bar) PostMessage(ws, t.owner, WM_COMMAND, MakeWParam(chosen, 0), 0);
+  // A pop-up menu's command is posted once its loop has ended (TrackPopupMenu); the loop
+  // tracking it waits for a message, so an end without a posted command (a choice returned,
+  // or the menu closed) wakes it with an empty one.
+  if (chosen && t.bar)
+    PostMessage(ws, t.owner, WM_COMMAND, MakeWParam(chosen, 0), 0);
+  else
+    PostMessage(ws, {}, WM_NULL, 0, 0);
 }
 
 void MenuTrackCancel(WindowSystem& ws) {

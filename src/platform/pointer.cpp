@@ -33,11 +33,10 @@ static Hwnd ChildAt(const WindowSystem& ws, Hwnd h, int x, int y, int depth = 0)
 }
 
 void DeliverPointer(WindowSystem& ws, const InputEvent& ev) {
+  ws.pointer_x = ev.x;
+  ws.pointer_y = ev.y;
   if (ws.track.active) {
     MenuTrackClick(ws, ev.x, ev.y);
-    // The loop tracking the menu waits for a message; a press that ended it without a
-    // posted command (a choice returned, or the menu closed) wakes it with an empty one.
-    if (!ws.track.active) PostMessage(ws, {}, WM_NULL, 0, 0);
     return;
   }
   Hwnd top;

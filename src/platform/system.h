@@ -44,6 +44,9 @@ struct WindowSystem {
   MenuTrack track;
 
   uint64_t last_present = 0;  // backend clock of the last Present from PeekMessage
+  // The desktop cell of the last pointer press (the pointer's position as far as it is
+  // known); -1 before the first.
+  int pointer_x = -1, pointer_y = -1;
 
   // Captions of the standard buttons by id (IDOK ... IDNO), in the language in use.
   std::string button_captions[8] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};

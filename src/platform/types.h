@@ -80,6 +80,8 @@ struct Window {
   ScrollBar hbar, vbar;
   Hwnd last_focus;          // top-level windows: the focus to give back on activation
   std::string status_hint;  // top-level windows: the status line's text while in front
+  // Colours of its own (terminal colours 0 to 7, see look.h), -1 for its role's.
+  int8_t fg = -1, bg = -1;
   intptr_t user = 0;
   std::unique_ptr<ControlState> state;
 };

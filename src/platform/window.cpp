@@ -264,6 +264,13 @@ uint32_t GetId(const WindowSystem& ws, Hwnd h) {
   return w ? w->id : 0;
 }
 
+void SetWindowColours(WindowSystem& ws, Hwnd h, int8_t fg, int8_t bg) {
+  if (Window* w = Lookup(ws, h)) {
+    w->fg = fg;
+    w->bg = bg;
+  }
+}
+
 bool SetWindowText(WindowSystem& ws, Hwnd h, std::string_view text) {
   if (!IsWindow(ws, h)) return false;
   return SendMessage(ws, h, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(&text)) != 0;

@@ -81,6 +81,9 @@ bool HasCaption(const Window& w);
 bool SetWindowText(WindowSystem& ws, Hwnd h, std::string_view text);
 std::string GetWindowText(WindowSystem& ws, Hwnd h);
 
+// Gives a window colours of its own (terminal colours 0 to 7, -1 for its role's).
+void SetWindowColours(WindowSystem& ws, Hwnd h, int8_t fg, int8_t bg);
+
 // Placement in pixels (relative to the parent's client area, or on the desktop); WM_MOVE and
 // WM_SIZE follow. The client area of a top-level window lies below its caption and menu rows
 // and left of and above its scroll bars.

@@ -51,7 +51,8 @@ Status UtilityCommands(uint16_t slot, uint16_t op, const CommandArgs& args) {
     case kOpFileScan:
       return FileScanCommand(args);
     case kOpStatSteps:
-      return CommandNotAvailable(op);
+      if (!g_proc.hooks.stat_steps) return CommandNotAvailable(op);
+      return g_proc.hooks.stat_steps(args.Text(1));
     default:
       return CommandPass(slot, op, args);
   }

@@ -211,12 +211,13 @@ Status End(Run& r) {
 
 // Runs statements until END, the end of the procedure or a non-zero status.
 Status Interpret(Run& r) {
-  const Procedure& p = *r.proc;
+  const Statement* statements = r.proc->statements.data();
+  const uint32_t count = r.proc->count();
   for (;;) {
-    if (r.pos >= p.count()) return End(r);
+    if (r.pos >= count) return End(r);
     uint32_t n = r.pos++;
     r.cur = n;
-    const Statement& s = p.statements[n];
+    const Statement& s = statements[n];
     if (g_proc.bounded) {
       if (g_proc.budget == 0) return Fail(kLoopFailure, "statement budget used up"_v);
       --g_proc.budget;

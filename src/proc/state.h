@@ -69,6 +69,9 @@ struct ProcHooks {
   // with the flags of the direction and `flags`, with a progress window when `progress`.
   // Empty: the commands are not available (163).
   Status (*transfer)(uint16_t direction, Val name, uint16_t flags, bool progress) = nullptr;
+  // STATSTEPS: the relational update passes of the screen the text describes (AcceptRun task
+  // parameters). Empty: the command is not available (163).
+  Status (*stat_steps)(Val screen) = nullptr;
 };
 
 struct ProcState {

@@ -24,11 +24,11 @@
 #include "shell/reportdefine.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
+#include "ui/acceptrun.h"
 #include "ui/fieldentry.h"
 #include "ui/limits.h"
 #include "ui/screen.h"
 #include "ui/screenparams.h"
-#include "ui/screenrun.h"
 #include "ui/state.h"
 
 namespace orv {
@@ -263,7 +263,6 @@ Status AcceptReportTask(Val params) {
     ShellReport r;
     r.limits_title = RecordValue("WINNAME$"_v).str();
     st = ReportRun(&r.env, 0, ReportOverrides{});
-    if (st == kNoData) MessageError(st);
   }
   (void)ParamRecordClose();  // the record opened above
   return st;

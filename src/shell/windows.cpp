@@ -39,6 +39,7 @@
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/tasks.h"
+#include "ui/acceptrun.h"
 #include "ui/keys.h"
 #include "ui/mainwin.h"
 #include "ui/menubar.h"
@@ -47,7 +48,6 @@
 #include "ui/progress.h"
 #include "ui/screen.h"
 #include "ui/screenkey.h"
-#include "ui/screenrun.h"
 #include "ui/session.h"
 #include "ui/state.h"
 #include "ui/windows.h"
@@ -172,11 +172,25 @@ std::string ScreenCaption(Val text) {
   return TextReplace(TitleLine(), title.len ? title : text, text, kPlain).str();
 }
 
-// The long form of AcceptRun (name, number, columns, rows, file): the screen in a window of
-// its own. The short form reads ACBOUND$; reports are its only application handler.
+// The AcceptRun task with the dispatcher's window flags; the parameters decide the kind.
 Status AcceptRunTask(uint32_t, Val params) {
-  if (ListCount(params, ',') < 4) return AcceptReportTask(params);
-  return ScreenRunTask(params);
+  return AcceptRun(params, kAcceptRunTaskFlags, kAcceptKindAuto);
+}
+
+// F1 on a screen: a missing help page is said in a box titled "0071".
+Status ScreenHelpPage(Val reference) {
+  if (HelpPage(reference) == kOk) return kOk;
+  ScratchScope scope;
+  Val text = ValConcat(ValConcat(MessageText("0072"_v), "\r\n"_v), reference);
+  HelpBox(MessageText("0071"_v), text);
+  return kOk;
+}
+
+// A task command from a screen, with the task it runs when it names none.
+Status ScreenTask(Val command, Val default_task) {
+  ScratchScope scope;
+  uint16_t task = ListWordIndex(kTaskNames, default_task, ',');
+  return TaskRun(TaskCommandWithDefault(command, task));
 }
 
 // A line appended to the OUTPUT file of the command line.
@@ -228,7 +242,10 @@ void BindScreens() {
   h.show_error = MessageError;
   h.caption = ScreenCaption;
   h.message = MessageText;
+  h.help_page = ScreenHelpPage;
+  h.run_task = ScreenTask;
   h.ask = AskYesNo;
+  h.accept_report = AcceptReportTask;
   g_expr.hooks.name = ScreenNameHook;
   TaskRegister(kTaskAcceptRun, AcceptRunTask);
 }
@@ -255,6 +272,7 @@ void BindWindows() {
   g_proc.hooks.progress_close = ProgressClose;
   g_proc.hooks.windows_note = ProcWindowsNote;
   g_proc.hooks.windows_restore = ProcWindowsRestore;
+  g_proc.hooks.stat_steps = StatSteps;
   g_ui.hooks.output_line = OutputLine;
 }
 

@@ -57,6 +57,7 @@ Status AskExternalFile(uint16_t* flags, std::string* name) {
   ScratchScope scope;
   Val folder = ValCopy(FolderCurrent());
   Val chosen = FileDialog(!(*flags & kTrImport), Val(), "*.*"_v, Val());
+  // The folder the run was in exists: going back cannot fail in a way that matters here.
   (void)FolderChange(folder);
   if (!chosen.ok() || chosen.empty()) return kCancelled;
   std::string values;

@@ -105,7 +105,7 @@ Status RunSaved(Val record) {
 
 Val SavedTransfersFile() {
   ScratchScope scope;
-  return scope.Return(FolderFile(ValConcat(ApplicationPrefix(), "trans.ppn"_v), 3));
+  return scope.Return(FolderFile(ValConcat(ApplicationPrefix(), "trans.ppn"_v), kFolderData));
 }
 
 Status TransferSave(uint16_t flags) {
@@ -148,6 +148,7 @@ Status TransferPredefined(Val file) {
       return ErrReport(st, ListField(names, ',', uint16_t(k)), true);
     if (Status st = SlotPush(kParamRecordGroup, record)) return st;
     Status st = RunSaved(record);
+    // The record pushed above is on top again: popping it cannot fail.
     (void)SlotPop(kParamRecordGroup);
     if (st >= kSerious) ShowOutcome(st);
   }

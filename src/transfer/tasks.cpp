@@ -74,7 +74,8 @@ Status AskColumns(uint16_t file) {
   for (const FieldDef& f : def.fields) list += (list.empty() ? "'" : ",'") + f.name + ":':'L1'::1";
   std::string values;
   {
-    // Logical fields as check boxes for this dialog.
+    // Logical fields as check boxes for this dialog (setting a bit of a system integer
+    // cannot fail).
     bool boxes = SysTestBits(kSysAuxStat, kAuxCheckBoxes);
     (void)SysSetBits(kSysAuxStat, kAuxCheckBoxes, true);
     Status st = AskFields(TransferMessage("0096"_v), ValOf(list), &values, nullptr);
@@ -134,7 +135,7 @@ Status AskOptions(uint16_t file, uint16_t flags, Val proposal) {
 Status AskBackupFolder(std::string* folder) {
   if (!g_ui.ws) return kCancelled;
   ScratchScope scope;
-  Val start = FolderOfKind(7);
+  Val start = FolderOfKind(kFolderBackRel);
   if (Status st = FolderCreatePath(start)) return st;
   std::string host;
   if (Status st = HostPath(start, &host)) return st;
@@ -184,7 +185,9 @@ Status FileTransTask(uint32_t, Val params) {
       return st;
     if (Status st = AskOptions(file, flags, ListField(params, ',', 6))) return st;
   }
-  return TransferRun(Val(), flags, false);
+  Status st = TransferRun(Val(), flags, false);
+  // "No hay datos" was shown as information: the task did what it was asked.
+  return st == kNoData && !batch ? Status(kOk) : st;
 }
 
 Status ReorgTask(uint32_t, Val params) {
@@ -210,14 +213,11 @@ Status ReorgTask(uint32_t, Val params) {
 Status CopyTask(uint32_t, Val params) {
   ScratchScope scope;
   int mode = TextToInt(ListField(params, ',', 1));
-  if (mode == 2) {
-    Status st = ErrReport(kFeatureRemoved, "Copy 2"_v, true);
-    ShowOutcome(st);
-    return st;
-  }
+  if (mode == 2) return ErrReport(kFeatureRemoved, "Copy 2"_v, true);
   if (mode != 0 && mode != 1) return kOk;
   Val folder = ValCopy(FolderCurrent());
   Status st = Copy(mode, TextUnquote(TextTrim(ListField(params, ',', 2), kTrimBoth)));
+  // Back to the folder the task started in, which exists.
   (void)FolderChange(folder);
   if (!st) ShowOutcome(kOk);
   return st;

@@ -11,7 +11,9 @@
 // "Copy 0[,FOLDER]" backs up every data file into a folder (chosen from the backup folder
 // when not named); "Copy 1[,PATH]" restores the data file PATH names (chosen in the open
 // dialog when not named); "Copy 2" gives 148.
-// Each shows its outcome; a question left unanswered ends the task with 122.
+// Each shows its success (FileTrans also "No hay datos", after which it ends with 0) and
+// returns any other status for its caller to show; a question left unanswered ends the task
+// with 122.
 #ifndef ORVALE_TRANSFER_TASKS_H
 #define ORVALE_TRANSFER_TASKS_H
 

@@ -13,6 +13,7 @@
 #include "core/status.h"
 #include "core/text.h"
 #include "expr/execute.h"
+#include "expr/fieldconv.h"
 #include "expr/sysvars.h"
 #include "expr/tokens.h"
 #include "expr/varstore.h"
@@ -33,11 +34,6 @@ namespace orv {
 using namespace platform;
 
 namespace {
-
-struct AcceptRun {
-  bool in_top = false;     // READ: the window is not ours, a quit ends the loop
-  bool confirmed = false;  // Ok went through ON_CONFIRM$
-};
 
 // The keys whose last press confirms a screen: Enter, Tab, Down, PgDn, Ctrl+End.
 bool Confirming(int16_t key) {
@@ -74,45 +70,117 @@ std::string QuotedValues() {
   return line;
 }
 
-Status Ok(AcceptRun* run) {
-  (void)SysSet(kSysLastKey, 0);
-  if (Status st = EvalParam("ON_CONFIRM$"_v, true)) return st;
-  if (SysGet(kSysOutHnd) && g_ui.hooks.output_line) {
-    ScratchScope scope;
-    if (Status st = g_ui.hooks.output_line(ValOf(QuotedValues()))) return st;
-  }
-  run->confirmed = true;
-  if (run->in_top && g_ui.ws) {
-    PostQuit(*g_ui.ws, 0);
-    return kOk;
-  }
-  return 0x18;
-}
-
-Status Cancel(AcceptRun* run, Status result) {
-  if (Status st = EvalParam("ON_CANCEL$"_v, false)) return st;
-  if (run->in_top && g_ui.ws) {
+// The screen closes: READ's loop ends by a quit, a window of its own by the result.
+Status Close(AcceptSession* s, Status result) {
+  if (result != 0x18 && result != 4) return result;
+  if (s->in_top && s->modal && g_ui.ws) {
     PostQuit(*g_ui.ws, 0);
     return kOk;
   }
   return result;
 }
 
+Status Ok(AcceptSession* s) {
+  (void)SysSet(kSysLastKey, 0);
+  if (Status st = EvalParam("ON_CONFIRM$"_v, true)) return st;
+  if (SysGet(kSysOutHnd) && g_ui.hooks.output_line) {
+    ScratchScope scope;
+    if (Status st = g_ui.hooks.output_line(ValOf(QuotedValues()))) return st;
+  }
+  // The application's handler of the accept kind: 0 takes the confirmation, 163 leaves it to
+  // the engine, an error ends the screen with it, any other status keeps it for another try.
+  if (s->kind && g_ui.hooks.accept_handler) {
+    Status r = g_ui.hooks.accept_handler(s->kind);
+    if (r >= kSerious) {
+      s->ended = r;
+      return Close(s, 0x18);
+    }
+    if (r != kOk && r != kDataError) return kOk;
+    s->handled = r == kOk;
+  }
+  s->confirmed = true;
+  return Close(s, 0x18);
+}
+
+Status Cancel(AcceptSession* s, Status result) {
+  if (Status st = EvalParam("ON_CANCEL$"_v, false)) return st;
+  return Close(s, result);
+}
+
+// F1: the help page HELP$ names, for the current field.
+Status Help() {
+  ScreenInst* inst = ScreenCurrent();
+  if (!g_ui.hooks.help_page) return kOk;
+  ScratchScope scope;
+  Val base = ScreenParamValue(ValOf(inst->def->params), "HELP$"_v);
+  std::string ref = base.str() + "," + std::to_string(inst->current);
+  return g_ui.hooks.help_page(ValOf(ref));
+}
+
+// PgUp and PgDn on a field with UPDFIELDS$ run its change actions, which see bit 64 of
+// _SCRSTAT set meanwhile.
+Status PageKey() {
+  ScreenInst* inst = ScreenCurrent();
+  const ScreenField* f = ScreenFieldOf(inst->current);
+  if (!f || !(f->flags & kFldUpdates)) return kOk;
+  ScratchScope scope;
+  Val value = FieldToDisplay(f->type == 'P' ? 'A' : f->type, FieldValue(inst->current), f->input);
+  (void)SysSetBits(kSysScrStat, kScrPageKey, true);
+  Status st = FieldStore(kStorePerform | kStoreUpdates | kStoreForce, inst->current, value);
+  (void)SysSetBits(kSysScrStat, kScrPageKey, false);
+  return st;
+}
+
+// The first field entered takes the entry preset: item 1 (':'-separated) evaluated into
+// the field, item 2 the numbers of the fields to refresh (';' or ',' between them).
+Status Preset(AcceptSession* s) {
+  if (!s->preset) return kOk;
+  s->preset = false;
+  ScratchScope scope;
+  Val preset = SlotLast(kEntryPresetGroup);
+  if (!preset.ok()) return kOk;
+  preset = ValCopy(preset);
+  (void)SlotPop(kEntryPresetGroup);
+  ScreenInst* inst = ScreenCurrent();
+  Val expr = TextTrim(ListField(preset, ':', 1), kTrimBoth);
+  if (expr.len && inst->current) {
+    Val v = EvalText(expr);
+    if (Status st = ValCheck(v)) return st;
+    if (Status st = FieldStore(kStoreEdit | kStoreForce, inst->current, v); st >= kCancelled)
+      return st;
+  }
+  Val numbers = TextReplace(ListField(preset, ':', 2), ";"_v, ","_v, kPlain);
+  std::vector<uint16_t> fields;
+  for (uint16_t k = 1; k <= ListCount(numbers, ','); ++k) {
+    int n = ListFieldToInt(numbers, ',', k);
+    if (n >= 1 && size_t(n) <= inst->def->fields.size()) fields.push_back(uint16_t(n));
+  }
+  return FieldsRefresh(kSourceAssign | kStoreRecord | kStorePerform | kStoreUpdates, fields);
+}
+
 Status AcceptAction(uint16_t action, void* data) {
-  auto* run = static_cast<AcceptRun*>(data);
+  auto* s = static_cast<AcceptSession*>(data);
   switch (action & 0xFF) {
     case kActCancel:
-      return Cancel(run, 0x18);
+      return Cancel(s, 0x18);
     case kActScreenClose:
       if (!Confirming(SysGet(kSysLastKey))) (void)SysSet(kSysLastKey, 3);
-      return Cancel(run, 4);
+      return Cancel(s, 4);
     case kActRefused:
       return kOk;
+    case kActHelp:
+      return Help();
+    case kActEntered:
+      return Preset(s);
   }
-  if (action == kActOk) return Ok(run);
+  if (action == kActOk) return Ok(s);
+  if ((action & 0xFF) == kActButton) {
+    uint16_t button = action >> 8;
+    return button == kPageUpButton || button == kPageDownButton ? PageKey() : Status(kOk);
+  }
   Status r = ScreenActionWinDefault(action);
   if (r == kDataError) r = ScreenActionDefault(action);
-  if (r == kScreenComplete) return Ok(run);
+  if (r == kScreenComplete) return Ok(s);
   return r == kDataError ? Status(kOk) : r;
 }
 
@@ -240,8 +308,6 @@ Status Run(const AcceptRequest& r, bool in_top) {
   ScreenInst* inst = st ? nullptr : ScreenCurrent();
   for (size_t n = 0; inst && n < inst->def->fields.size(); ++n)
     if (inst->def->fields[n].status) st = inst->def->fields[n].status;
-  AcceptRun run;
-  run.in_top = in_top;
   if (!st && own && (r.flags & kAcceptSizeFromFields)) {
     int cols = 0, rows = 0;
     SizeFromFields(&cols, &rows);
@@ -249,35 +315,16 @@ Status Run(const AcceptRequest& r, bool in_top) {
   }
   if (!st) st = ScreenSetWin(2);
   if (!st) st = Prefill();
-  if (!st) st = ScreenActionSet(AcceptAction, nullptr, &run);
-  if (!st && FromInputFile()) {
-    st = Ok(&run);
-    st = st == 0x18 ? kOk : st;
-  } else if (!st && !g_ui.ws) {
-    st = kFeatureRemoved;
-  } else if (!st) {
-    if (own) {
-      const ScreenGeometry& g = UiGeometry();
-      WinResizeCells(window, g.cols, g.rows + g.extra_rows);
-    }
-    (void)WinCreateOkButton(window);
-    if (in_top) (void)WinTablePush(g_ui.table, window, int16_t(IndexOf(inst)));
-    (void)ScreenActionWinDefault(kActFirstActivation);
-    if (r.flags & kAcceptSizeFromFields) (void)SysSet(kSysLastKey, 4);
-    st = WinRunModal(window);
+  if (!st && own && g_ui.ws) {
+    const ScreenGeometry& g = UiGeometry();
+    WinResizeCells(window, g.cols, g.rows + g.extra_rows);
   }
-  if (!st && run.confirmed && IndexOf(inst) >= 0) {
-    int16_t key = SysGet(kSysLastKey);
-    if (!Confirming(key)) {
-      st = kCancelled;
-    } else {
-      if (key == 32) (void)SysSet(kSysLastKey, 0);
-      ScreenSelect(IndexOf(inst));
-      st = TakeValues();
-    }
-  } else if (!st) {
-    st = kCancelled;
-  }
+  AcceptSession session;
+  session.window = window;
+  session.in_top = in_top;
+  session.size_from_fields = r.flags & kAcceptSizeFromFields;
+  if (!st) st = AcceptScreenRun(&session);
+  if (!st) st = TakeValues();
   if (own && g_ui.ws && IsWindow(*g_ui.ws, window)) (void)DestroyWindow(*g_ui.ws, window);
   if (own) (void)WinPop(window);
   if (int at = IndexOf(inst); at >= 0) (void)ScreenClose(at);
@@ -291,6 +338,35 @@ Status Run(const AcceptRequest& r, bool in_top) {
 }
 
 }  // namespace
+
+Status AcceptScreenRun(AcceptSession* s) {
+  ScreenInst* inst = ScreenCurrent();
+  if (!inst) return kScreenStructError;
+  s->confirmed = s->handled = false;
+  s->ended = kOk;
+  Status st = ScreenActionSet(AcceptAction, nullptr, s);
+  if (!st && FromInputFile()) {
+    st = Ok(s);
+    st = st == 0x18 ? kOk : st;
+  } else if (!st && !g_ui.ws) {
+    st = kFeatureRemoved;
+  } else if (!st) {
+    (void)WinCreateOkButton(s->window);
+    if (s->in_top) (void)WinTablePush(g_ui.table, s->window, int16_t(IndexOf(inst)));
+    (void)ScreenActionWinDefault(kActFirstActivation);
+    if (s->size_from_fields) (void)SysSet(kSysLastKey, 4);
+    s->modal = true;
+    st = WinRunModal(s->window);
+    s->modal = false;
+  }
+  if (st || (st = s->ended)) return st;
+  int at = IndexOf(inst);
+  int16_t key = SysGet(kSysLastKey);
+  if (!s->confirmed || at < 0 || !Confirming(key)) return kCancelled;
+  if (key == 32) (void)SysSet(kSysLastKey, 0);
+  ScreenSelect(at);
+  return kOk;
+}
 
 Status AcceptCommand(const AcceptRequest& request) {
   return Run(request, false);

@@ -31,9 +31,26 @@ struct AcceptRequest {
   platform::Hwnd window;  // null: a dialog window of its own
 };
 
+// How an Accept screen (from a list, or a screen of the AcceptRun task) runs in its window.
+struct AcceptSession {
+  platform::Hwnd window;
+  bool in_top = false;            // READ: the window is not ours, a quit ends the loop
+  bool preset = false;            // the screen was opened with an entry preset (text-slot group 34)
+  uint16_t kind = 0;              // the accept kind whose application handler hears Ok (0: none)
+  bool size_from_fields = false;  // flag 0x40: _LASTKEY is 4 while the window runs
+  bool confirmed = false;         // out: Ok went through ON_CONFIRM$
+  bool handled = false;           // out: the application's handler took the confirmation
+  Status ended = 0;               // the handler's error that ends the screen
+  bool modal = false;             // the window's loop runs
+};
+
 // Shows the Accept and waits for the person (or the INPUT file). 0 when confirmed; 122 when
 // it ended without a confirming key; 163 for a definition that cannot be built.
 Status AcceptCommand(const AcceptRequest& request);
+// The current screen, shown in `session->window`, under the Accept action routine until it
+// is confirmed or left; while the program reads its INPUT file, that file's next line fills
+// and confirms it instead. 0 when confirmed with a confirming key; 122 otherwise.
+Status AcceptScreenRun(AcceptSession* session);
 // READ: the Accept inside the window on top, which keeps its other contents; it ends when
 // that window's Ok posts a quit. A status of 128 or more, else 0.
 Status AcceptInTopWindow(Val list);

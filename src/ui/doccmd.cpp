@@ -20,6 +20,7 @@
 #include "platform/focus.h"
 #include "platform/messages.h"
 #include "proc/state.h"
+#include "ui/acceptrun.h"
 #include "ui/docstate.h"
 #include "ui/docstore.h"
 #include "ui/fieldentry.h"
@@ -27,7 +28,6 @@
 #include "ui/mantstate.h"
 #include "ui/progress.h"
 #include "ui/screenparams.h"
-#include "ui/screenrun.h"
 #include "ui/state.h"
 
 namespace orv {
@@ -408,7 +408,8 @@ Status DocFastFind(ScreenInst& inst) {
   // first and the last key and a condition; the search is remembered for the next presses.
   Val params = TextTrim(ListRest(task, ' '), kTrimBoth);
   if (!params.len) params = task;
-  Status st = ScreenRunTask(params);
+  constexpr uint16_t kFastFindFlags = 2;  // the window flags of a fast find's AcceptRun
+  Status st = AcceptRun(params, kFastFindFlags, kAcceptKindAuto);
   if (st == kCancelled) return kOk;
   if (st) return Outcome(st);
   Val values = ValJoin(ValJoin(EvalText("FF_INDEX"_v), ","_v, EvalText("FF_FROM$"_v)), ","_v,

@@ -53,6 +53,10 @@ enum : uint16_t {
   kIdLabelFirst = 4000,  // 4000 + row * columns + column
 };
 
+// The navigation buttons that PgUp and PgDn press (actions 0x0319 and 0x0519).
+inline constexpr uint16_t kPageUpButton = 3;
+inline constexpr uint16_t kPageDownButton = 5;
+
 // The "Ok" button's action and the status of a screen whose fields are complete.
 inline constexpr uint16_t kActOk = 0x6419;
 inline constexpr uint16_t kScreenComplete = 64;

@@ -170,12 +170,25 @@ Status ProcWindowSelect(int n) {
   return kOk;
 }
 
+int8_t TerminalColour(int16_t colour) {
+  // The text-mode numbers: black, blue, green, cyan, red, magenta, brown, grey, and the
+  // same again bright (8 to 15), which a terminal's eight colours show alike.
+  constexpr int8_t kTerminal[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return colour < 0 ? int8_t(-1) : kTerminal[colour & 7];
+}
+
 Status ProcPrint(Val text) {
   int row = 0, col = 0;
   ProcCursorCell(&row, &col);
-  Hwnd top = WinTop();
-  if (!top || !WinCreateLabel(top, std::max(1, row), std::max(1, col), text.sv())) return kNone;
   CursorContext& c = ProcContext();
+  // Without a terminal nothing is shown; the procedure goes on as with one.
+  if (g_ui.ws) {
+    Hwnd top = WinTop();
+    Hwnd label = top ? WinCreateLabel(top, std::max(1, row), std::max(1, col), text.sv()) : Hwnd{};
+    if (!label) return kNone;
+    if (c.fg >= 0 || c.bg >= 0)
+      SetWindowColours(*g_ui.ws, label, TerminalColour(c.fg), TerminalColour(c.bg));
+  }
   if (!c.row) c.row = 1;
   c.col = uint16_t(std::max<int>(1, c.col) + text.len);
   return kOk;

@@ -48,8 +48,11 @@ CursorContext& ProcContext();
 // The current context's cursor in the top window's cells (counted from the origin when bit
 // 1 of _COMPAT is set).
 void ProcCursorCell(int* row, int* col);
-// PRINT: the text as a label at the cursor in the top window; the cursor's column moves past
-// it. 0xFFFF when the label cannot be created.
+// The terminal colour (0 to 7, look.h) of a COLOR number: the text-mode colours 0 to 15
+// (black, blue, green, cyan, red, magenta, brown, grey, then bright); -1 for none.
+int8_t TerminalColour(int16_t colour);
+// PRINT: the text as a label in the context's colours at the cursor in the top window; the cursor's
+// column moves past it. 0xFFFF when the label cannot be created.
 Status ProcPrint(Val text);
 // The windows open now (a note for ProcWindowsRestore) and closing the ones opened since.
 uint32_t ProcWindowsNote();

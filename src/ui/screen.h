@@ -155,6 +155,12 @@ struct ScreenOpenArgs {
   uint16_t field_count = 0;     // 0: one field per FD$ item or layout field
 };
 
+// Pushes record `number` of the parameter file NAME.PPN on the parameter-record stack (the
+// current record): 0 with *pushed false when there is no such file or record (or nobody
+// serves parameter files), another status when reading it failed.
+Status ScreenRecordOpen(Val name, int32_t number, bool* pushed);
+// Removes the record ScreenRecordOpen pushed, when it pushed one.
+void ScreenRecordClose(bool pushed);
 // Loads or reuses the definition, opens an instance over it and makes it current; the layout's
 // labels are created in the top window. 164 when the layout file is missing (unless bit 2 of
 // _SCRSTAT), 177 when the definition cannot be built.

@@ -90,12 +90,7 @@ Status Load(const ScreenOpenArgs& a, Val identity, ScreenDef** out) {
   auto def = std::make_unique<ScreenDef>();
   def->identity = identity.str();
   bool pushed = false;
-  if (g_ui.hooks.param_record_open) {
-    ScratchScope scope;
-    Status st = g_ui.hooks.param_record_open(ValConcat(a.name, ".PPN"_v), a.number);
-    if (st && st != kNone) return st;
-    pushed = st == kOk;
-  }
+  if (Status st = ScreenRecordOpen(a.name, a.number, &pushed)) return st;
   if (pushed) def->params = SlotLast(kParamRecordGroup).str();
   ApplyScreenSize(ValOf(def->params), a.cols, a.rows);
   Status st = ReadLayout(a.name, a.number, def.get(), true);
@@ -104,13 +99,27 @@ Status Load(const ScreenOpenArgs& a, Val identity, ScreenDef** out) {
     if (a.field_count > def->fields.size()) def->fields.resize(a.field_count);
     ScreenDefBuild(def.get(), a.file);
   }
-  if (pushed && g_ui.hooks.param_record_close) (void)g_ui.hooks.param_record_close();
+  ScreenRecordClose(pushed);
   if (st) return st;
   *out = ScreenDefPush(std::move(def));
   return kOk;
 }
 
 }  // namespace
+
+Status ScreenRecordOpen(Val name, int32_t number, bool* pushed) {
+  *pushed = false;
+  if (!g_ui.hooks.param_record_open) return kOk;
+  ScratchScope scope;
+  Status st = g_ui.hooks.param_record_open(ValConcat(name, ".PPN"_v), number);
+  if (st && st != kNone) return st;
+  *pushed = st == kOk;
+  return kOk;
+}
+
+void ScreenRecordClose(bool pushed) {
+  if (pushed && g_ui.hooks.param_record_close) (void)g_ui.hooks.param_record_close();
+}
 
 Status ScreenOpen(const ScreenOpenArgs& a) {
   ScratchScope scope;

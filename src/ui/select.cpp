@@ -90,6 +90,18 @@ intptr_t SelectProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr
   return DefWindowProc(ws, h, msg, wp, lp);
 }
 
+// The keys pressed on a button of the grid are the window's (the buttons take none of their
+// own but the space bar): Esc leaves, Enter chooses the button, Up and Down move.
+intptr_t SelectButtonProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp) {
+  if (msg == WM_KEYDOWN && wp == VK_RETURN) {
+    Choose(ws, int(GetId(ws, h) - kIdSelectFirstButton) + 1);
+    return 0;
+  }
+  if (msg == WM_KEYDOWN && (wp == VK_ESCAPE || wp == VK_UP || wp == VK_DOWN))
+    return SelectProc(ws, GetParent(ws, h), msg, wp, lp);
+  return CallWindowProc(ws, ButtonProc, h, msg, wp, lp);
+}
+
 std::vector<std::string> Items(Val items) {
   std::vector<std::string> out;
   uint16_t n = ListCount(items, ',');
@@ -123,6 +135,10 @@ ButtonGrid ButtonGridFor(int n, int w, int h, int cols, int rows) {
   }
   while (g.rows > 1 && g.cols * (g.rows - 1) >= n) --g.rows;
   while (g.cols > 1 && (g.cols - 1) * g.rows >= n) --g.cols;
+  // The buttons stay inside the area (the default size and the single column's width can be
+  // wider than a small window).
+  g.width = std::max(1, std::min(g.width, w / g.cols));
+  g.height = std::max(1, std::min(g.height, h / g.rows));
   return g;
 }
 
@@ -173,8 +189,9 @@ int SelectFromList(Val title, Val items, uint16_t flags, Hwnd* window) {
       int c = int(k) / g.rows, r = int(k) % g.rows;
       Rect at{gap_x + c * (g.width + gap_x), gap_y + r * (g.height + gap_y), g.width, g.height};
       std::string caption = list[k].substr(0, list[k].find('/'));
-      (void)CreateControl(ws, h, "BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, at,
-                          kIdSelectFirstButton + uint32_t(k));
+      Hwnd b = CreateControl(ws, h, "BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, at,
+                             kIdSelectFirstButton + uint32_t(k));
+      if (b) (void)SetWindowProc(ws, b, SelectButtonProc);
     }
     StateOf<SelectState>(ws, h)->buttons = int(list.size());
     if (Hwnd first = GetDlgItem(ws, h, kIdSelectFirstButton)) (void)SetFocus(ws, first);

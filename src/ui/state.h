@@ -11,7 +11,9 @@
 
 #include "platform/serial.h"
 #include "platform/system.h"
+#include "ui/accept.h"
 #include "ui/cells.h"
+#include "ui/combo.h"
 #include "ui/docstore.h"
 #include "ui/fonts.h"
 #include "ui/procwin.h"
@@ -47,6 +49,12 @@ struct UiHooks {
   // A yes/no question with a catalog message's text (`number` "0097"; any other text is
   // asked as it stands): true for yes. Null: no.
   bool (*ask)(Val number) = nullptr;
+  // Shows page "file,n" of a help file (F1 on a screen); a missing page is said in a box.
+  // Null: F1 shows nothing.
+  Status (*help_page)(Val reference) = nullptr;
+  // Runs a task command; one whose first word names no task runs as `default_task` ("MantMain")
+  // with the text as its parameters. Null: 163.
+  Status (*run_task)(Val command, Val default_task) = nullptr;
   // Runs a field's lookup option (a task command whose task defaults to AcceptRun) for the
   // current field of the current screen. A maintenance window it opens may hand a record's
   // code back in *chosen. Null: 163.
@@ -60,9 +68,14 @@ struct UiHooks {
   // The application handler of an accept kind (5: DOCNAME$, a report printed with the
   // screen's parameters), called when an AcceptRun screen that asks for one is confirmed,
   // with the screen still current: 0 closes the screen, 163 when there is no handler for the
-  // kind (the screen closes as confirmed), another status below 128 keeps the screen open, a
-  // status of 128 or more ends it with that status. Null: no handlers.
+  // kind (the screen closes as confirmed, and the engine does the work of kinds 4, 6 and 7,
+  // ui/acceptrun.h), another status below 128 keeps the screen open, a status of 128 or more
+  // ends it with that status. Null: no handlers.
   Status (*accept_handler)(int kind) = nullptr;
+  // The short form of AcceptRun for a parameter record of accept kind 5 (the task's
+  // parameters): its ACBOUND$ asked as the report's limits window, then its report. Null:
+  // the kind has no handler (163).
+  Status (*accept_report)(Val params) = nullptr;
 };
 
 struct UiState {
@@ -79,6 +92,8 @@ struct UiState {
   // The procedures' windows and screen-cursor contexts, and the progress window.
   ProcWinState procwin;
   ProgressState progress;
+  // The combo boxes of ComboCreate by slot (null: free).
+  platform::Hwnd combos[kComboSlots];
   // The document store's result sets.
   DocStoreState docs;
   // The engine's serial port table, which a scanner shares with the serial devices; the shell

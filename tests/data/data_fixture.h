@@ -88,6 +88,17 @@ class DataTest : public FilesTest {
     DataUseDatabase({c->socket_dir() + ":" + std::to_string(c->port()), database_, "postgres"});
   }
   std::string database_;
+  // How the trace log names data file `name`'s records: its data file, or its table.
+  static std::string Stored(const std::string& name) {
+    return TestOnDatabase() ? name : name + ".FD";
+  }
+  // Empties the table of data file `name` (the test's database).
+  void Truncate(const std::string& name) {
+    std::string why;
+    PgCluster* c = TestCluster(&why);
+    ASSERT_NE(c, nullptr) << why;
+    ASSERT_TRUE(c->Psql(database_, "TRUNCATE " + name));
+  }
 
   // Writes XXDICC.DAT (and XXREL.DAT when given) and loads it; the status of the load.
   Status Load(const std::string& dicc, const std::string& rel = "",

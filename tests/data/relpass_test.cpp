@@ -129,7 +129,7 @@ TEST_F(RelPassTest, AStepThatFailsMidwayLeavesNothingOfItself) {
   EXPECT_EQ(Moves(before), "-111 -22 123 10");
   std::string log;
   for (const std::string& l : g_data.log) log += l + "\n";
-  EXPECT_NE(log.find("items.FD: 2 record(s) put back as they were before the failed save"),
+  EXPECT_NE(log.find(Stored("items") + ": 2 record(s) put back as they were before the failed save"),
             std::string::npos)
       << log;
   std::string report;

@@ -216,8 +216,8 @@ TEST_F(SaveTest, AnUpdateThatFailsMidwayLeavesNothingOfTheSave) {
     std::string log;
     for (const std::string& l : g_data.log) log += l + "\n";
     EXPECT_NE(log.find("status 168; writes undone: invoices "), std::string::npos) << log;
-    EXPECT_NE(log.find("items.FD: 1 record(s) put back"), std::string::npos) << log;
-    EXPECT_NE(log.find("invoices.FD: 1 record(s) put back"), std::string::npos) << log;
+    EXPECT_NE(log.find(Stored("items") + ": 1 record(s) put back"), std::string::npos) << log;
+    EXPECT_NE(log.find(Stored("invoices") + ": 1 record(s) put back"), std::string::npos) << log;
     EXPECT_EQ(DataBytes(root_ / "datas"), before) << c.what;
     EXPECT_EQ(FieldOf(kInvoices, LineKey(4, 2), "ITEM"), "<none>") << c.what;
     EXPECT_EQ(FieldOf(kInvoices, LineKey(4, 1), "QUANTITY"), "3") << c.what;
@@ -245,7 +245,11 @@ TEST_F(SaveTest, ARecordChangedOnDiskSinceItWasReadIsNotSaved) {
   // Another program writes the quantity 6 into the record (QUANTITY is at byte 36).
   Status st;
   int64_t rec = DataFileOpened(kInvoices, &st)->cur_rec;
-  {
+  if (TestOnDatabase()) {
+    std::string why;
+    ASSERT_TRUE(TestCluster(&why)->Psql(database_, "UPDATE invoices SET quantity = '         6' "
+                                                   "WHERE orv_id = " + std::to_string(rec)));
+  } else {
     std::fstream f(root_ / "datas/invoices.FD", std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(rec * 68 + 36);
     f.write("         6", 10);
@@ -315,8 +319,8 @@ TEST_F(SaveTest, ADocumentIsDeletedWholeOrNotAtAll) {
   // Both lines had been deleted, and A1's stock taken back.
   std::string log;
   for (const std::string& l : g_data.log) log += l + "\n";
-  EXPECT_NE(log.find("invoices.FD: 2 record(s) put back"), std::string::npos) << log;
-  EXPECT_NE(log.find("items.FD: 1 record(s) put back"), std::string::npos) << log;
+  EXPECT_NE(log.find(Stored("invoices") + ": 2 record(s) put back"), std::string::npos) << log;
+  EXPECT_NE(log.find(Stored("items") + ": 1 record(s) put back"), std::string::npos) << log;
   EXPECT_EQ(DataBytes(root_ / "datas"), before);
   EXPECT_EQ(FieldOf(kInvoices, LineKey(5, 1), "ITEM"), "A1");
   EXPECT_EQ(FieldOf(kInvoices, LineKey(5, 2), "ITEM"), "B2");

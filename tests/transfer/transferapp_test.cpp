@@ -123,6 +123,17 @@ TEST_F(TransferAppTest, ExportSavedThenRunAgainWithBounds) {
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_NE(run.errors.find("Contados 2 registros en customers"), std::string::npos) << run.errors;
   EXPECT_EQ(CsvRows("two.csv"), "2|Berg Tools\n3|Castell Supplies\n");
+
+  // A name saved already is refused (165) and asked again; the new one is appended.
+  run = Run("FileTrans 128,customers,1",
+            "answer yes\ntype Customers CSV\nkey Enter\nanswer ok\ntype Count\nkey Enter\n"
+            "answer ok\n" +
+                Bounds("", "") + "answer ok\n");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.errors.find("Fichero Existente: Customers CSV"), std::string::npos) << run.errors;
+  saved = test::ReadFile(root / "DE/data/DEtrans.ppn");
+  EXPECT_NE(saved.find(" 0 FD$=\"Customers CSV,Count\"\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(" 2 TRANSPARMSMODE%=128\r\n"), std::string::npos) << saved;
 }
 
 TEST_F(TransferAppTest, ImportCancelledInTheProgressWindowChangesNothing) {
@@ -130,14 +141,18 @@ TEST_F(TransferAppTest, ImportCancelledInTheProgressWindowChangesNothing) {
   std::string before = Dump("customers");
   std::vector<std::string> files = Files();
   std::string steps = Columns() + "answer no\n" + FileChosen("new.csv") + Bounds("", "");
-  test::Outcome run = Run("FileTrans 53,customers,1", steps + "click 1110\n");
-  EXPECT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_EQ(run.errors.find("Contados"), std::string::npos) << run.errors;
-  EXPECT_EQ(Dump("customers"), before);
-  EXPECT_EQ(Files(), files);
-  EXPECT_EQ(Check(), "");
+  // The Cancel button or Esc in the progress window.
+  for (const char* cancel : {"click 1110\n", "key Esc\n"}) {
+    SCOPED_TRACE(cancel);
+    test::Outcome run = Run("FileTrans 53,customers,1", steps + cancel);
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("Contados"), std::string::npos) << run.errors;
+    EXPECT_EQ(Dump("customers"), before);
+    EXPECT_EQ(Files(), files);
+    EXPECT_EQ(Check(), "");
+  }
   // Not cancelled, the same import adds both customers.
-  run = Run("FileTrans 53,customers,1", steps + kAfterProgress + "answer ok\n");
+  test::Outcome run = Run("FileTrans 53,customers,1", steps + kAfterProgress + "answer ok\n");
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_NE(run.errors.find("Contados 2 registros en customers"), std::string::npos) << run.errors;
   std::string after = Dump("customers");

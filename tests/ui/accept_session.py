@@ -5,7 +5,8 @@
 
 ASK.PRX opens a procedure window and asks a name, an amount with two decimals and a date
 with ACCEPT and READ; the person types them and confirms with Enter on the last field, and
-the procedure writes them to asked.txt, which Python's decimal and datetime read back.
+the procedure writes them to asked.txt, which Python's decimal and datetime read back. Its
+hint, printed after COLOR 4,7, is red on grey in the terminal's own escape sequences.
 COUNT.PRX counts under the progress window; once the count has passed 100 the person
 presses Cancel with the mouse and the run stops with "Cancelado por el usuario" before the
 end. A missing tmux fails the check.
@@ -13,6 +14,7 @@ end. A missing tmux fails the check.
 import datetime
 import decimal
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -37,7 +39,7 @@ def run(orvale, datas, procedure, tmp, person):
         def send(*keys):
             subprocess.run(["tmux", "send-keys", "-t", session, *keys], check=True)
 
-        person(screen, send)
+        person(screen, send, session)
         wait_for("the end of orvale", lambda: os.path.exists(exit_file), show=screen)
         with open(exit_file) as f:
             return f.read().strip()
@@ -45,11 +47,30 @@ def run(orvale, datas, procedure, tmp, person):
         subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)
 
 
-def ask(screen, send):
+def colours_at(session, text):
+    """The SGR parameters in force where `text` starts on the terminal, None when absent."""
+    out = subprocess.run(["tmux", "capture-pane", "-e", "-p", "-t", session],
+                         capture_output=True, text=True, check=True).stdout
+    at = out.find(text)
+    if at < 0:
+        return None
+    params = []
+    for m in re.finditer(r"\x1b\[([0-9;]*)m", out[out.rfind("\n", 0, at) + 1:at]):
+        params = [] if m.group(1) in ("", "0") else params + m.group(1).split(";")
+    return params
+
+
+def ask(screen, send, session):
     def shows(text):
         return lambda: text in screen()
 
     wait_for("the procedure window", shows("Amount:"), show=screen)
+    hint = "Enter on the last field confirms"
+    params = colours_at(session, hint)
+    # Red (1) on white (7), as 31/47 or the 256-colour forms.
+    if params is None or not (("31" in params or "38;5;1" in ";".join(params)) and
+                              ("47" in params or "48;5;7" in ";".join(params))):
+        sys.exit(f"the hint is not red on grey: {params!r}\n{screen()}")
     for label, text in (("Name:", "Ana"), ("Amount:", "12.5"), ("Date:", "20261213")):
         send("-l", text)
         wait_for(f"{text} in {label}", lambda: any(
@@ -67,7 +88,7 @@ def cancel(datas):
         except (OSError, ValueError):
             return 0
 
-    def person(screen, send):
+    def person(screen, send, session):
         wait_for("the count past 100", lambda: count() > 100, show=screen)
         col, row = find(screen(), "Cancelar")
         press(send, col + 1, row)

@@ -99,6 +99,10 @@ TEST_F(AcceptTest, SelectionWindowChoices) {
       {"down and enter in the list", Script().Key("Down").Key("Enter"),
        kSelectOwnWindow | kSelectListBox, 2},
       {"second button", Script().Click(kIdSelectFirstButton + 1), kSelectOwnWindow, 2},
+      {"esc on the buttons", Script().Key("Esc"), kSelectOwnWindow, 0},
+      // Up takes the first button when none is pushed, Down the next.
+      {"up, down and enter on the buttons", Script().Key("Up").Key("Down").Key("Enter"),
+       kSelectOwnWindow, 2},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,6 +126,13 @@ TEST_F(AcceptTest, ButtonGridAlwaysFits) {
         EXPECT_GE(g.cols * g.rows, std::min(n, std::max(w, 1) * std::max(h, 1))) << n << " " << w;
         EXPECT_GE(g.width, 1);
         EXPECT_GE(g.height, 1);
+        // Inside the area, where the area has room for a pixel per button.
+        if (g.cols <= w) {
+          EXPECT_LE(g.cols * g.width, w) << n << " " << w << " " << h;
+        }
+        if (g.rows <= h) {
+          EXPECT_LE(g.rows * g.height, h) << n << " " << w << " " << h;
+        }
       }
 }
 

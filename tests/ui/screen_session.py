@@ -4,13 +4,12 @@ under tmux, filled as a person fills it.
 
   screen_session.py ORVALE SCREENAPP_DIR
 
-The INPUT file opens the screen (AcceptRun) and then writes the variables and the record
-buffer to out.txt. In the terminal: the labels and the caption appear; a price of 0 is
+The INPUT file opens the screen (AcceptRun) and the RUN option's DUMP.PRX then writes the
+variables and the record buffer to out.txt. In the terminal: the labels and the caption appear; a price of 0 is
 refused with "Datos incorrectos: Precio no valido" and the focus stays on the price; the
 quantity refreshes total and tax when it is stored (Shift+Tab back to the price); the Active
-check box toggles with the space bar and a click; a click on "Ok" confirms. The main window then
-opens; Esc and "s" (the answer letter of Yes) end the process with exit code 0. A missing
-tmux fails the check.
+check box toggles with the space bar and a click; a click on "Ok" confirms, and the process
+ends with exit code 0. A missing tmux fails the check.
 """
 import os
 import shutil
@@ -19,7 +18,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_util import (find, press, quit_orvale, screen as capture, start, stop,  # noqa: E402
+from tmux_util import (find, press, screen as capture, start, stop,  # noqa: E402
                        wait_for)
 
 EXPECTED = "A1    |Widget              |50|10.5|1|1|A1    |     12.50|     4|       50.00"
@@ -35,16 +34,13 @@ def main():
         datas = os.path.join(app, "datas")
         os.makedirs(datas, exist_ok=True)
         with open(os.path.join(datas, "input.txt"), "w", newline="") as f:
-            f.write("ExpEval _AUXSTAT=16\r\n"
-                    "AcceptRun ARTIC,1,40,10,1\r\n"
-                    "ExpEval R=WRITE('out.txt';-1;CODE$+'|'+NAME$+'|'+FN$FLDS(TOTAL#)+'|'+"
-                    "FN$FLDS(TAX#)+'|'+FN$FLDS(CHANGES#)+'|'+FN$FLDS(ACTIVE)+'|'+"
-                    "FN$FLDS(CODE{1})+'|'+"
-                    "FN$FLDS(PRICE{1})+'|'+FN$FLDS(QTY{1})+'|'+FN$FLDS(TOTAL{1})+.lf$)\r\n")
+            # The screen is the INPUT file's last line (a line after it would fill the screen
+            # instead of the person); DUMP.PRX then writes the variables and the record.
+            f.write("ExpEval _AUXSTAT=16\r\nAcceptRun ARTIC,1,40,10,1\r\n")
         exit_file = os.path.join(tmp, "exit.txt")
         session = f"orvale-screen-{os.getpid()}"
         command = (f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:TS /DPATH:../data "
-                   f"/INPUT:input.txt; echo $? > '{exit_file}'")
+                   f"/INPUT:input.txt \"/RUN:'PrcExec DUMP.PRX'\"; echo $? > '{exit_file}'")
         start(session, command)
         try:
             def screen():
@@ -96,8 +92,11 @@ def main():
             wait_for("the box checked again", field_shows("[X]"), show=screen)
             col, row = find(screen(), " Ok ")
             press(send, col + 1, row)
-            wait_for("the main window", field_shows("Orvale Business Runtime"), show=screen)
-            quit_orvale(send, screen, exit_file)
+            wait_for("the end of orvale", lambda: os.path.exists(exit_file), show=screen)
+            with open(exit_file) as f:
+                code = f.read().strip()
+            if code != "0":
+                sys.exit(f"orvale ended with {code}")
         finally:
             stop(session)
         with open(os.path.join(datas, "out.txt"), newline="") as f:

@@ -23,14 +23,10 @@ class ScreenAppTest : public ::testing::Test {
              fs::copy_options::recursive);
     datas = root / "TS" / "datas";
     fs::create_directories(datas);
-    // Logical fields as check boxes; the screen; then a line with the variables and the
-    // record buffer of the articles file.
-    Write("input.txt",
-          "ExpEval _AUXSTAT=16\r\n"
-          "AcceptRun ARTIC,1,40,10,1\r\n"
-          "ExpEval R=WRITE('out.txt';-1;CODE$+'|'+NAME$+'|'+FN$FLDS(TOTAL#)+'|'+"
-          "FN$FLDS(TAX#)+'|'+FN$FLDS(CHANGES#)+'|'+FN$FLDS(ACTIVE)+'|'+FN$FLDS(CODE{1})+'|'+"
-          "FN$FLDS(PRICE{1})+'|'+FN$FLDS(QTY{1})+'|'+FN$FLDS(TOTAL{1})+.lf$)\r\n");
+    // Logical fields as check boxes, then the screen, the INPUT file's last line (a line
+    // after it would fill the screen instead of the person); then DUMP.PRX writes a line
+    // with the variables and the record buffer of the articles file.
+    Write("input.txt", "ExpEval _AUXSTAT=16\r\nAcceptRun ARTIC,1,40,10,1\r\n");
   }
   void TearDown() override { fs::remove_all(root); }
   void Write(const std::string& name, const std::string& text) {
@@ -39,8 +35,9 @@ class ScreenAppTest : public ::testing::Test {
   test::Outcome Run(const std::string& script) {
     Write("script.txt", script);
     std::string script_path = (datas / "script.txt").string();
-    return test::RunOrvale(datas, {"/APNAME:TS", "/DPATH:../data", "/INPUT:input.txt"}, nullptr,
-                           script_path.c_str());
+    return test::RunOrvale(
+        datas, {"/APNAME:TS", "/DPATH:../data", "/INPUT:input.txt", "/RUN:'PrcExec DUMP.PRX'"},
+        nullptr, script_path.c_str());
   }
 
   fs::path root, datas;
@@ -56,9 +53,7 @@ TEST_F(ScreenAppTest, APersonFillsTheArticlesScreen) {
           // The quantity's change counts itself and refreshes the total, and the total the tax.
           "type 4\nkey Enter\n"
           // The check box: the space bar, a click and the space bar again; then "Ok".
-          "key Space\nclick 2006\nkey Space\nclick 3100\n"
-          // The main window opens after the batch: Esc and Yes close it.
-          "key Esc\nanswer yes\n");
+          "key Space\nclick 2006\nkey Space\nclick 3100\n");
   EXPECT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_NE(run.errors.find("\"Datos incorrectos: Precio no valido\" [OK] -> OK"),
             std::string::npos)
@@ -70,7 +65,7 @@ TEST_F(ScreenAppTest, APersonFillsTheArticlesScreen) {
 
 TEST_F(ScreenAppTest, EscLeavesTheVariablesAlone) {
   test::Outcome run = Run("type B2\nkey Enter\nkey Esc\nanswer ok\n");
-  // The batch stops at the cancelled screen: 122 is no error of the run.
+  // The batch stops at the cancelled screen, before DUMP.PRX: 122 is no error of the run.
   EXPECT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_NE(run.errors.find("Cancelado por el usuario"), std::string::npos) << run.errors;
   EXPECT_FALSE(fs::exists(datas / "out.txt"));
