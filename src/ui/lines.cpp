@@ -199,7 +199,6 @@ bool LinesBlank(const LinesTable& t, uint16_t n) {
 }
 
 void LinesTrim(LinesTable* t) {
-  if (t->current && t->current < t->in_use) SetInUse(t, t->current);
   while (t->in_use && LinesBlank(*t, t->in_use)) SetInUse(t, uint16_t(t->in_use - 1));
   LinesSetCurrent(t, std::min(t->current, t->in_use));
 }

@@ -77,8 +77,9 @@ Status LinesSetCell(LinesTable* t, int line, uint16_t column, Val text);
 // the lines in use would leave 0 to capacity, and 168 (detail naming MAXLIN%) when the table
 // is full: nothing is ever dropped.
 Status LinesShift(LinesTable* t, int n);
-// The current line becomes the last line in use, then trailing lines holding nothing but
-// blanks and tabs are dropped, all of them: a blank line is never kept as a line.
+// Drops the trailing lines holding nothing but blanks and tabs, all of them: a blank line is
+// never kept as a line. Lines after the current one stay: a document saved while its first
+// line is current keeps all of its lines.
 void LinesTrim(LinesTable* t);
 // Empties the table: no lines, current line 0.
 void LinesClear(LinesTable* t);

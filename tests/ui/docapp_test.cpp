@@ -147,6 +147,17 @@ TEST_F(DocAppTest, LineCommandsOutsideTheLinesAndUnloadedDeletesDoNothing) {
   EXPECT_EQ(Invoices().size(), 5u);
 }
 
+// Saved from the header (line 1 current), a document keeps every one of its lines.
+TEST_F(DocAppTest, SavingFromTheHeaderKeepsEveryLine) {
+  test::Outcome run = Run("type 1001\nkey Enter\nkey Ctrl+End\nkey Esc\n" + std::string(kQuit));
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::vector<std::string> lines;
+  for (const std::string& r : Invoices())
+    if (r.rfind("1001/", 0) == 0) lines.push_back(r.substr(0, r.rfind('/')));
+  EXPECT_EQ(lines, (std::vector<std::string>{"1001//1/", "1001/1/1/A1", "1001/2/1/C3"}));
+  CheckSums();
+}
+
 // With printing on (Alt+8, Modo Impr.) a saved invoice is printed with DOC$ on DEVICE$.
 TEST_F(DocAppTest, APrintedSaveWritesTheInvoice) {
   test::Outcome run = Run("key Alt+8\n" + kNewInvoice + "key Esc\n" + kQuit);

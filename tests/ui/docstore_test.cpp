@@ -119,7 +119,7 @@ TEST_F(LinesTest, TrimmingDropsEveryTrailingBlankLine) {
       {{"a", ""}, 2, "a  "},  // a blank last line and one other: one line
       {{""}, 1, ""},          // a lone blank line is no line
       {{"a", "", "b", ""}, 4, "a  |   |b  "},
-      {{"a", "b", "c"}, 2, "a  |b  "},  // the current line becomes the last
+      {{"a", "b", "c"}, 1, "a  |b  |c  "},  // the lines after the current one stay
       {{"\t"}, 1, ""},
   };
   for (const Case& c : cases) {
