@@ -156,10 +156,11 @@ Status PgStore::Deliver(size_t i, SeekHit* hit, char* rec) {
 
 Status PgStore::Fetch(const std::string& kind, const std::string& sql,
                       std::vector<const char*> params, size_t k, bool backward, size_t limit) {
+  // The limit is part of the statement, so that its plan is made for it (a generic plan with
+  // an unknown limit may sort the whole table).
   std::string lim = std::to_string(limit);
-  params.push_back(lim.c_str());
   PgResult r;
-  if (Status st = session_->Run(Statement(kind), sql, params, &r)) {
+  if (Status st = session_->Run(Statement(kind + "." + lim), sql + lim, params, &r)) {
     Forget();
     return st;
   }
@@ -193,31 +194,31 @@ Status PgStore::Seek(size_t k, SeekTo to, const KeyPlace& place, SeekHit* hit, c
   Status st = kOk;
   switch (to) {
     case SeekTo::kFirst:
-      st = Fetch("first" + n, head + up + "$1", {}, k, false, limit);
+      st = Fetch("first" + n, head + up, {}, k, false, limit);
       break;
     case SeekTo::kLast:
-      st = Fetch("last" + n, head + down + "$1", {}, k, true, limit);
+      st = Fetch("last" + n, head + down, {}, k, true, limit);
       break;
     case SeekTo::kAtOrAfter:
     case SeekTo::kAfter:
       if (entry) {
         bool after = to == SeekTo::kAfter;
-        st = Fetch((after ? "gt" : "ge") + n,
-                   head + " WHERE (" + kk + ", " + ko + ") " + (after ? ">" : ">=") + " ($1, $2)" +
-                       up + "$3",
-                   {key_text.c_str(), id_text.c_str()}, k, false, limit);
+        st = Fetch(
+            (after ? "gt" : "ge") + n,
+            head + " WHERE (" + kk + ", " + ko + ") " + (after ? ">" : ">=") + " ($1, $2)" + up,
+            {key_text.c_str(), id_text.c_str()}, k, false, limit);
       } else {
-        st = Fetch("from" + n, head + " WHERE " + kk + " >= $1" + up + "$2", {key_text.c_str()}, k,
-                   false, limit);
+        st = Fetch("from" + n, head + " WHERE " + kk + " >= $1" + up, {key_text.c_str()}, k, false,
+                   limit);
       }
       break;
     case SeekTo::kBefore:
       if (entry)
-        st = Fetch("lt" + n, head + " WHERE (" + kk + ", " + ko + ") < ($1, $2)" + down + "$3",
+        st = Fetch("lt" + n, head + " WHERE (" + kk + ", " + ko + ") < ($1, $2)" + down,
                    {key_text.c_str(), id_text.c_str()}, k, true, limit);
       else
-        st = Fetch("below" + n, head + " WHERE " + kk + " < $1" + down + "$2", {key_text.c_str()},
-                   k, true, limit);
+        st = Fetch("below" + n, head + " WHERE " + kk + " < $1" + down, {key_text.c_str()}, k, true,
+                   limit);
       break;
   }
   if (st) return st;
@@ -236,11 +237,11 @@ Status PgStore::KeyRun(size_t k, Val prefix, size_t max, std::vector<RecordId>* 
   std::string head = "SELECT orv_id FROM " + layout_.table + " WHERE " + kk + " >= $1";
   std::string order = " ORDER BY " + kk + ", orv_o" + n + " LIMIT ";
   PgResult r;
-  Status st = to.empty() ? session_->Run(Statement("run" + n), head + order + "$2",
-                                         {from.c_str(), lim.c_str()}, &r)
-                         : session_->Run(Statement("runto" + n),
-                                         head + " AND " + kk + " < $2" + order + "$3",
-                                         {from.c_str(), to.c_str(), lim.c_str()}, &r);
+  Status st = to.empty() ? session_->Run(Statement("run" + n + "." + lim), head + order + lim,
+                                         {from.c_str()}, &r)
+                         : session_->Run(Statement("runto" + n + "." + lim),
+                                         head + " AND " + kk + " < $2" + order + lim,
+                                         {from.c_str(), to.c_str()}, &r);
   if (st) return st;
   for (int i = 0; i < r.rows(); ++i) ids->push_back(std::strtoull(r.get(i, 0), nullptr, 10));
   return kOk;
@@ -319,7 +320,7 @@ Status PgStore::ScanFrom(RecordId from, RecordId* found, char* rec) {
   std::string from_text = std::to_string(from);
   if (Status st = Fetch("scan",
                         "SELECT " + layout_.select + " FROM " + layout_.table +
-                            " WHERE orv_id >= $1 ORDER BY orv_id LIMIT $2",
+                            " WHERE orv_id >= $1 ORDER BY orv_id LIMIT ",
                         {from_text.c_str()}, kIds, false, limit))
     return st;
   batch_.from = from;
