@@ -20,8 +20,12 @@ namespace {
 class PgShareTest : public DemoTest {
  protected:
   void SetUp() override {
-    if (!TestOnDatabase()) GTEST_SKIP() << "runs in data.postgresql";
     DemoTest::SetUp();
+    // These tests are about the database whichever backend the others run on.
+    if (!TestOnDatabase()) {
+      ASSERT_NO_FATAL_FAILURE(UseNewDatabase());
+      for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
+    }
     Catalogue();
     std::string why;
     cluster_ = TestCluster(&why);
