@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_records.h"
 #include "core/files.h"
 #include "core/runtime.h"
 #include "core/scratch.h"
@@ -37,31 +38,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace orv;
-
-double Seconds(const std::function<void()>& fn) {
-  auto t0 = Clock::now();
-  fn();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+using bench::KeyText;
+using bench::Payload;
+using bench::Seconds;
 
 void Die(const char* what) {
   std::fprintf(stderr, "data_bench: %s\n", what);
   std::exit(1);
-}
-
-std::string KeyText(uint32_t n) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%010u", n);
-  return b;
-}
-
-std::string Payload(uint32_t n) {
-  std::string p(190, ' ');
-  std::snprintf(p.data(), p.size(), "payload of record %u", n);
-  p[std::char_traits<char>::length(p.c_str())] = ' ';
-  return p;
 }
 
 struct Sql {

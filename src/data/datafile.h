@@ -69,9 +69,9 @@ class DataFile {
   uint16_t selection = 0;  // the result set of the document store
   uint8_t mode = 0;        // the mode it was opened with
   bool open = false;
-  KeyPlace place;          // the position in the current key's order
-  int64_t cur_rec = -1;    // the id of the record the current half was read from; -1 none
-  std::vector<char> buf;   // 2R bytes
+  KeyPlace place;             // the position in the current key's order
+  int64_t cur_rec = -1;       // the id of the record the current half was read from; -1 none
+  std::vector<char> buf;      // 2R bytes
   std::vector<char> scratch;  // a record read aside
   std::unique_ptr<Storage> store;
   LockFile lock;

@@ -14,7 +14,8 @@ namespace {
 // The rank of the first entry of `order` not before `place`, or (`after`) after it.
 size_t RankFrom(const KeyOrder& order, const KeyPlace& place, bool after) {
   if (place.entry && place.key.size() == order.key_len()) {
-    if (after && place.order == ~uint64_t(0)) return order.UpperBound(place.key.data(), order.key_len());
+    if (after && place.order == ~uint64_t(0))
+      return order.UpperBound(place.key.data(), order.key_len());
     return order.Bound(place.key.data(), after ? place.order + 1 : place.order);
   }
   size_t n = std::min<size_t>(place.key.size(), order.key_len());

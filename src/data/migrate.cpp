@@ -82,7 +82,8 @@ Status DataFileMigrate(const DatabaseName& db, uint16_t file, bool to_database, 
   PgStore table(&session, def);
   Status st = files.Open(Storage::kSoleWriter | (to_database ? Storage::kReadOnly : 0u));
   if (!st) st = table.Open(Storage::kSoleWriter | (to_database ? 0u : Storage::kReadOnly));
-  if (!st) st = to_database ? Copy(files, table, def.name, copied) : Copy(table, files, def.name, copied);
+  if (!st)
+    st = to_database ? Copy(files, table, def.name, copied) : Copy(table, files, def.name, copied);
   Status closed = files.Close();
   Status unlocked = table.Close();
   return st ? st : closed ? closed : unlocked;

@@ -83,9 +83,7 @@ PgLayout PgLayoutOf(const FileDef& def) {
       while (i < end) {
         Owner o = owner[i];
         uint16_t n = 1;
-        while (i + n < end && owner[i + n].column == o.column &&
-               owner[i + n].at == o.at + n)
-          ++n;
+        while (i + n < end && owner[i + n].column == o.column && owner[i + n].at == o.at + n) ++n;
         std::string col = o.column < 0 ? "orv_rest" : l.columns[size_t(o.column)].name;
         uint16_t len = o.column < 0 ? l.rest_len : l.columns[size_t(o.column)].length;
         expr += (expr.empty() ? "" : " || ") + Term(col, o.at, n, len);
@@ -172,8 +170,8 @@ Status Create(PgSession* s, const PgLayout& l) {
   for (size_t k = 0; k < l.key_exprs.size(); ++k) {
     std::string n = std::to_string(k + 1);
     std::string index = "\"" + l.name + "_k" + n + "\"";
-    if (Status st = s->Exec("CREATE INDEX " + index + " ON " + l.table + " (orv_k" + n +
-                            ", orv_o" + n + ")"))
+    if (Status st = s->Exec("CREATE INDEX " + index + " ON " + l.table + " (orv_k" + n + ", orv_o" +
+                            n + ")"))
       return st;
   }
   // Every change of a row, by this engine or by any SQL tool, gives it a new version.

@@ -35,7 +35,7 @@ struct PgLayout {
   uint16_t rest_len = 0;
   std::vector<std::string> key_exprs;  // per key: its bytes from the columns
   std::string signature;               // the layout in words, kept as the table's comment
-  std::string sequence;  // quoted: the sequence of the order columns
+  std::string sequence;                // quoted: the sequence of the order columns
   // The stored columns as a select list: orv_id, orv_ver, orv_o1 ... (one per key), the
   // fields, orv_rest.
   std::string select;

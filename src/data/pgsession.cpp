@@ -100,8 +100,8 @@ Status PgSession::Connect() {
   conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
   pid_ = getpid();
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-    Status st = Fail(kNetworkError, "cannot connect to the database " + name_.name + " on " +
-                                        name_.host);
+    Status st =
+        Fail(kNetworkError, "cannot connect to the database " + name_.name + " on " + name_.host);
     Drop();
     return st;
   }
@@ -138,16 +138,16 @@ Status PgSession::Run(const std::string& name, const std::string& sql,
       return st;
     prepared_.insert(name);
   }
-  return Check(PQexecPrepared(conn_, name.c_str(), int(params.size()), params.data(), nullptr,
-                              nullptr, 0),
-               name, out);
+  return Check(
+      PQexecPrepared(conn_, name.c_str(), int(params.size()), params.data(), nullptr, nullptr, 0),
+      name, out);
 }
 
 Status PgSession::Query(const std::string& sql, const std::vector<const char*>& params,
                         PgResult* out) {
   if (Status st = Connect()) return st;
-  return Check(PQexecParams(conn_, sql.c_str(), int(params.size()), nullptr, params.data(),
-                            nullptr, nullptr, 0),
+  return Check(PQexecParams(conn_, sql.c_str(), int(params.size()), nullptr, params.data(), nullptr,
+                            nullptr, 0),
                sql.substr(0, 60), out);
 }
 
@@ -161,12 +161,21 @@ Status PgSession::Touch() {
 
 Status PgSession::Turn(int32_t key) {
   if (!g_data.group) return kOk;
-  if (Status st = Touch()) return st;
   if (turns_.count(key)) return kOk;
-  std::string k1 = std::to_string(kPgLockTurn), k2 = std::to_string(key);
-  if (Status st = Run("orv_turn", "SELECT pg_advisory_xact_lock($1::int4, $2::int4)",
-                      {k1.c_str(), k2.c_str()}, nullptr))
+  std::string lock = "SELECT pg_advisory_xact_lock(" + std::to_string(kPgLockTurn) + ", " +
+                     std::to_string(key) + ")";
+  // The transaction begins with its first turn, in the same round trip.
+  if (!tx_) {
+    if (Status st = Exec("BEGIN; " + lock)) {
+      // Whatever of it ran ends here.
+      (void)Exec("ROLLBACK");
+      return st;
+    }
+    tx_ = true;
+    g_data.group->Join(this);
+  } else if (Status st = Exec(lock)) {
     return st;
+  }
   turns_.insert(key);
   return kOk;
 }

@@ -10,9 +10,9 @@
 #define ORVALE_DATA_PGSESSION_H
 
 #include <cstdint>
-#include <utility>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/val.h"
@@ -65,8 +65,8 @@ class PgSession final : public GroupMember {
   Status Exec(const std::string& sql);
   // Runs statement `sql` with text parameters, prepared on first use under `name`; *out gets
   // the rows. 162 with the server's message on failure.
-  Status Run(const std::string& name, const std::string& sql, const std::vector<const char*>& params,
-             PgResult* out);
+  Status Run(const std::string& name, const std::string& sql,
+             const std::vector<const char*>& params, PgResult* out);
   // The same without preparing: for statements run once.
   Status Query(const std::string& sql, const std::vector<const char*>& params, PgResult* out);
 

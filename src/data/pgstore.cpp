@@ -16,7 +16,7 @@ namespace {
 
 // A walk starts with a small batch (a find reads one record) and doubles it while it goes
 // on.
-constexpr size_t kFirstBatch = 16;
+constexpr size_t kFirstBatch = 2;
 constexpr size_t kMaxBatch = 2048;
 
 // What follows every key that begins with `p` (its last byte below 0xFF raised by one);
@@ -156,10 +156,11 @@ Status PgStore::Deliver(size_t i, SeekHit* hit, char* rec) {
 
 Status PgStore::Fetch(const std::string& kind, const std::string& sql,
                       std::vector<const char*> params, size_t k, bool backward, size_t limit) {
+  // The limit is part of the statement, so that its plan is made for it (a generic plan with
+  // an unknown limit may sort the whole table).
   std::string lim = std::to_string(limit);
-  params.push_back(lim.c_str());
   PgResult r;
-  if (Status st = session_->Run(Statement(kind), sql, params, &r)) {
+  if (Status st = session_->Run(Statement(kind + "." + lim), sql + lim, params, &r)) {
     Forget();
     return st;
   }
@@ -173,7 +174,8 @@ Status PgStore::Seek(size_t k, SeekTo to, const KeyPlace& place, SeekHit* hit, c
   bool entry = place.entry && place.key.size() == klen;
   size_t limit = kFirstBatch;
   // A step on from the row handed out last is served from the batch, or fetches the next one.
-  bool step = (to == SeekTo::kAfter && !batch_.backward) || (to == SeekTo::kBefore && batch_.backward);
+  bool step =
+      (to == SeekTo::kAfter && !batch_.backward) || (to == SeekTo::kBefore && batch_.backward);
   if (entry && step && batch_.k == k && batch_.at < batch_.size()) {
     size_t i = batch_.at;
     if (batch_.orders[i * key_count() + k] == place.order &&
@@ -192,31 +194,31 @@ Status PgStore::Seek(size_t k, SeekTo to, const KeyPlace& place, SeekHit* hit, c
   Status st = kOk;
   switch (to) {
     case SeekTo::kFirst:
-      st = Fetch("first" + n, head + up + "$1", {}, k, false, limit);
+      st = Fetch("first" + n, head + up, {}, k, false, limit);
       break;
     case SeekTo::kLast:
-      st = Fetch("last" + n, head + down + "$1", {}, k, true, limit);
+      st = Fetch("last" + n, head + down, {}, k, true, limit);
       break;
     case SeekTo::kAtOrAfter:
     case SeekTo::kAfter:
       if (entry) {
         bool after = to == SeekTo::kAfter;
-        st = Fetch((after ? "gt" : "ge") + n,
-                   head + " WHERE (" + kk + ", " + ko + ") " + (after ? ">" : ">=") + " ($1, $2)" + up +
-                       "$3",
-                   {key_text.c_str(), id_text.c_str()}, k, false, limit);
+        st = Fetch(
+            (after ? "gt" : "ge") + n,
+            head + " WHERE (" + kk + ", " + ko + ") " + (after ? ">" : ">=") + " ($1, $2)" + up,
+            {key_text.c_str(), id_text.c_str()}, k, false, limit);
       } else {
-        st = Fetch("from" + n, head + " WHERE " + kk + " >= $1" + up + "$2", {key_text.c_str()}, k,
-                   false, limit);
+        st = Fetch("from" + n, head + " WHERE " + kk + " >= $1" + up, {key_text.c_str()}, k, false,
+                   limit);
       }
       break;
     case SeekTo::kBefore:
       if (entry)
-        st = Fetch("lt" + n, head + " WHERE (" + kk + ", " + ko + ") < ($1, $2)" + down + "$3",
+        st = Fetch("lt" + n, head + " WHERE (" + kk + ", " + ko + ") < ($1, $2)" + down,
                    {key_text.c_str(), id_text.c_str()}, k, true, limit);
       else
-        st = Fetch("below" + n, head + " WHERE " + kk + " < $1" + down + "$2", {key_text.c_str()},
-                   k, true, limit);
+        st = Fetch("below" + n, head + " WHERE " + kk + " < $1" + down, {key_text.c_str()}, k, true,
+                   limit);
       break;
   }
   if (st) return st;
@@ -235,11 +237,11 @@ Status PgStore::KeyRun(size_t k, Val prefix, size_t max, std::vector<RecordId>* 
   std::string head = "SELECT orv_id FROM " + layout_.table + " WHERE " + kk + " >= $1";
   std::string order = " ORDER BY " + kk + ", orv_o" + n + " LIMIT ";
   PgResult r;
-  Status st = to.empty() ? session_->Run(Statement("run" + n), head + order + "$2",
-                                         {from.c_str(), lim.c_str()}, &r)
-                         : session_->Run(Statement("runto" + n),
-                                         head + " AND " + kk + " < $2" + order + "$3",
-                                         {from.c_str(), to.c_str(), lim.c_str()}, &r);
+  Status st = to.empty() ? session_->Run(Statement("run" + n + "." + lim), head + order + lim,
+                                         {from.c_str()}, &r)
+                         : session_->Run(Statement("runto" + n + "." + lim),
+                                         head + " AND " + kk + " < $2" + order + lim,
+                                         {from.c_str(), to.c_str()}, &r);
   if (st) return st;
   for (int i = 0; i < r.rows(); ++i) ids->push_back(std::strtoull(r.get(i, 0), nullptr, 10));
   return kOk;
@@ -249,7 +251,8 @@ Status PgStore::CountLive(uint64_t* n) {
   *n = 0;
   if (!open_) return kFileNotInit;
   PgResult r;
-  if (Status st = session_->Run(Statement("count"), "SELECT count(*) FROM " + layout_.table, {}, &r))
+  if (Status st =
+          session_->Run(Statement("count"), "SELECT count(*) FROM " + layout_.table, {}, &r))
     return st;
   *n = std::strtoull(r.get(0, 0), nullptr, 10);
   return kOk;
@@ -272,9 +275,9 @@ Status PgStore::CountRange(size_t k, Val lo, Val hi, uint64_t* n) {
     where += (where.empty() ? "" : " AND ") + kk + " < $" + std::to_string(params.size());
   }
   PgResult r;
-  if (Status st = session_->Query("SELECT count(*) FROM " + layout_.table +
-                                      (where.empty() ? "" : " WHERE " + where),
-                                  params, &r))
+  if (Status st = session_->Query(
+          "SELECT count(*) FROM " + layout_.table + (where.empty() ? "" : " WHERE " + where),
+          params, &r))
     return st;
   *n = std::strtoull(r.get(0, 0), nullptr, 10);
   return kOk;
@@ -303,8 +306,8 @@ Status PgStore::ScanFrom(RecordId from, RecordId* found, char* rec) {
   if (!open_) return kFileNotInit;
   size_t limit = kFirstBatch;
   if (batch_.k == kIds && batch_.size() && from >= batch_.from) {
-    size_t i = size_t(std::lower_bound(batch_.ids.begin(), batch_.ids.end(), from) -
-                      batch_.ids.begin());
+    size_t i =
+        size_t(std::lower_bound(batch_.ids.begin(), batch_.ids.end(), from) - batch_.ids.begin());
     if (i < batch_.size()) {
       *found = batch_.ids[i];
       std::memcpy(rec, batch_.recs.data() + i * record_len_, record_len_);
@@ -317,7 +320,7 @@ Status PgStore::ScanFrom(RecordId from, RecordId* found, char* rec) {
   std::string from_text = std::to_string(from);
   if (Status st = Fetch("scan",
                         "SELECT " + layout_.select + " FROM " + layout_.table +
-                            " WHERE orv_id >= $1 ORDER BY orv_id LIMIT $2",
+                            " WHERE orv_id >= $1 ORDER BY orv_id LIMIT ",
                         {from_text.c_str()}, kIds, false, limit))
     return st;
   batch_.from = from;
@@ -352,12 +355,13 @@ Status PgStore::Stale(RecordId id, const char* saved, bool* stale) {
 Status PgStore::Writable(const char* rec) {
   if (!open_) return kFileNotInit;
   if (flags_ & kReadOnly) return kPermissionDenied;
-  if (rec && rec[0] == kDeletedMark) return ErrReport(kDataError, "record starts with ESC"_v, false);
+  if (rec && rec[0] == kDeletedMark)
+    return ErrReport(kDataError, "record starts with ESC"_v, false);
   if (rec && std::memchr(rec, 0, record_len_)) {
     ScratchScope scope;
-    return ErrReport(kDataError,
-                     ValOf(layout_.name + ": a record with a zero byte cannot be kept in the database"),
-                     false);
+    return ErrReport(
+        kDataError,
+        ValOf(layout_.name + ": a record with a zero byte cannot be kept in the database"), false);
   }
   return kOk;
 }
@@ -443,7 +447,8 @@ Status PgStore::UpdateRecord(RecordId id, const char* rec, const char* was) {
   if (Status st = session_->Run(Statement("upd"),
                                 "UPDATE " + layout_.table + " SET " + sets +
                                     "orv_ver = orv_ver WHERE orv_id = $1 AND orv_ver = $2 "
-                                    "RETURNING " + Returned(),
+                                    "RETURNING " +
+                                    Returned(),
                                 params, &r))
     return st;
   if (r.rows() == 0) {
@@ -463,10 +468,10 @@ Status PgStore::DeleteRecord(RecordId id, const char* was) {
   Forget();
   std::string id_text = std::to_string(id), ver_text = std::to_string(ver);
   PgResult r;
-  if (Status st = session_->Run(Statement("del"),
-                                "DELETE FROM " + layout_.table +
-                                    " WHERE orv_id = $1 AND orv_ver = $2 RETURNING orv_id",
-                                {id_text.c_str(), ver_text.c_str()}, &r))
+  if (Status st = session_->Run(
+          Statement("del"),
+          "DELETE FROM " + layout_.table + " WHERE orv_id = $1 AND orv_ver = $2 RETURNING orv_id",
+          {id_text.c_str(), ver_text.c_str()}, &r))
     return st;
   known_.erase(id);
   if (r.rows() == 0) return Changed(id);

@@ -82,10 +82,15 @@ Status RelationsLoad(uint16_t file, Val option) {
   if (!n) return DictCheckField(file, -1);
   if (ValEq(TextTrim(option, kTrimBoth), kRelationsNone) || Loaded(n).base >= 0) return kOk;
   ScratchScope scope;
-  uint16_t which = DataSysBits(sysvar::kAuxStat, 2048) ? 4 : 3;
-  Val name = ValConcat(ValOf(g_data.dict.prefix), ListField(kDictFileNames, ',', which));
-  Val path = FindInFolders(ValOf(g_data.dict.folders), name);
-  if (Status st = ValCheck(path)) return st;
+  // With SQL updates, or data files kept in a database, the SQL definitions come first when
+  // they exist, else the plain ones.
+  bool sql = DataSysBits(sysvar::kAuxStat, 2048) || g_data.database;
+  Val path;
+  for (uint16_t which = sql ? 4 : 3; which >= 3 && path.empty(); --which) {
+    Val name = ValConcat(ValOf(g_data.dict.prefix), ListField(kDictFileNames, ',', which));
+    path = FindInFolders(ValOf(g_data.dict.folders), name);
+    if (Status st = ValCheck(path)) return st;
+  }
   if (path.empty()) return kOk;
   std::vector<std::string> texts;
   if (Status st = ReadDefinitions(path, n, &texts)) return st;

@@ -9,6 +9,7 @@
 #include "data/dict.h"
 #include "data/expand.h"
 #include "data/exprbind.h"
+#include "data/pgsession.h"
 #include "data/state.h"
 #include "expr/eval.h"
 #include "expr/execute.h"
@@ -85,10 +86,30 @@ Status CloseData() {
   return kOk;
 }
 
+// The database named by the options HOST, DATABASE and USER fills fields 1 to 3 of
+// settings item 11; with a host other than LOCAL there, the data files are its tables. The
+// password is never taken from here: libpq reads PGPASSWORD, ~/.pgpass or a service file.
+Status UseDatabase() {
+  ScratchScope scope;
+  Val host = OptionValue(kOptHost), name = OptionValue(kOptDatabase), user = OptionValue(kOptUser);
+  if (host.len || name.len || user.len) {
+    Val item = ValConcat(ValConcat(ValConcat(host, ","_v), ValConcat(name, ","_v)), user);
+    if (Status st = ValCheck(item)) return st;
+    if (Status st = SettingSet(kSettingDatabase, item)) return st;
+  }
+  Val item = Setting(kSettingDatabase);
+  auto field = [&](uint16_t n) {
+    return TextUnquote(TextTrim(ListField(item, ',', n), kTrimBoth)).str();
+  };
+  DataUseDatabase({field(1), field(2), field(3)});
+  return kOk;
+}
+
 // The application's dictionary, with a variable named after each data file (in lower case)
 // that holds its number.
 Status LoadDictionary(Val prefix) {
   ScratchScope scope;
+  if (Status st = UseDatabase()) return st;
   if (Status st = DictLoad(Setting(kSettingDefaultFolder), prefix, Val())) return st;
   for (uint16_t f = 1; f <= DictFileCount(); ++f) {
     ScratchScope each;

@@ -13,9 +13,9 @@
 #include "core/status.h"
 #include "data/datafile.h"
 #include "data/dict.h"
+#include "data/pgsession.h"
 #include "data/state.h"
 #include "data/store.h"
-#include "data/pgsession.h"
 #include "support/files_fixture.h"
 #include "support/pg_cluster.h"
 
@@ -88,6 +88,14 @@ class DataTest : public FilesTest {
     DataUseDatabase({c->socket_dir() + ":" + std::to_string(c->port()), database_, "postgres"});
   }
   std::string database_;
+  // The options that name the test's database to orvale-db (none for files).
+  std::string DbOptions() const {
+    std::string why;
+    PgCluster* c = TestOnDatabase() ? TestCluster(&why) : nullptr;
+    if (!c) return "";
+    return "--host " + c->socket_dir() + ":" + std::to_string(c->port()) + " --database " +
+           database_ + " --user postgres ";
+  }
   // How the trace log names data file `name`'s records: its data file, or its table.
   static std::string Stored(const std::string& name) {
     return TestOnDatabase() ? name : name + ".FD";

@@ -124,8 +124,8 @@ class DemoTest : public DataTest {
   // to `report`.
   int Db(const std::string& args, std::string* report = nullptr) const {
     std::string out = (root_ / "db.out").string();
-    std::string cmd = std::string(ORVALE_DB) + " --app " + root_.string() + " --prefix DE " + args +
-                      " >" + out + " 2>&1";
+    std::string cmd = std::string(ORVALE_DB) + " --app " + root_.string() + " --prefix DE " +
+                      DbOptions() + args + " >" + out + " 2>&1";
     int rc = std::system(cmd.c_str());
     if (report) *report = Get("db.out");
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : 100;

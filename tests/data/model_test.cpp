@@ -50,10 +50,11 @@ class Model {
     int64_t n = 0;
     for (const Rec* r : Order(key)) {
       std::string k = KeyOf(*r, key);
-      bool before = place_entry ? (k != place_key ? k < place_key
-                                                  : (upto ? r->seq[key] <= place_seq
-                                                          : r->seq[key] < place_seq))
-                                : k.compare(0, place_key.size(), place_key) < 0;
+      bool before =
+          place_entry
+              ? (k != place_key ? k < place_key
+                                : (upto ? r->seq[key] <= place_seq : r->seq[key] < place_seq))
+              : k.compare(0, place_key.size(), place_key) < 0;
       n += before;
     }
     return n;

@@ -30,7 +30,9 @@ class RelationsTest : public DemoTest {
   // Items A1 (100, Bolts) and B2 (50, Nuts) and nothing else.
   void ResetItems() {
     ASSERT_EQ(DataFileClose(kItems), 0);
-    if (TestOnDatabase()) ASSERT_NO_FATAL_FAILURE(Truncate("items"));
+    if (TestOnDatabase()) {
+      ASSERT_NO_FATAL_FAILURE(Truncate("items"));
+    }
     std::filesystem::remove(root_ / "datas/items.FD");
     std::filesystem::remove(root_ / "datas/items.DIR");
     ASSERT_EQ(DataFileOpen(kItems, 0), 0);

@@ -129,8 +129,9 @@ TEST_F(RelPassTest, AStepThatFailsMidwayLeavesNothingOfItself) {
   EXPECT_EQ(Moves(before), "-111 -22 123 10");
   std::string log;
   for (const std::string& l : g_data.log) log += l + "\n";
-  EXPECT_NE(log.find(Stored("items") + ": 2 record(s) put back as they were before the failed save"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find(Stored("items") + ": 2 record(s) put back as they were before the failed save"),
+      std::string::npos)
       << log;
   std::string report;
   EXPECT_EQ(DbCheck(&report), 0) << report;

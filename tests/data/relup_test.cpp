@@ -167,6 +167,8 @@ TEST_F(RelupTest, SqlDefinitionsAndBadLines) {
   EXPECT_EQ(SysGet(kSysUpStat), 1);
   RelationsUnload(kCustomers, 0);
   EXPECT_EQ(SysSet(kSysAuxStat, 0), 0);
+  // (Files kept in a database would take the SQL definitions first.)
+  std::filesystem::remove(root_ / "data/DERELUPSQL.DAT");
   // A line whose first four columns are not digits or blanks.
   Put("data/DERELUP.DAT", "0100_USER01=1\r\n01x0_USER01=2\r\n");
   EXPECT_EQ(RelationsLoad(kCustomers, Val()), kSyntaxError);

@@ -247,8 +247,10 @@ TEST_F(SaveTest, ARecordChangedOnDiskSinceItWasReadIsNotSaved) {
   int64_t rec = DataFileOpened(kInvoices, &st)->cur_rec;
   if (TestOnDatabase()) {
     std::string why;
-    ASSERT_TRUE(TestCluster(&why)->Psql(database_, "UPDATE invoices SET quantity = '         6' "
-                                                   "WHERE orv_id = " + std::to_string(rec)));
+    ASSERT_TRUE(TestCluster(&why)->Psql(database_,
+                                        "UPDATE invoices SET quantity = '         6' "
+                                        "WHERE orv_id = " +
+                                            std::to_string(rec)));
   } else {
     std::fstream f(root_ / "datas/invoices.FD", std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(rec * 68 + 36);

@@ -25,8 +25,9 @@ class PgCluster {
   PgCluster(const PgCluster&) = delete;
   PgCluster& operator=(const PgCluster&) = delete;
 
-  // Starts the cluster; false with the reason in *why.
-  bool Start(std::string* why) {
+  // Starts the cluster (with the server options `extra`, else without syncing anything, which
+  // tests do not need); false with the reason in *why.
+  bool Start(std::string* why, const std::string& extra = "-F") {
     bin_ = Bin();
     if (bin_.empty()) return Fail(why, "initdb not found under /usr/lib/postgresql/*/bin");
     struct passwd* pw = getpwnam("postgres");
@@ -36,11 +37,11 @@ class PgCluster {
     dir_ = tmpl;
     if (chown(dir_.c_str(), pw->pw_uid, pw->pw_gid) != 0) return Fail(why, "chown " + dir_);
     port_ = FreePort();
-    if (!Run(bin_ + "/initdb -D " + dir_ + "/data -A trust -U postgres -E UTF8 --no-sync >" +
-             dir_ + "/initdb.log 2>&1"))
+    if (!Run(bin_ + "/initdb -D " + dir_ + "/data -A trust -U postgres -E UTF8 --no-sync >" + dir_ +
+             "/initdb.log 2>&1"))
       return Fail(why, "initdb failed (see " + dir_ + "/initdb.log)");
     std::string opts = "-k " + dir_ + " -p " + std::to_string(port_) +
-                       " -h 127.0.0.1 -F -c max_connections=200";
+                       " -h 127.0.0.1 -c max_connections=200 " + extra;
     if (!Run(bin_ + "/pg_ctl -D " + dir_ + "/data -l " + dir_ + "/server.log -w -o '" + opts +
              "' start >/dev/null"))
       return Fail(why, "pg_ctl start failed (see " + dir_ + "/server.log)");

@@ -1,0 +1,180 @@
+// The save pipeline, random finds and a full scan in key order on the three places records
+// can live: the engine's files, a PostgreSQL table over the Unix socket (a throwaway cluster,
+// every save its own transaction), and SQLite (C API, WAL, every insert its own
+// transaction), on the same 200-byte records. Each save is kept when its process is killed
+// on all three: the files write at once, PostgreSQL commits without waiting for the disk
+// (synchronous_commit off, a power loss may lose the last commits but no commit is torn),
+// SQLite in WAL with synchronous NORMAL.
+//
+// Usage: pg_bench [RECORDS]   (default 100000)
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_records.h"
+#include "core/runtime.h"
+#include "core/scratch.h"
+#include "core/status.h"
+#include "data/commands.h"
+#include "data/datafile.h"
+#include "data/dict.h"
+#include "data/pgsession.h"
+#include "data/relup.h"
+#include "data/save.h"
+#include "data/state.h"
+#include "support/pg_cluster.h"
+
+namespace {
+
+using namespace orv;
+using bench::KeyText;
+using bench::Payload;
+using bench::Seconds;
+
+std::string S(orv::Val v) {
+  return v.ok() ? v.str() : std::string();
+}
+
+void Die(const std::string& what) {
+  std::fprintf(stderr, "pg_bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+struct Times {
+  double save = 0, find = 0, scan = 0;
+};
+
+// The engine on whatever keeps file 1 now.
+Times Engine(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& probes) {
+  Times t;
+  if (Status st = DataFileOpen(1, 0))
+    Die("open: status " + std::to_string(st) + " " + S(ErrDetail()));
+  t.save = Seconds([&] {
+    for (uint32_t k : keys) {
+      ScratchScope scope;
+      if (DataFileSetRecord(1, ValOf(KeyText(k) + Payload(k))) ||
+          DataFileSave(kSaveInsert, 1, kRelationsNone, Val()))
+        Die("save: " + S(ErrDetail()));
+    }
+  });
+  if (DataFileClose(1) || DataFileOpen(1, 0)) Die("reopen");
+  uint64_t found = 0, scanned = 0;
+  t.find = Seconds([&] {
+    for (uint32_t p : probes) {
+      ScratchScope scope;
+      found += DataFileFind(1, 1, ValOf(KeyText(p)), 0) == kFound;
+    }
+  });
+  t.scan = Seconds([&] {
+    for (Status st = DataFileMove(1, kMoveFirst); st == kFound; st = DataFileMove(1, kMoveNext))
+      ++scanned;
+  });
+  if (found != probes.size() || scanned != keys.size()) Die("wrong counts");
+  if (DataFileClose(1)) Die("close");
+  return t;
+}
+
+Times Sqlite(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& probes) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open("bench.sqlite", &db) != SQLITE_OK) Die("sqlite open");
+  auto exec = [&](const char* s) {
+    if (sqlite3_exec(db, s, nullptr, nullptr, nullptr) != SQLITE_OK) Die(sqlite3_errmsg(db));
+  };
+  auto prep = [&](const char* s) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, s, -1, &st, nullptr) != SQLITE_OK) Die(sqlite3_errmsg(db));
+    return st;
+  };
+  exec("PRAGMA journal_mode=WAL");
+  exec("PRAGMA synchronous=NORMAL");
+  exec("CREATE TABLE t(k TEXT, v TEXT); CREATE INDEX t_k ON t(k)");
+  Times t;
+  t.save = Seconds([&] {
+    sqlite3_stmt* st = prep("INSERT INTO t VALUES(?, ?)");
+    for (uint32_t k : keys) {
+      std::string key = KeyText(k), pay = Payload(k);
+      sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, 2, pay.data(), int(pay.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(st) != SQLITE_DONE) Die(sqlite3_errmsg(db));
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+  });
+  uint64_t found = 0, scanned = 0;
+  t.find = Seconds([&] {
+    sqlite3_stmt* st = prep("SELECT v FROM t WHERE k = ?");
+    for (uint32_t p : probes) {
+      std::string key = KeyText(p);
+      sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+      found += sqlite3_step(st) == SQLITE_ROW;
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+  });
+  t.scan = Seconds([&] {
+    sqlite3_stmt* st = prep("SELECT k, v FROM t ORDER BY k");
+    while (sqlite3_step(st) == SQLITE_ROW) ++scanned;
+    sqlite3_finalize(st);
+  });
+  sqlite3_close(db);
+  if (found != probes.size() || scanned != keys.size()) Die("sqlite: wrong counts");
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  uint32_t n = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 100000;
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("orvale-pgbench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  std::vector<uint32_t> keys(n);
+  for (uint32_t i = 0; i < n; ++i) keys[i] = i;
+  std::mt19937 rng(42);
+  std::shuffle(keys.begin(), keys.end(), rng);
+  std::vector<uint32_t> probes(n);
+  for (uint32_t& p : probes) p = uint32_t(rng() % n);
+
+  PgCluster cluster;
+  std::string why;
+  if (!cluster.Start(&why, "-c synchronous_commit=off")) Die("cluster: " + why);
+  if (!cluster.CreateDatabase("bench")) Die("create database");
+
+  RuntimeSizes(512, 0, 0xFFFF);
+  if (RuntimeInit()) Die("runtime");
+  FILE* dict = std::fopen("BEDICC.DAT", "wb");
+  std::fputs("01**00records\r\n01       010 AKEY\r\n01       190 ADATA\r\n", dict);
+  std::fclose(dict);
+  if (DictLoad(""_v, "BE"_v, ""_v)) Die("dictionary");
+
+  Times files = Engine(keys, probes);
+  DataUseDatabase(
+      {cluster.socket_dir() + ":" + std::to_string(cluster.port()), "bench", "postgres"});
+  Times pg = Engine(keys, probes);
+  DataUseDatabase(DatabaseName());
+  Times lite = Sqlite(keys, probes);
+
+  std::printf("%u records of 200 bytes; seconds (records a second)\n", n);
+  std::printf("%-28s %20s %20s %20s\n", "phase", "files", "postgresql socket", "sqlite");
+  auto row = [&](const char* what, double a, double b, double c) {
+    std::printf("%-28s %9.3f (%8.0f) %9.3f (%8.0f) %9.3f (%8.0f)\n", what, a, n / a, b, n / b, c,
+                n / c);
+  };
+  row("saves through the pipeline", files.save, pg.save, lite.save);
+  row("random finds", files.find, pg.find, lite.find);
+  row("full scan in key order", files.scan, pg.scan, lite.scan);
+  DataReset();
+  std::filesystem::current_path("/");
+  std::filesystem::remove_all(dir);
+  return 0;
+}
