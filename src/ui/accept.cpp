@@ -91,7 +91,7 @@ Status Ok(AcceptSession* s) {
   // the engine, an error ends the screen with it, any other status keeps it for another try.
   if (s->kind && g_ui.hooks.accept_handler) {
     Status r = g_ui.hooks.accept_handler(s->kind);
-    if (r >= kSerious) {
+    if (r >= kSerious && r != kDataError) {
       s->ended = r;
       return Close(s, 0x18);
     }

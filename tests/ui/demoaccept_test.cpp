@@ -74,8 +74,9 @@ TEST_F(DemoAcceptTest, StatStepsAndTheStepsKindApplyTheLineUpdatesAgain) {
   Put("data/STEPS.PRX",
       "FILESELECT 'customers;8,items;8,invoices'\n"
       "STATSTEPS 'DESTEPS,1'\n");
+  // The passes run on the files open: STOCK.PRX keeps the three open for the AcceptRun line.
   Put("data/STOCK.PRX",
-      "FILESELECT 'items'\n"
+      "FILESELECT 'customers;8,items;8,invoices'\n"
       "R=FILEFIND('A1';items;1)\nA#=STOCK{items}\n"
       "R=FILEFIND('B2';items;1)\nB#=STOCK{items}\n"
       "R=FILEFIND('C3';items;1)\nC#=STOCK{items}\n"
