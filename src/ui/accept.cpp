@@ -90,6 +90,8 @@ Status Ok(AcceptSession* s) {
   // The application's handler of the accept kind: 0 takes the confirmation, 163 leaves it to
   // the engine, an error ends the screen with it, any other status keeps it for another try.
   if (s->kind && g_ui.hooks.accept_handler) {
+    // The handler works on the confirmed values, as the engine's kinds do.
+    if (Status st = AcceptAssignValues(); st >= kSerious) return st;
     Status r = g_ui.hooks.accept_handler(s->kind);
     if (r >= kSerious && r != kDataError) {
       s->ended = r;
@@ -338,6 +340,21 @@ Status Run(const AcceptRequest& r, bool in_top) {
 }
 
 }  // namespace
+
+// The confirmed values into the variables FD$ names (screen-field variables excepted).
+Status AcceptAssignValues() {
+  ScreenInst* inst = ScreenCurrent();
+  for (uint16_t n = 1; n <= inst->def->fields.size(); ++n) {
+    ScratchScope each;
+    Val name = TextTrim(ScreenItem(*inst->def, inst->def->fields[n - 1u].var), kTrimBoth);
+    Val value = FieldValue(n);
+    if (!name.len || name.at(0) == '_' || !value.ok()) continue;
+    VarKind kind = NameKind(name);
+    if (Status st = PushNameValue(kind, TextTrim(value, kTrimBoth))) return st;
+    if (Status st = VarAssign(name, kind, ScratchTop()); st >= kSerious) return st;
+  }
+  return kOk;
+}
 
 Status AcceptScreenRun(AcceptSession* s) {
   ScreenInst* inst = ScreenCurrent();

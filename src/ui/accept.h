@@ -51,6 +51,10 @@ Status AcceptCommand(const AcceptRequest& request);
 // is confirmed or left; while the program reads its INPUT file, that file's next line fills
 // and confirms it instead. 0 when confirmed with a confirming key; 122 otherwise.
 Status AcceptScreenRun(AcceptSession* session);
+
+// The confirmed values of the current screen into the variables FD$ names (screen-field
+// variables excepted).
+Status AcceptAssignValues();
 // READ: the Accept inside the window on top, which keeps its other contents; it ends when
 // that window's Ok posts a quit. A status of 128 or more, else 0.
 Status AcceptInTopWindow(Val list);

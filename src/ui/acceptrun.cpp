@@ -199,21 +199,6 @@ Status ShortForm(const RunArgs& a, int kind) {
   return st;
 }
 
-// The confirmed values into the variables FD$ names (screen-field variables excepted).
-Status AssignValues() {
-  ScreenInst* inst = ScreenCurrent();
-  for (uint16_t n = 1; n <= inst->def->fields.size(); ++n) {
-    ScratchScope each;
-    Val name = TextTrim(ScreenItem(*inst->def, inst->def->fields[n - 1u].var), kTrimBoth);
-    Val value = FieldValue(n);
-    if (!name.len || name.at(0) == '_' || !value.ok()) continue;
-    VarKind kind = NameKind(name);
-    if (Status st = PushNameValue(kind, TextTrim(value, kTrimBoth))) return st;
-    if (Status st = VarAssign(name, kind, ScratchTop()); st >= kSerious) return st;
-  }
-  return kOk;
-}
-
 // The screen opened in `window`, ready for the person: its file open, SET$ run, controls
 // and values in place.
 Status Prepared(const RunArgs& a) {
@@ -265,7 +250,7 @@ Status LongForm(const RunArgs& a, int kind) {
     session.preset = a.open.preset.len > 0;
     session.kind = uint16_t(kind);
     if (!st) st = AcceptScreenRun(&session);
-    if (!st) st = AssignValues();
+    if (!st) st = AcceptAssignValues();
     if (g_ui.ws && platform::IsWindow(*g_ui.ws, window)) platform::DestroyWindow(*g_ui.ws, window);
     if (!st && !session.handled) st = KindWork(kind, ValOf(inst->def->params));
     (void)ScreenClose(-1);

@@ -192,9 +192,7 @@ TEST_F(ReportBatchTest, APersonDefinesAReportThatThenRuns) {
 
 // An Accept screen whose parameters name a template (accept kind 5) prints that report with
 // its own parameters when confirmed: the invoice whose number a person types.
-// Disabled: since AcceptRun's rework the "No hay datos" of a kind 5 screen is not answered
-// where the script expects it and the session runs out; to be mended with the Accept work.
-TEST_F(ReportBatchTest, DISABLED_AnAcceptScreenWithDocNamePrintsItsReport) {
+TEST_F(ReportBatchTest, AnAcceptScreenWithDocNamePrintsItsReport) {
   std::ofstream(dir_ / "demo/data/INVPRINT.PAN")
       << "\"0100101<?>Print an invoice\"\r\n\"0100203Invoice:\"\r\n\"0110212000108N\"\r\n";
   std::ofstream(dir_ / "demo/data/INVPRINT.PPN")
