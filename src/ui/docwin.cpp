@@ -261,20 +261,8 @@ Status LnManRun(const MantArgs& args) {
                                      args.cols, args.rows, WinScreenProc, &st);
   if (!doc.window) return st ? st : kScreenEnvError;
   (void)SetWindowProc(*g_ui.ws, doc.window, DocWindowProc);
-  ScreenOpenArgs open;
-  open.name = args.name;
-  open.identity = args.identity;
-  open.number = args.number;
-  open.cols = args.cols;
-  open.rows = args.rows;
-  open.file = args.file;
-  open.preset = args.preset;
-  if ((st = ScreenOpen(open))) {
-    DestroyWindow(*g_ui.ws, doc.window);
-    return st;
-  }
+  if ((st = MantScreenOpen(args, doc.window))) return st;
   ScreenInst* inst = ScreenCurrent();
-  inst->window = doc.window;
   int depth = ScreenSelect(-1);
   if ((st = Opened(doc))) {
     if (doc.files_opened) {

@@ -31,6 +31,11 @@ struct MantState {
 
 // The routines MantRun installs on its screen (ScreenActionSet); `data` is its MantState.
 Status MantRoutine(uint16_t action, void* data);
+
+struct MantArgs;
+// Opens the screen `args` names as the current one, shown in `window` (which the caller made
+// and which is destroyed when the screen cannot be opened).
+Status MantScreenOpen(const MantArgs& args, platform::Hwnd window);
 int32_t MantFollowRoutine(uint8_t mode_before, uint8_t mode_after, uint16_t action, void* data);
 // The state of a maintenance screen, null for any other screen (or none).
 MantState* MantStateOf(const ScreenInst* inst);

@@ -218,6 +218,23 @@ Status MantArgsParse(Val params, uint16_t flags, MantArgs* out) {
   return kOk;
 }
 
+Status MantScreenOpen(const MantArgs& args, Hwnd window) {
+  ScreenOpenArgs open;
+  open.name = args.name;
+  open.identity = args.identity;
+  open.number = args.number;
+  open.cols = args.cols;
+  open.rows = args.rows;
+  open.file = args.file;
+  open.preset = args.preset;
+  if (Status st = ScreenOpen(open)) {
+    DestroyWindow(*g_ui.ws, window);
+    return st;
+  }
+  ScreenCurrent()->window = window;
+  return kOk;
+}
+
 Status MantRun(const MantArgs& args, std::string* chosen) {
   if (!g_ui.ws) return kFeatureRemoved;
   GeometrySetSize(g_ui.geometry, args.cols, args.rows, false);
@@ -233,20 +250,7 @@ Status MantRun(const MantArgs& args, std::string* chosen) {
   state.window = WinCreateScreenWindow(kWinMantDlg, args.flags & kPlaceBesideFocus, caption.sv(),
                                        {}, args.cols, args.rows, WinScreenProc, &st);
   if (!state.window) return st ? st : kScreenEnvError;
-  ScreenOpenArgs open;
-  open.name = args.name;
-  open.identity = args.identity;
-  open.number = args.number;
-  open.cols = args.cols;
-  open.rows = args.rows;
-  open.file = args.file;
-  open.preset = args.preset;
-  if ((st = ScreenOpen(open))) {
-    DestroyWindow(*g_ui.ws, state.window);
-    return st;
-  }
-  ScreenInst* inst = ScreenCurrent();
-  inst->window = state.window;
+  if ((st = MantScreenOpen(args, state.window))) return st;
   state.open_status = g_ui.screens.open_status;
   int depth = ScreenSelect(-1);
   if ((st = Opened(state, args))) {
