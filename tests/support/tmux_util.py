@@ -22,6 +22,21 @@ def screen(session):
                           capture_output=True, text=True).stdout
 
 
+def session_io(session):
+    """The three closures a session script drives `session` with: screen() is the text shown
+    now, shows(text) a probe for wait_for, send(*keys) types tmux key names at once."""
+    def shown():
+        return screen(session)
+
+    def shows(text):
+        return lambda: text in shown()
+
+    def send(*keys):
+        subprocess.run(["tmux", "send-keys", "-t", session, *keys], check=True)
+
+    return shown, shows, send
+
+
 def start(session, command, cols=100, rows=30, **env_extra):
     """Starts `command` in a new detached tmux session of cols x rows cells, with the
     environment of the test (and `env_extra`) but without ORVALE_SCRIPT, so that orvale

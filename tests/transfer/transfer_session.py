@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_util import find, press, screen as capture, start, wait_for  # noqa: E402
+from tmux_util import find, press, session_io, start, wait_for  # noqa: E402
 
 
 def main():
@@ -38,14 +38,7 @@ def main():
         start(session, f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:DE "
                        f"/DPATH:../data; echo $? > '{exit_file}'")
         try:
-            def screen():
-                return capture(session)
-
-            def shows(text):
-                return lambda: text in screen()
-
-            def send(*keys):
-                subprocess.run(["tmux", "send-keys", "-t", session, *keys], check=True)
+            screen, shows, send = session_io(session)
 
             def dialog(title, *keys):
                 wait_for(title, shows(title), show=screen)

@@ -22,7 +22,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_util import quit_orvale, screen as capture, start, stop, wait_for  # noqa: E402
+from tmux_util import quit_orvale, session_io, start, stop, wait_for  # noqa: E402
 
 # The key is written as the numeric code field holds it, right-aligned in six columns.
 STALE = ("FILESELECT 'customers;8'\r\n"
@@ -68,14 +68,7 @@ def main():
         start(session, f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:DE "
                        f"/DPATH:../data /INPUT:input.txt; echo $? > '{exit_file}'")
         try:
-            def screen():
-                return capture(session)
-
-            def shows(text):
-                return lambda: text in screen()
-
-            def send(*keys):
-                subprocess.run(["tmux", "send-keys", "-t", session, *keys], check=True)
+            screen, shows, send = session_io(session)
 
             def line_of(label):
                 for line in screen().splitlines():
