@@ -2,6 +2,7 @@
 // notifications and the follow-up routine.
 #include <algorithm>
 
+#include "core/list.h"
 #include "core/scratch.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -10,10 +11,13 @@
 #include "platform/focus.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "ui/cells.h"
+#include "ui/combo.h"
 #include "ui/docstate.h"
 #include "ui/fieldentry.h"
 #include "ui/keys.h"
 #include "ui/mantstate.h"
+#include "ui/popup.h"
 #include "ui/screenaction.h"
 #include "ui/screenparams.h"
 #include "ui/state.h"
@@ -51,11 +55,13 @@ enum : uint16_t {
 };
 // Grid actions.
 enum : uint16_t {
+  kGridMenu = 100,
   kGridView = 101,
   kGridPrint = 105,
   kGridDelete = 106,
   kGridInsert = 107,
   kGridDeleteDoc = 108,
+  kGridFind = 109,
   kGridSelect = 112,
   kGridFocus = 113,
   kGridEscape = 114,
@@ -70,6 +76,8 @@ bool InLines() {
 Status Escape(ScreenInst& inst, DocState& doc) {
   if (inst.mode >= 4) {
     if (Status st = DocLineStore(inst); st >= kSerious) return st;
+    if (doc.doc_mode == kDocNavigation && doc.line_controls)
+      if (Status st = DocNavWrite(inst, doc)) return st >= kCancelled ? st : kOk;
     (void)DocLineControls(inst, false);
     (void)SysSetBits(kSysScrStat, kScrInLines, false);
     DocGridDraw(doc);
@@ -90,8 +98,13 @@ Status Escape(ScreenInst& inst, DocState& doc) {
 // The close box: the document is closed with the window.
 Status Close(ScreenInst& inst, DocState& doc, uint16_t action) {
   if (inst.mode >= 3 && DocConfirmLoss(inst)) return kOk;
+  // The screen's parameter file keeps what PARM_FILE_WRITE$ lists for the next time.
+  if (Status st = MantAux("0"_v); st >= kSerious && g_ui.hooks.show_error)
+    g_ui.hooks.show_error(st);
   ResultSetRelease(inst.file);
   (void)DocLineControls(inst, false);
+  if (doc.type_box >= 0) ComboDestroy(doc.type_box);
+  doc.type_box = -1;
   doc.closing = true;
   (void)ScreenClose(-1);
   return action == kActClose ? 8 : 4;
@@ -107,6 +120,9 @@ Status Command(ScreenInst& inst, DocState& doc, uint16_t k) {
     case kCmdNxt:
     case kCmdBot:
       if (inst.mode == 2) return DocFindNext(inst, k);
+      // On a document a fast find showed, the next one it finds, once the person agrees to
+      // lose what they changed.
+      if (inst.mode == 3 && !doc.find.empty()) return DocConfirmLoss(inst) ? kOk : DocFindNext(inst, k);
       return inst.mode == 4 ? kNoData : kOk;
     case kCmdFind:
       return DocFastFind(inst);
@@ -148,8 +164,20 @@ Status GridAction(ScreenInst& inst, DocState& doc, uint16_t action, int row) {
       return Command(inst, doc, kCmdIns);
     case kGridDeleteDoc:
       return Command(inst, doc, kCmdDde);
+    case kGridFind:
+      return Command(inst, doc, kCmdFind);
     case kGridEscape:
       return ScreenAction(kActCancel);
+    case kGridMenu: {
+      // "Visualizar,Insertar,Eliminar,Buscar": view, insert, delete a line, find.
+      constexpr uint16_t kChoices[] = {kGridView, kGridInsert, kGridDelete, kGridFind};
+      ScratchScope scope;
+      Val items = g_ui.hooks.message ? g_ui.hooks.message("0026"_v) : Val();
+      if (!items.len) items = "Visualizar,Insertar,Eliminar,Buscar"_v;
+      int k = PopupMenu(doc.window, items, nullptr);
+      if (k < 1 || k > 4) return kOk;
+      return GridAction(inst, doc, kChoices[k - 1], row);
+    }
     case kGridView:
     case kGridSelect:
     case kGridFocus: {
@@ -163,6 +191,44 @@ Status GridAction(ScreenInst& inst, DocState& doc, uint16_t action, int row) {
     }
   }
   return kOk;
+}
+
+// The document-type box: DOCTYPETXT$'s items in a drop-down box one row below the current
+// field (the type field, mode 1), whose choice is the field's value.
+Status TypeBoxOpen(ScreenInst& inst, DocState& doc) {
+  if (doc.type_box >= 0 || inst.mode != 1) return kOk;
+  ScratchScope scope;
+  Val items = TextTrim(ScreenParamValue(ValOf(inst.def->params), "DOCTYPETXT$"_v), kTrimBoth);
+  uint16_t count = items.len ? ListCount(items, ',') : 0;
+  const ScreenField* f = ScreenFieldOf(inst.current);
+  if (count < 2 || !f) return kOk;
+  CellSize c = UiCell();
+  const ScreenGeometry& g = UiGeometry();
+  doc.type_box = ComboCreate(doc.window, CellY(g, c, f->row + 1), CellX(g, c, f->col), items, true);
+  if (doc.type_box < 0) return kOk;
+  // The field's value is the item shown.
+  Val value = TextTrim(FieldValue(inst.current), kTrimBoth);
+  int at = 0;
+  for (uint16_t k = 1; k <= count; ++k)
+    if (ValEq(TextTrim(ListField(items, ',', k), kTrimBoth), value)) at = k - 1;
+  ComboSetSel(doc.type_box, at);
+  return kOk;
+}
+
+void TypeBoxClose(DocState& doc) {
+  if (doc.type_box >= 0) ComboDestroy(doc.type_box);
+  doc.type_box = -1;
+}
+
+// Up and PgUp choose the previous type, Down and PgDn the next.
+Status TypeBoxMove(ScreenInst& inst, DocState& doc, int by) {
+  if (doc.type_box < 0) return kOk;
+  int count = int(SendMessage(*g_ui.ws, ComboControl(doc.type_box), CB_GETCOUNT));
+  int at = std::clamp(ComboGetSel(doc.type_box) + by, 0, std::max(0, count - 1));
+  ComboSetSel(doc.type_box, at);
+  std::string text = ReceiveText(*g_ui.ws, ComboControl(doc.type_box), CB_GETLBTEXT, at);
+  ScratchScope scope;
+  return FieldStore(0x76, inst.current, ValOf(text));
 }
 
 }  // namespace
@@ -212,8 +278,12 @@ bool DocGridNotify(const ListViewNotify& n) {
       action = kGridView;
       break;
     case NM_CLICK:
-    case NM_RCLICK:
       action = kGridSelect;
+      break;
+    case NM_RCLICK:
+      // The row is selected, then its pop-up menu offered.
+      if (Status r = GridAction(*inst, *doc, kGridSelect, n.row); r >= kSerious) return false;
+      action = kGridMenu;
       break;
     case NM_SETFOCUS:
       if (!InLines() && inst->mode != 4) action = kGridFocus;
@@ -237,15 +307,21 @@ Status MovsActionWin(uint16_t action) {
     case kActDown:
     case kActUp:
     case kActLoadLine:
-      r = inst->mode == 4 ? DocLineMove(*inst, action) : MovsAction(action);
+      if (inst->mode == 1 && doc->type_box >= 0 && (action & 0xFF) != kActLoadLine)
+        r = TypeBoxMove(*inst, *doc, (action & 0xFF) == kActDown ? 1 : -1);
+      else
+        r = inst->mode == 4 ? DocLineMove(*inst, action) : MovsAction(action);
       break;
     case kActLinesEnd:
       // Ctrl+End ends the document: it is saved from the header or the lines alike.
       r = inst->mode >= 3 ? DocSave(*inst) : kOk;
       break;
     case kActTypeBox:
-    case kActTypeBoxClose:
     case kActComboChosen:
+      r = TypeBoxOpen(*inst, *doc);
+      break;
+    case kActTypeBoxClose:
+      TypeBoxClose(*doc);
       r = kOk;
       break;
     case kActEnterLines:
@@ -264,10 +340,18 @@ Status MovsActionWin(uint16_t action) {
       break;
     }
     default:
+      // PgUp and PgDn (PRV, NXT) choose in the document-type box as Up and Down do.
+      if (inst->mode == 1 && doc->type_box >= 0 &&
+          (action == ((kCmdPrv << 8) | kActButton) || action == ((kCmdNxt << 8) | kActButton))) {
+        r = TypeBoxMove(*inst, *doc, action >> 8 == kCmdNxt ? 1 : -1);
+        break;
+      }
       r = ScreenActionWinDefault(action);
       if (r == kDataError) r = MovsAction(action);
   }
   if (ScreenCurrent() != inst || !DocStateOf(inst)) return r;
+  // Leaving the type field takes its box away.
+  if (inst->mode != 1) TypeBoxClose(*doc);
   // A button pressed with the mouse hands the keyboard back to the field being edited.
   if ((action & 0xFF) == kActButton && inst->current && g_ui.ws)
     if (ScreenField* f = ScreenFieldOf(inst->current); f && f->control)
