@@ -2,7 +2,6 @@
 // notifications and the follow-up routine.
 #include <algorithm>
 
-#include "core/list.h"
 #include "core/scratch.h"
 #include "core/status.h"
 #include "core/text.h"
@@ -11,8 +10,6 @@
 #include "platform/focus.h"
 #include "platform/messages.h"
 #include "platform/window.h"
-#include "ui/cells.h"
-#include "ui/combo.h"
 #include "ui/docstate.h"
 #include "ui/fieldentry.h"
 #include "ui/keys.h"
@@ -103,8 +100,6 @@ Status Close(ScreenInst& inst, DocState& doc, uint16_t action) {
     g_ui.hooks.show_error(st);
   ResultSetRelease(inst.file);
   (void)DocLineControls(inst, false);
-  if (doc.type_box >= 0) ComboDestroy(doc.type_box);
-  doc.type_box = -1;
   doc.closing = true;
   (void)ScreenClose(-1);
   return action == kActClose ? 8 : 4;
@@ -122,7 +117,7 @@ Status Command(ScreenInst& inst, DocState& doc, uint16_t k) {
       if (inst.mode == 2) return DocFindNext(inst, k);
       // On a document a fast find showed, the next one it finds, once the person agrees to
       // lose what they changed.
-      if (inst.mode == 3 && !doc.find.empty()) return DocConfirmLoss(inst) ? kOk : DocFindNext(inst, k);
+      if (inst.mode == 3 && doc.find.set) return DocConfirmLoss(inst) ? kOk : DocFindNext(inst, k);
       return inst.mode == 4 ? kNoData : kOk;
     case kCmdFind:
       return DocFastFind(inst);
@@ -191,44 +186,6 @@ Status GridAction(ScreenInst& inst, DocState& doc, uint16_t action, int row) {
     }
   }
   return kOk;
-}
-
-// The document-type box: DOCTYPETXT$'s items in a drop-down box one row below the current
-// field (the type field, mode 1), whose choice is the field's value.
-Status TypeBoxOpen(ScreenInst& inst, DocState& doc) {
-  if (doc.type_box >= 0 || inst.mode != 1) return kOk;
-  ScratchScope scope;
-  Val items = TextTrim(ScreenParamValue(ValOf(inst.def->params), "DOCTYPETXT$"_v), kTrimBoth);
-  uint16_t count = items.len ? ListCount(items, ',') : 0;
-  const ScreenField* f = ScreenFieldOf(inst.current);
-  if (count < 2 || !f) return kOk;
-  CellSize c = UiCell();
-  const ScreenGeometry& g = UiGeometry();
-  doc.type_box = ComboCreate(doc.window, CellY(g, c, f->row + 1), CellX(g, c, f->col), items, true);
-  if (doc.type_box < 0) return kOk;
-  // The field's value is the item shown.
-  Val value = TextTrim(FieldValue(inst.current), kTrimBoth);
-  int at = 0;
-  for (uint16_t k = 1; k <= count; ++k)
-    if (ValEq(TextTrim(ListField(items, ',', k), kTrimBoth), value)) at = k - 1;
-  ComboSetSel(doc.type_box, at);
-  return kOk;
-}
-
-void TypeBoxClose(DocState& doc) {
-  if (doc.type_box >= 0) ComboDestroy(doc.type_box);
-  doc.type_box = -1;
-}
-
-// Up and PgUp choose the previous type, Down and PgDn the next.
-Status TypeBoxMove(ScreenInst& inst, DocState& doc, int by) {
-  if (doc.type_box < 0) return kOk;
-  int count = int(SendMessage(*g_ui.ws, ComboControl(doc.type_box), CB_GETCOUNT));
-  int at = std::clamp(ComboGetSel(doc.type_box) + by, 0, std::max(0, count - 1));
-  ComboSetSel(doc.type_box, at);
-  std::string text = ReceiveText(*g_ui.ws, ComboControl(doc.type_box), CB_GETLBTEXT, at);
-  ScratchScope scope;
-  return FieldStore(0x76, inst.current, ValOf(text));
 }
 
 }  // namespace
@@ -307,21 +264,15 @@ Status MovsActionWin(uint16_t action) {
     case kActDown:
     case kActUp:
     case kActLoadLine:
-      if (inst->mode == 1 && doc->type_box >= 0 && (action & 0xFF) != kActLoadLine)
-        r = TypeBoxMove(*inst, *doc, (action & 0xFF) == kActDown ? 1 : -1);
-      else
-        r = inst->mode == 4 ? DocLineMove(*inst, action) : MovsAction(action);
+      r = inst->mode == 4 ? DocLineMove(*inst, action) : MovsAction(action);
       break;
     case kActLinesEnd:
       // Ctrl+End ends the document: it is saved from the header or the lines alike.
       r = inst->mode >= 3 ? DocSave(*inst) : kOk;
       break;
     case kActTypeBox:
-    case kActComboChosen:
-      r = TypeBoxOpen(*inst, *doc);
-      break;
     case kActTypeBoxClose:
-      TypeBoxClose(*doc);
+    case kActComboChosen:
       r = kOk;
       break;
     case kActEnterLines:
@@ -340,18 +291,10 @@ Status MovsActionWin(uint16_t action) {
       break;
     }
     default:
-      // PgUp and PgDn (PRV, NXT) choose in the document-type box as Up and Down do.
-      if (inst->mode == 1 && doc->type_box >= 0 &&
-          (action == ((kCmdPrv << 8) | kActButton) || action == ((kCmdNxt << 8) | kActButton))) {
-        r = TypeBoxMove(*inst, *doc, action >> 8 == kCmdNxt ? 1 : -1);
-        break;
-      }
       r = ScreenActionWinDefault(action);
       if (r == kDataError) r = MovsAction(action);
   }
   if (ScreenCurrent() != inst || !DocStateOf(inst)) return r;
-  // Leaving the type field takes its box away.
-  if (inst->mode != 1) TypeBoxClose(*doc);
   // A button pressed with the mouse hands the keyboard back to the field being edited.
   if ((action & 0xFF) == kActButton && inst->current && g_ui.ws)
     if (ScreenField* f = ScreenFieldOf(inst->current); f && f->control)

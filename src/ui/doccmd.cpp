@@ -240,6 +240,11 @@ Status DocLineMove(ScreenInst& inst, uint16_t action) {
   if (navigation)
     if (Status st = DocNavRead(inst, *doc); st >= kSerious) return Outcome(st);
   if (Status st = LineToFields(&t); st >= kSerious) return Outcome(st);
+  // The line as its fields hold it, so that passing it unchanged writes nothing.
+  if (navigation && t.current <= t.in_use) {
+    if (Status st = FieldsToLine(&t); st >= kSerious) return Outcome(st);
+    doc->line_changed = false;
+  }
   if (Status st = DocLineControls(inst, true); st >= kSerious) return st;
   ScreenField* f = ScreenFieldOf(inst.current);
   bool in_area = inst.current >= inst.def->bounds_first && inst.current <= inst.def->bounds_last;
@@ -400,12 +405,15 @@ Status DocImport(ScreenInst& inst) {
   if (!task.len) return kOk;
   Val file = TextTrim(ListField(ListRest(task, ' '), ',', 1), kTrimBoth);
   if (!file.len) file = task;
-  if (!g_ui.hooks.param_record_open || g_ui.hooks.param_record_open(file, 1)) {
-    (void)ErrReport(kFileNotFound, file, false);
+  // NAME.PPN, record 1, as the tasks name their parameter files.
+  bool pushed = false;
+  if (Status st = ScreenRecordOpen(file, 1, &pushed)) return Outcome(st);
+  if (!pushed) {
+    (void)ErrReport(kFileNotFound, ValConcat(file, ".PPN"_v), false);
     return Outcome(kFileNotFound);
   }
   Val params = ValCopy(SlotLast(kParamRecordGroup));
-  if (g_ui.hooks.param_record_close) (void)g_ui.hooks.param_record_close();
+  ScreenRecordClose(pushed);
   auto item = [&](const char* name) {
     return TextTrim(ScreenParamValue(params, ValOf(name)), kTrimBoth);
   };
@@ -416,6 +424,7 @@ Status DocImport(ScreenInst& inst) {
     AcceptRequest ask;
     ask.title = g_ui.hooks.message ? g_ui.hooks.message("0058"_v) : Val();
     ask.list = bound;
+    ask.flags = kAcceptSizeFromFields;
     Status st = AcceptCommand(ask);
     if (st == kCancelled) return kOk;
     if (st) return Outcome(st);
@@ -446,31 +455,34 @@ Status DocFastFind(ScreenInst& inst) {
   Status st = AcceptRun(params, kFastFindFlags, kAcceptKindAuto);
   if (st == kCancelled) return kOk;
   if (st) return Outcome(st);
-  Val values = ValJoin(ValJoin(EvalText("FF_INDEX"_v), ","_v, EvalText("FF_FROM$"_v)), ","_v,
-                       ValJoin(EvalText("FF_TO$"_v), ","_v, EvalText("FF_COND$"_v)));
-  if (Status v = ValCheck(values)) return Outcome(v);
-  if (DocState* doc = DocStateOf(&inst)) doc->find = values.str();
+  DocState* doc = DocStateOf(&inst);
+  if (!doc) return kOk;
+  Val from = EvalText("FF_FROM$"_v), to = EvalText("FF_TO$"_v);
+  Val condition = EvalText("FF_COND$"_v);
+  for (Val v : {from, to, condition})
+    if (Status e = ValCheck(v)) return Outcome(e);
+  doc->find.set = true;
+  doc->find.index = std::max<int>(1, EvalInteger("FF_INDEX"_v));
+  doc->find.from = from.str();
+  doc->find.to = to.str();
+  doc->find.condition = condition.str();
   return DocFindNext(inst, 5);
 }
 
 Status DocFindNext(ScreenInst& inst, uint16_t) {
   ScratchScope scope;
   DocState* doc = DocStateOf(&inst);
-  if (!doc || doc->find.empty()) return kOk;
-  Val values = ValCopy(ValOf(doc->find));
-  int key = std::max<int>(1, ListFieldToInt(values, ',', 1));
-  Val from = ListField(values, ',', 2), to = ListField(values, ',', 3);
-  Val condition = ListRest(ListRest(ListRest(values, ','), ','), ',');
-  Status st = ResultSetSearch(inst.file, key, from, to, 1, kSearchAfter, condition);
+  if (!doc || !doc->find.set) return kOk;
+  int key = doc->find.index;
+  Status st = ResultSetSearch(inst.file, key, ValOf(doc->find.from), ValOf(doc->find.to), 1,
+                              kSearchAfter, ValOf(doc->find.condition));
   if (st == kOk) st = ResultSetRead(inst.file, kCurrentAndSaved, 0);
   ResultSetRelease(inst.file);
   if (st) return Outcome(st);
   // The next press starts after this document.
-  Val found = DataFileKeyValue(inst.file, key, kCurrent);
-  Val doc_key = DocumentKeyOf(inst.file, key, Val(), -1);
-  doc->find = ValJoin(ValJoin(ListField(values, ',', 1), ","_v, doc_key.ok() ? doc_key : found),
-                      ","_v, ValJoin(to, ","_v, condition))
-                  .str();
+  Val found = DocumentKeyOf(inst.file, key, Val(), -1);
+  if (!found.ok()) found = DataFileKeyValue(inst.file, key, kCurrent);
+  doc->find.from = found.str();
   // Shown as if typed: the key fields, then the document loads.
   uint16_t first = inst.def->begin ? inst.def->begin : 0;
   if (first > 1)

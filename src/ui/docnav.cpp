@@ -113,7 +113,7 @@ Status DocNavRead(ScreenInst& inst, DocState& doc) {
   Val key = ValCopy(DocumentKey(doc.lines.current));
   if (Status st = ValCheck(key)) return st;
   int index = inst.index > 0 ? inst.index : 1;
-  Status st = doc.lines.current <= doc.lines.in_use ? DataFileFind(file, index, key, 0) : 1;
+  Status st = doc.lines.current <= doc.lines.in_use ? DataFileFind(file, index, key, 0) : kNotFound;
   if (st >= kSerious) return st;
   if (st == kOk) {
     doc.grid_flags |= kGridExisting;

@@ -36,7 +36,6 @@ struct DocState {
   uint8_t doc_mode = kDocDocument;
   uint16_t flags = 0;  // window flags
   uint8_t grid_flags = 0;
-  int type_box = -1;  // the document-type box's combo slot, -1: none
   bool files_opened = false;
   bool closing = false;
   bool line_controls = false;  // the lines fields have controls over the current row
@@ -45,7 +44,13 @@ struct DocState {
   // The controls' procedures under the one that turns Alt+digit into a button.
   platform::WndProc edit_proc = nullptr, button_proc = nullptr;
   std::string header;   // the header fields' values as loaded, to tell a change
-  std::string find;     // the last fast find: "index,from,to,condition"
+  // The last fast find: by key `index` from the key `from` (the last document found) up to
+  // `to`, the first record satisfying `condition`.
+  struct {
+    bool set = false;
+    int index = 1;
+    std::string from, to, condition;
+  } find;
   bool is_new = false;  // the document read has no records yet
 };
 
