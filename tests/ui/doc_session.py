@@ -75,7 +75,7 @@ def main():
             def line(item, name, quantity, status):
                 # The item is chosen in its lookup: Enter on the empty field opens the items'
                 # window, Esc goes to its search, the code finds the item and Alt+0 hands it
-                # back.
+                # back, the entry going on to the quantity.
                 wait_for(f"line {status}", shows(status), show=screen)
                 send("Enter")
                 wait_for("the items' lookup", shows("Alt+0 Ok"), show=screen)
@@ -86,7 +86,6 @@ def main():
                 wait_for(name, shows(name), show=screen)
                 send("M-0")
                 wait_for("the lookup closed", lambda: "Alt+0 Ok" not in screen(), show=screen)
-                send("Enter")
                 typed(quantity)
                 send("Enter")
 
