@@ -322,13 +322,15 @@ TEST_F(DocAppTest, ClearingEmptiesTheAccumulatorsAndClosingWritesTheParameterFil
 }
 
 // Fast find (FASTFIND$, the demo's INVFIND: a customer) shows the customer's first invoice;
-// PgDn on it shows the next one the remembered search finds.
+// PgDn on it, in the number or in the header, shows the next one the remembered search finds.
 TEST_F(DocAppTest, FastFindAndTheNextMatch) {
   ASSERT_EQ(Run(kNewInvoice + "key Esc\n" + kQuit).exit_code, 0);
   const std::string find = "click 3007\ntype 2\nclick 3100\n";
   struct Step {
     std::string keys, number, status;
-  } steps[] = {{find, "1002", " 1 / 2"}, {find + "key PgDn\n", "2001", " 1 / 3"}};
+  } steps[] = {{find, "1002", " 1 / 2"},
+               {find + "key PgDn\n", "2001", " 1 / 3"},
+               {find + "key Enter\nkey PgDn\n", "2001", " 1 / 3"}};
   for (const Step& s : steps) {
     test::Outcome run = Run(s.keys);
     EXPECT_EQ(run.exit_code, 129) << run.errors;
