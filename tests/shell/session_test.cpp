@@ -50,7 +50,7 @@ TEST_F(SessionTest, TheDemoMenuRunsAProcedureAndEscapeAsksBeforeClosing) {
   fs::create_directories(dir_ / "demo/datas");
   // Procedures > Seed the demo data; Esc asks, No keeps the application open; Esc, Yes ends it.
   Outcome run = Run("demo/datas", {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string()},
-                    "menu 1505\nkey Esc\nanswer no\nkey Esc\nanswer yes\n");
+                    "menu 1506\nkey Esc\nanswer no\nkey Esc\nanswer yes\n");
   EXPECT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_GT(fs::file_size(dir_ / "demo/datas/customers.FD"), 0u) << run.errors;
   EXPECT_GT(fs::file_size(dir_ / "demo/datas/invoices.FD"), 0u);

@@ -230,17 +230,17 @@ TEST_F(DocAppTest, AReadOnlyDocumentRefusesTheSave) {
 // The lines of invoice 1001 reached from its number: Enter through the header.
 constexpr const char* kToLines = "type 1001\nkey Enter\nkey Enter\nkey Enter\n";
 
-// NAVIGATION mode: each line is written as the person leaves it, without a save: line 1
+// NAVIGATION mode (the demo's INVNAV): each line is written as the person leaves it, without a
+// save: line 1
 // changed (its record replaced), line 2 passed unchanged, line 3 new (inserted). Stock and
 // balances follow each line, and with _TRACE bit 64 each write leaves its audit line.
 TEST_F(DocAppTest, NavigationWritesEachLineAsThePersonLeavesIt) {
-  Variant("NAV", "01 MODE$=\"NAVIGATION\"\r\n");
   test::Outcome run =
       Run(std::string(kToLines) +
               "key Tab\ntype 7\nkey Enter\nkey Down\ntype B2\nkey Enter\ntype 4\nkey Enter\n"
               "key Esc\nkey Esc\nkey Esc\n" +
               kQuit,
-          "ExpEval _TRACE=65\r\nLnManMain NAV,1,70,20,3");
+          "ExpEval _TRACE=65\r\nLnManMain INVNAV,1,70,20,3");
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(Invoices(),
             (std::vector<std::string>{"1001/1/1/A1/7.00", "1001/2/1/C3/4", "1001/3/1/B2/4.00",
@@ -255,16 +255,16 @@ TEST_F(DocAppTest, NavigationWritesEachLineAsThePersonLeavesIt) {
   EXPECT_EQ(log.find("   1001   2>"), std::string::npos) << log;
 }
 
-// A line whose WRITELINS$ condition (item 2) fails is not written and stays as typed.
+// A line whose WRITELINS$ condition (item 2; the demo's: a quantity above 0) fails is not
+// written and stays as typed.
 TEST_F(DocAppTest, NavigationRefusesALineItsConditionRejects) {
-  Variant("NAV", "01 MODE$=\"NAVIGATION\"\r\n01 WRITELINS$=\",QUANTITY{invoices}<100\"\r\n");
   std::string before = Db("dump 3");
-  test::Outcome run = Run(std::string(kToLines) + "key Tab\ntype 500\nkey Down\nanswer ok\n",
-                          "LnManMain NAV,1,70,20,3");
+  test::Outcome run = Run(std::string(kToLines) + "key Tab\ntype -3\nkey Down\nanswer ok\n",
+                          "LnManMain INVNAV,1,70,20,3");
   EXPECT_EQ(run.exit_code, 129) << run.errors;
   EXPECT_NE(run.errors.find("EDIT id=1480 \" 1 / 2\""), std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find("500,00\""), std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find("\"QUANTITY{invoices}<100\" [OK] -> OK"), std::string::npos)
+  EXPECT_NE(run.errors.find("-3,00\""), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("\"QUANTITY{invoices}>0\" [OK] -> OK"), std::string::npos)
       << run.errors;
   EXPECT_EQ(Db("dump 3"), before);
 }
