@@ -13,6 +13,7 @@
 #include "data/datafile.h"
 #include "data/documents.h"
 #include "data/fields.h"
+#include "data/state.h"
 #include "expr/execute.h"
 #include "expr/state.h"
 #include "expr/sysvars.h"
@@ -109,6 +110,9 @@ Status Print(const ScreenInst& inst, Val key) {
   ScratchScope scope;
   Val document = Param(inst, "DOC$"_v);
   if (!document.len || !key.ok() || !g_proc.hooks.docprint) return kOk;
+  // The report runs over the current data file: the document's, not the last one a lookup
+  // of the screen made current.
+  CurrentFileScope current(inst.file);
   // From the first line: a header record has no line to print.
   Val first = DocumentKey(1);
   Status st =
