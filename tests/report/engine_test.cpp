@@ -152,15 +152,22 @@ TEST_F(ReportTest, NegativeMaxLineCountsBackFromThePage) {
   EXPECT_EQ(Get("out.txt"), want);
 }
 
-TEST_F(ReportTest, NegativeMaxLineWithoutPageLengthHasNoLimit) {
+// Without a page length (LP 0) neither a negative MAXLINE% nor the default limit (the page
+// length minus 3) stops the detail rows: the records follow one another.
+TEST_F(ReportTest, WithoutPageLengthTheDetailHasNoLimit) {
   AddRows(Seventy());
-  ASSERT_EQ(Print("01001\\\\\\\\\x19"
-                  "CODE{1} /MAXLINE%=-5\r\n",
-                  "out.txt /LP:0"),
-            0);
-  std::string out = Get("out.txt");
-  EXPECT_EQ(out.size(), 70u * 6);
-  EXPECT_EQ(out.substr(69 * 6), "C170\r\n");
+  std::string want;
+  for (int i = 101; i <= 170; ++i) want += "C" + std::to_string(i) + "\r\n";
+  for (const char* options : {" /MAXLINE%=-5", ""}) {
+    SCOPED_TRACE(options);
+    ASSERT_EQ(DataFileMove(1, kMoveFirst), 0);
+    ASSERT_EQ(Print("01001\\\\\\\\\x19"
+                    "CODE{1}" +
+                        std::string(options) + "\r\n",
+                    "out.txt /LP:0"),
+              0);
+    EXPECT_EQ(Get("out.txt"), want);
+  }
 }
 
 TEST_F(ReportTest, RefusedLayoutsEndWithAClearStatus) {
