@@ -141,15 +141,18 @@ TEST_F(ReportBatchTest, AMissingReportMenuSaysSoAndEndsWell) {
   EXPECT_FALSE(run.errors.empty());
 }
 
-// The Report task without parameters defines a report as a person does: its title, the
-// customers file, CODE as a range, the columns but the address, phone and date, and a new
-// template file. The report menu gets the title and the record; the report then runs with
-// the limits typed in its limits window.
+// The steps of a person defining a report: its title, the customers file, CODE as a range,
+// the columns but the address, phone and date, and a new template file.
+constexpr const char* kDefineSalesByCity =
+    "type Sales by city\nkey Enter\nkey Enter\ntype L\nclick 3100\n"
+    "click 2002\nclick 2004\nclick 2005\nclick 3100\n"
+    "click 1103\ntype SALES.PDC\nclick 1\nanswer ok\n";
+
+// The Report task without parameters defines a report as a person does. The report menu gets
+// the title and the record; the report then runs with the limits typed in its limits window.
 TEST_F(ReportBatchTest, APersonDefinesAReportThatThenRuns) {
   fs::path script = dir_ / "define.script";
-  std::ofstream(script) << "type Sales by city\nkey Enter\nkey Enter\ntype L\nclick 3100\n"
-                           "click 2002\nclick 2004\nclick 2005\nclick 3100\n"
-                           "click 1103\ntype SALES.PDC\nclick 1\nanswer ok\n";
+  std::ofstream(script) << kDefineSalesByCity;
   std::vector<std::string> args = {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(),
                                    "/RUN:'Report'"};
   test::Outcome run = test::RunOrvale(dir_ / "demo/datas", args, nullptr, script.c_str());
@@ -197,14 +200,13 @@ TEST_F(ReportBatchTest, APersonDefinesAReportThatThenRuns) {
 // in the report window, until the person cancels the limits and then the menu.
 TEST_F(ReportBatchTest, AReportDefinedFromTheMenuRunsFromTheReportMenu) {
   fs::path script = dir_ / "menu.script";
-  std::ofstream(script) << "menu 1517\ntype Sales by city\nkey Enter\nkey Enter\ntype L\n"
-                           "click 3100\nclick 2002\nclick 2004\nclick 2005\nclick 3100\n"
-                           "click 1103\ntype SALES.PDC\nclick 1\nanswer ok\n"
-                           "menu 1510\nkey End\nkey Enter\ntype 2\nkey Enter\ntype 3\nkey Enter\n"
+  std::ofstream(script) << "menu 1517\n"
+                        << kDefineSalesByCity
+                        << "menu 1510\nkey End\nkey Enter\ntype 2\nkey Enter\ntype 3\nkey Enter\n"
                            "key Esc\nkey Esc\nkey Esc\nkey Esc\nanswer yes\n";
-  test::Outcome run = test::RunOrvale(
-      dir_ / "demo/datas", {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string()}, nullptr,
-      script.c_str());
+  test::Outcome run = test::RunOrvale(dir_ / "demo/datas",
+                                      {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string()},
+                                      nullptr, script.c_str());
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   std::string menu = test::ReadFile(dir_ / "demo/data/DEreport.ppn");
   EXPECT_NE(menu.find("'Invoice to text','Sales by city'\"\r\n"), std::string::npos) << menu;

@@ -88,10 +88,10 @@ TEST_F(InvoiceTest, TheInvoiceWindowPrintsTheSavedInvoice) {
       << "key Alt+8\ntype 2001\nkey Enter\ntype 2\nkey Enter\ntype 20261213\nkey Enter\n"
       << "type A1\nkey Enter\ntype 5\nkey Enter\ntype B2\nkey Enter\ntype 0.3\nkey Enter\n"
       << "type C3\nkey Enter\ntype 2\nkey Enter\nkey Ctrl+End\nkey Esc\nkey Esc\nanswer yes\n";
-  test::Outcome run = test::RunOrvale(
-      dir_ / "demo/datas",
-      {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(), "/INPUT:input.txt"}, nullptr,
-      (dir_ / "demo/datas/script.txt").c_str());
+  test::Outcome run =
+      test::RunOrvale(dir_ / "demo/datas",
+                      {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(), "/INPUT:input.txt"},
+                      nullptr, (dir_ / "demo/datas/script.txt").c_str());
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(Model("invoice.txt", "2001"), 0);
 }

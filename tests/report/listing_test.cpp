@@ -1,6 +1,7 @@
 // A stock listing of 1 000 records with a group break, page overflow with a doubled-marker
-// page header and footer (the footer carrying the group's quantity so far), totals per group, compared line by line with an independent
-// model of the listing written in Python (listing_model.py), as text and as PDF.
+// page header and footer (the footer carrying the group's quantity so far), totals per group,
+// compared line by line with an independent model of the listing written in Python
+// (listing_model.py), as text and as PDF.
 #include <gtest/gtest.h>
 
 #include <cstdio>
