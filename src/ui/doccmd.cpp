@@ -20,7 +20,6 @@
 #include "expr/varstore.h"
 #include "platform/focus.h"
 #include "platform/messages.h"
-#include "proc/state.h"
 #include "ui/acceptrun.h"
 #include "ui/docstate.h"
 #include "ui/docstore.h"
@@ -104,12 +103,12 @@ Status HeaderToRecord(const ScreenInst& inst) {
   return kOk;
 }
 
-// The saved document printed with DOC$ on DEVICE$ through the report layer, from its first
-// record.
+// The saved document printed with DOC$ and DOCSETS$ on DEVICE$ through the report layer, from
+// its first record.
 Status Print(const ScreenInst& inst, Val key) {
   ScratchScope scope;
   Val document = Param(inst, "DOC$"_v);
-  if (!document.len || !key.ok() || !g_proc.hooks.docprint) return kOk;
+  if (!document.len || !key.ok() || !g_ui.hooks.print_document) return kOk;
   // The report runs over the current data file: the document's, not the last one a lookup
   // of the screen made current.
   CurrentFileScope current(inst.file);
@@ -120,8 +119,8 @@ Status Print(const ScreenInst& inst, Val key) {
   if (st >= kSerious) return st;
   // The last key: the document's key with the highest line number.
   Val last = DocumentKey(9999);
-  return g_proc.hooks.docprint(ValJoin(Param(inst, "DEVICE$"_v), ","_v, document), Val(), Val(),
-                               last.ok() ? last : key);
+  return g_ui.hooks.print_document(document, Param(inst, "DEVICE$"_v), Param(inst, "DOCSETS$"_v),
+                                   last.ok() ? last : key);
 }
 
 uint16_t FirstLinesField(const ScreenInst& inst) {
