@@ -156,6 +156,8 @@ def main():
             wait_for("the stale save refused", shows("Datos Cambiados"), show=screen)
             send("Enter")
             wait_for("the box closed", lambda: "Datos Cambiados" not in screen(), show=screen)
+            # Nothing of the person's is lost either: the edit is still on the screen.
+            field("Name:", "Stale Edit")
             send("Escape")
             # Invoices on their own screen: a new line 1004/1 takes its customer from the
             # customers' lookup (Enter on the empty field, Alt+0 chooses), and its item from
