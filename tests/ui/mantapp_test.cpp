@@ -446,11 +446,12 @@ TEST_F(MantAppTest, AcceptLookupRunsWithItsWindowFlags) {
       << "01 ACBOUND$=\"'Cliente:':'N6':PICKED#\"\r\n01 WINNAME$=\"Elegir cliente\"\r\n"
          "01 PARM_FILE$=\"pick.txt\"\r\n";
   std::ofstream(datas / "pick.txt", std::ios::binary) << "PICKED#=0";
-  test::Outcome run = Run(
-      "ExpEval OPEN=1\r\nMantMain INVA,1,64,12,3\r\n4\r\n"
-      "ExpEval R=WRITE('out.txt';-1;FN$FLDS(PICKED#)+.lf$)",
-      "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey Enter\nkey Esc\nanswer yes\n"
-      "key Esc\n" + std::string(kQuit));
+  test::Outcome run =
+      Run("ExpEval OPEN=1\r\nMantMain INVA,1,64,12,3\r\n4\r\n"
+          "ExpEval R=WRITE('out.txt';-1;FN$FLDS(PICKED#)+.lf$)",
+          "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey Enter\nkey Esc\nanswer yes\n"
+          "key Esc\n" +
+              std::string(kQuit));
   EXPECT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(run.errors.find("PICK.PAN"), std::string::npos) << run.errors;
   EXPECT_EQ(test::ReadFile(datas / "out.txt"), "4\r\n") << run.errors;
@@ -463,9 +464,10 @@ TEST_F(MantAppTest, AcceptLookupRunsWithItsWindowFlags) {
 TEST_F(MantAppTest, ClosingReleasesTheRecord) {
   const std::string name = "ExpEval R=WRITE('out.txt';-1;'<'+FN$TRIM(NAME{customers})+'>'+.lf$)";
   const std::string window = "MantMain CUST,1,64,9,1,,4\r\n";
-  test::Outcome run = Run(window + name + "\r\n" + window + name,
-                          "type 2\nkey Enter\nkey Alt+F4\nkey Esc\ntype 3\nkey Enter\nkey Esc\nkey Esc\n" +
-                              std::string(kQuit));
+  test::Outcome run =
+      Run(window + name + "\r\n" + window + name,
+          "type 2\nkey Enter\nkey Alt+F4\nkey Esc\ntype 3\nkey Enter\nkey Esc\nkey Esc\n" +
+              std::string(kQuit));
   EXPECT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(test::ReadFile(datas / "out.txt"), "<>\r\n<>\r\n");
 }
