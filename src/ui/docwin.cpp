@@ -63,11 +63,7 @@ intptr_t AltKeys(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t 
   DocState* doc = DocStateOf(ScreenCurrent());
   WndProc under = doc ? (button ? doc->button_proc : doc->edit_proc) : nullptr;
   if (!under) under = button ? ButtonProc : EditProc;
-  if (doc) {
-    WinAltButtons ids = {};
-    for (uint16_t i = 0; i < kBarSize; ++i) ids[i + 1] = uint16_t(kIdNavFirst + kBarCommands[i]);
-    if (WinAltKey(ws, doc->window, ids, msg, wp)) return 0;
-  }
+  if (doc && WinAltKey(ws, doc->window, WinBarKeys(kBarCommands), msg, wp)) return 0;
   return CallWindowProc(ws, under, h, msg, wp, lp);
 }
 
@@ -86,18 +82,9 @@ void FilterControl(DocState& doc, Hwnd control, bool button) {
 
 void CreateBar(DocState& doc) {
   ScratchScope scope;
-  CellSize c = UiCell();
   Val captions = Message("0029"_v);
   if (!captions.len) captions = kCaptions;
-  Rect client = ClientRect(*g_ui.ws, doc.window);
-  int width = client.w / kBarSize;
-  int left = (client.w - width * kBarSize) / 2;
-  for (uint16_t i = 0; i < kBarSize; ++i) {
-    Rect r{left + i * width, 2, width, c.h};
-    if (Hwnd b = WinCreateButton(doc.window, r, ListField(captions, ',', uint16_t(i + 1)).sv(),
-                                 uint16_t(kIdNavFirst + kBarCommands[i]), false))
-      FilterControl(doc, b, true);
-  }
+  for (Hwnd b : WinCreateBar(doc.window, captions, kBarCommands)) FilterControl(doc, b, true);
   WinStatusBar(doc.window, 0x60);
   (void)SetStatusHint(*g_ui.ws, doc.window, kKeysHint.sv());
 }

@@ -38,7 +38,6 @@ namespace {
 
 // The bar of a maintenance window: its commands (numbers in kMantCommands) and captions.
 constexpr uint16_t kBarCommands[] = {1, 2, 3, 5, 6, 7, 8, 10};
-constexpr uint16_t kBarSize = sizeof kBarCommands / sizeof kBarCommands[0];
 constexpr Val kShortCaptions = "/ / /,<<,<,>,>>,?,[x],X"_v;
 constexpr Val kLongCaptions = "Nuevo,Inic.,Ant.,Sig.,Ult.,Buscar,Grabar,Borrar"_v;
 constexpr uint16_t kShortBarColumns = 30;
@@ -55,9 +54,8 @@ Val Message(Val number) {
 // window; every other message goes to the procedure the filter was put in front of.
 intptr_t AltKeys(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp, WndProc under) {
   if (MantState* state = MantStateOf(ScreenCurrent())) {
-    WinAltButtons ids = {};
+    WinAltButtons ids = WinBarKeys(kBarCommands);
     if (state->chosen) ids[0] = kIdOk;
-    for (uint16_t i = 0; i < kBarSize; ++i) ids[i + 1] = uint16_t(kIdNavFirst + kBarCommands[i]);
     ids[9] = kIdStatusButton;
     if (WinAltKey(ws, state->window, ids, msg, wp)) return 0;
   }
@@ -78,20 +76,12 @@ intptr_t ButtonAltKeys(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, int
 // button and field on the last row.
 void CreateBar(MantState& state, uint16_t cols) {
   ScratchScope scope;
-  CellSize c = UiCell();
   Val captions = SlotGet(9, 0);
   if (!captions.ok() || !captions.len)
     captions = cols <= kShortBarColumns ? kShortCaptions : Message("0028"_v);
   if (!captions.len) captions = kLongCaptions;
-  Rect client = ClientRect(*g_ui.ws, state.window);
-  int width = client.w / kBarSize;
-  int left = (client.w - width * kBarSize) / 2;
-  for (uint16_t i = 0; i < kBarSize; ++i) {
-    Rect r{left + i * width, 2, width, c.h};
-    Hwnd b = WinCreateButton(state.window, r, ListField(captions, ',', uint16_t(i + 1)).sv(),
-                             uint16_t(kIdNavFirst + kBarCommands[i]), false);
-    if (b) state.button_proc = SetWindowProc(*g_ui.ws, b, ButtonAltKeys);
-  }
+  for (Hwnd b : WinCreateBar(state.window, captions, kBarCommands))
+    state.button_proc = SetWindowProc(*g_ui.ws, b, ButtonAltKeys);
   WinStatusBar(state.window, 0x50);
   if (Hwnd b = GetDlgItem(*g_ui.ws, state.window, kIdStatusButton))
     state.button_proc = SetWindowProc(*g_ui.ws, b, ButtonAltKeys);

@@ -13,7 +13,10 @@
 #include "expr/sysvars.h"
 #include "platform/focus.h"
 #include "platform/messages.h"
+#include "ui/controls.h"
+#include "ui/keys.h"
 #include "ui/screenparams.h"
+#include "ui/state.h"
 
 namespace orv {
 
@@ -47,6 +50,31 @@ Status WinOpenFiles(const ScreenInst& inst, bool* opened, uint16_t* relations_ba
     if (Status rel = RelationsLoad(inst.file, relopt); rel >= kSerious) return rel;
   }
   return kOk;
+}
+
+std::vector<Hwnd> WinCreateBar(Hwnd window, Val captions, std::span<const uint16_t> commands) {
+  std::vector<Hwnd> made;
+  if (commands.empty()) return made;
+  ScratchScope scope;
+  CellSize c = UiCell();
+  Rect client = ClientRect(*g_ui.ws, window);
+  int count = int(commands.size());
+  int width = client.w / count;
+  int left = (client.w - width * count) / 2;
+  for (int i = 0; i < count; ++i) {
+    Rect r{left + i * width, 2, width, c.h};
+    if (Hwnd b = WinCreateButton(window, r, ListField(captions, ',', uint16_t(i + 1)).sv(),
+                                 uint16_t(kIdNavFirst + commands[size_t(i)]), false))
+      made.push_back(b);
+  }
+  return made;
+}
+
+WinAltButtons WinBarKeys(std::span<const uint16_t> commands) {
+  WinAltButtons ids = {};
+  for (size_t i = 0; i < commands.size() && i + 1 < ids.size(); ++i)
+    ids[i + 1] = uint16_t(kIdNavFirst + commands[i]);
+  return ids;
 }
 
 bool WinAltKey(WindowSystem& ws, Hwnd window, const WinAltButtons& ids, uint32_t msg,
