@@ -472,13 +472,10 @@ TEST_F(MantAppTest, ClosingReleasesTheRecord) {
   EXPECT_EQ(test::ReadFile(datas / "out.txt"), "<>\r\n<>\r\n");
 }
 
-// A lookup window whose screen opens the scanner port of the window beneath (the same
-// SCANDEF$) gives it back when it closes: _SERIAL is the port + 256 again in the invoice
-// window.
+// The customers' lookup window opens the scanner port of the invoice window beneath (the
+// same SCANDEF$) and gives it back when it closes: _SERIAL is the port + 256 again there.
 TEST_F(MantAppTest, ALookupGivesTheScannerBack) {
-  fs::path data = root / "DE" / "data";
-  Variant(data, "CUSK", "01 SCANDEF$=\"COM1:9600,8,N,1\"\r\n");
-  InvoiceVariant("INVS", ",,'MantMain CUSK,1,64,9,1';'ExpEval SEEN=_SERIAL'");
+  InvoiceVariant("INVS", ",,'MantMain CUST,1,64,9,1';'ExpEval SEEN=_SERIAL'");
   test::Pty scanner;
   ASSERT_FALSE(scanner.path.empty());
   test::Outcome run =
