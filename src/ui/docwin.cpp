@@ -30,6 +30,7 @@
 #include "ui/state.h"
 #include "ui/windows.h"
 #include "ui/winopen.h"
+#include "ui/wintable.h"
 
 namespace orv {
 
@@ -106,6 +107,38 @@ bool Numeric(char type) {
   return type == 'N' || type == 'L' || (type >= '1' && type <= '9');
 }
 
+// The procedure of ALONE mode's grid window: the grid's notifications as in the document
+// window; closing it closes the document window.
+intptr_t GridWindowProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp) {
+  if (msg == WM_NOTIFY && lp && DocGridNotify(*reinterpret_cast<const ListViewNotify*>(lp)))
+    return 1;
+  if (msg == WM_CLOSE) {
+    if (DocState* doc = DocStateOf(ScreenCurrent()); doc && doc->grid_window == h)
+      SendMessage(ws, doc->window, WM_CLOSE);
+    return 0;
+  }
+  return WinScreenProc(ws, h, msg, wp, lp);
+}
+
+// ALONE mode's window (kind 4, "Grid") of a client area of `width` by `height` pixels, below
+// the document window, which stays the top one: the person goes on in the header.
+Hwnd CreateGridWindow(DocState& doc, int width, int height) {
+  WindowSystem& ws = *g_ui.ws;
+  Rect below = GetWindowRect(ws, doc.window);
+  Rect r = OuterForClient(width, height, false, ws.metrics);
+  const Rect& desk = ws.metrics.work_area;
+  r.x = std::max(desk.x, std::min(below.x, desk.right() - r.w));
+  r.y = std::max(desk.y, std::min(below.bottom(), desk.bottom() - r.h));
+  std::string title = GetWindowText(ws, doc.window);
+  Hwnd h = WinRegisterCreate(WinKindClass(kWinGrid, title), title,
+                             WinKindStyle(kWinGrid) & ~kStyleModal, r, {}, GridWindowProc);
+  if (!h) return h;
+  int16_t screen = WinTableScreenOf(g_ui.table, doc.window);
+  (void)WinTablePush(g_ui.table, h, screen);
+  (void)WinTablePush(g_ui.table, doc.window, screen);
+  return h;
+}
+
 // The grid over the lines area: from the row above it down to the first field below it (the
 // last row but the status row when none), as wide as its columns.
 Status CreateGrid(DocState& doc, const ScreenInst& inst) {
@@ -127,13 +160,19 @@ Status CreateGrid(DocState& doc, const ScreenInst& inst) {
   for (uint16_t n = def.bounds_first; n <= def.bounds_last; ++n)
     width += (std::max<int16_t>(1, def.fields[n - 1u].width) + 1) * c.w;
   doc.grid_rect = Rect{x, y, width, (rows + 1) * c.h};
-  // A grid wider than the window widens the window.
-  if (x + width > client.w) {
+  Hwnd parent = doc.window;
+  if (doc.doc_mode == kDocAlone) {
+    // The lines in a window of their own, below the document's.
+    parent = doc.grid_window = CreateGridWindow(doc, width, (rows + 1) * c.h);
+    if (!parent) return kWindowsControlError;
+    doc.grid_rect = Rect{0, 0, width, (rows + 1) * c.h};
+  } else if (x + width > client.w) {
+    // A grid wider than the window widens the window.
     Rect w = GetWindowRect(*g_ui.ws, doc.window);
     w.w += x + width - client.w + c.w + c.w / 5;
     (void)MoveWindow(*g_ui.ws, doc.window, w);
   }
-  doc.grid = CreateControl(*g_ui.ws, doc.window, "SysListView32", "",
+  doc.grid = CreateControl(*g_ui.ws, parent, "SysListView32", "",
                            WS_CHILD | WS_TABSTOP | kGridStyle, doc.grid_rect, kIdGridFirst);
   if (!doc.grid) return kWindowsControlError;
   for (uint16_t n = def.bounds_first; n <= def.bounds_last; ++n) {
@@ -220,12 +259,16 @@ Status LnManRun(const MantArgs& args) {
       RelationsUnload(inst->file, doc.relations_base);
       (void)FileSetApply(kFileSetRestore);
     }
+    if (doc.grid_window && IsWindow(*g_ui.ws, doc.grid_window))
+      DestroyWindow(*g_ui.ws, doc.grid_window);
     if (IsWindow(*g_ui.ws, doc.window)) DestroyWindow(*g_ui.ws, doc.window);
     (void)ScreenClose(-1);
     return st;
   }
   DocModeLine(*inst);
   st = WinRunModal(doc.window);
+  if (doc.grid_window && IsWindow(*g_ui.ws, doc.grid_window))
+    DestroyWindow(*g_ui.ws, doc.grid_window);
   if (IsWindow(*g_ui.ws, doc.window)) DestroyWindow(*g_ui.ws, doc.window);
   if (!doc.closing && ScreenSelect(-1) == depth) {
     if (doc.files_opened) {
@@ -247,7 +290,7 @@ void DocModeLine(ScreenInst& inst) {
   Val line = item(uint16_t(std::min<int>(8, inst.mode) + 1));
   Val status;
   if (doc->doc_mode == kDocNavigation)
-    status = item(doc->lines.flags & 0x04 ? 11 : 10);
+    status = item(doc->grid_flags & kGridExisting ? 11 : 10);
   else
     status = ValJoin(item(!(inst.flags & kDocOpen) || doc->is_new ? 8
                           : (inst.flags & kDocReadOnly)           ? 14
@@ -338,7 +381,7 @@ Status DocLineControls(ScreenInst& inst, bool create) {
       spec.in_grid = true;
       spec.width = uint16_t(width);
       spec.max_len = f.input;
-      f.control = WinCreateEdit(doc->window, n, x, y, spec);
+      f.control = WinCreateEdit(doc->grid_window ? doc->grid_window : doc->window, n, x, y, spec);
       if (f.control) {
         KeyFilterInstall(f.control, kFilterEdit);
         FilterControl(*doc, f.control, false);

@@ -76,6 +76,9 @@ struct UiHooks {
   // parameters): its ACBOUND$ asked as the report's limits window, then its report. Null:
   // the kind has no handler (163).
   Status (*accept_report)(Val params) = nullptr;
+  // Writes a line to the trace log when the low byte of `bits` shares a bit with the trace
+  // word (_TRACE). Null: no log.
+  void (*trace_line)(Val text, uint16_t bits) = nullptr;
 };
 
 struct UiState {
