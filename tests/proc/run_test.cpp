@@ -251,12 +251,12 @@ TEST_F(RunTest, CancelStopsAComputingLoopWithinSixteenStatements) {
   };
   for (const char* text : cases) {
     ProcReset();
-    ASSERT_EQ(Execute("DONE=0"_v), 0);
+    ASSERT_EQ(Execute("DONE=5"_v), 0);
     g_proc.bounded = true;
     g_proc.budget = kBudget;
     EXPECT_EQ(Run(text), kCancelled) << text;
     EXPECT_LE(kPressedAt - g_proc.budget, 16u) << text;
-    EXPECT_EQ(Value("DONE"), "0") << text;
+    EXPECT_EQ(Value("DONE"), "5") << text;
     EXPECT_NE(Detail().find("Line: "), std::string::npos) << Detail();
   }
 }
