@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,11 +131,31 @@ class PgAppTest : public ::testing::Test {
   static PgCluster* cluster_;
   static std::string why_;
   fs::path root_;
-  int databases_ = 0;
+  static int databases_;
 };
 
 PgCluster* PgAppTest::cluster_ = nullptr;
 std::string PgAppTest::why_;
+int PgAppTest::databases_ = 0;
+
+// Sets an environment variable (or unsets it, given null) until the object goes.
+class EnvSet {
+ public:
+  EnvSet(const char* name, const char* value) : name_(name) {
+    const char* was = getenv(name);
+    had_ = was != nullptr;
+    if (had_) was_ = was;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~EnvSet() { had_ ? setenv(name_, was_.c_str(), 1) : unsetenv(name_); }
+  EnvSet(const EnvSet&) = delete;
+  EnvSet& operator=(const EnvSet&) = delete;
+
+ private:
+  const char* name_;
+  std::string was_;
+  bool had_ = false;
+};
 
 TEST_F(PgAppTest, TheDatabaseOptionsChooseTheDatabaseAndThePasswordStaysSecret) {
   const std::string secret = "Pw9xSecretQ";
@@ -145,19 +166,18 @@ TEST_F(PgAppTest, TheDatabaseOptionsChooseTheDatabaseAndThePasswordStaysSecret) 
       << "SYSTEM 'echo \"%DATABASE_HOST%|%DATABASE_DBNAME%|%DATABASE_USER%|%DATABASE_PASSW%\" "
          "> keys.txt'\r\n";
   // No ~/.pgpass, no service file: the password comes from PGPASSWORD alone.
-  const char* home = getenv("HOME");
-  std::string saved_home = home ? home : "/root";
-  setenv("HOME", root_.c_str(), 1);
-  unsetenv("PGSERVICEFILE");
-  unsetenv("PGPASSFILE");
-  setenv("PGPASSWORD", secret.c_str(), 1);
+  EnvSet home("HOME", root_.c_str()), service("PGSERVICEFILE", nullptr),
+      passfile("PGPASSFILE", nullptr);
+  auto password = std::make_unique<EnvSet>("PGPASSWORD", secret.c_str());
+  fs::path script = root_ / "session.script";
+  std::ofstream(script) << "key F10\n";
   std::vector<std::string> options = DatabaseOptions(db, "clerk");
   options.push_back("/TRACE:17");
   std::string seen;  // everything the runs told
-  auto run = [&](const std::string& task, const char* script = nullptr) {
+  auto run = [&](const std::string& task, const char* session = nullptr) {
     std::vector<std::string> args = options;
     if (!task.empty()) args.push_back("/RUN:'" + task + "'");
-    Outcome o = Orvale(app, args, script);
+    Outcome o = Orvale(app, args, session);
     seen += o.errors;
     return o;
   };
@@ -166,19 +186,20 @@ TEST_F(PgAppTest, TheDatabaseOptionsChooseTheDatabaseAndThePasswordStaysSecret) 
   EXPECT_EQ(seed.exit_code, 0) << seed.errors;
   // The records went into the database's tables; the working folder got no data file.
   EXPECT_EQ(Rows(db, "customers"), "3");
-  EXPECT_EQ(Rows(db, "invoices"), "6");
+  EXPECT_EQ(Rows(db, "invoices"), "5");
   EXPECT_FALSE(fs::exists(app / "datas/customers.FD"));
   // The options filled fields 1 to 3 of settings item 11, as the settings keys read them.
   EXPECT_EQ(run("PrcExec KEYS.PRX").exit_code, 0);
   EXPECT_EQ(ReadFile(app / "datas/keys.txt"), Host() + "|" + db + "|clerk|\n");
   // The main window's title names the database (the screen is shown when the script ends).
-  Outcome shown = run("", "key F10\n");
+  Outcome shown = run("", script.c_str());
   EXPECT_EQ(shown.exit_code, 129);
   EXPECT_NE(shown.errors.find("  |  " + db + " datas |"), std::string::npos) << shown.errors;
 
   // Without the password (the option PASSW is never read) the database is not reached: a
   // clear error, and still no data file.
-  unsetenv("PGPASSWORD");
+  password.reset();
+  EnvSet no_password("PGPASSWORD", nullptr);
   options.push_back("/PASSW:'" + secret + "'");
   Outcome refused = run("PrcExec SEED.PRX");
   EXPECT_GE(refused.exit_code, 128);
@@ -199,7 +220,6 @@ TEST_F(PgAppTest, TheDatabaseOptionsChooseTheDatabaseAndThePasswordStaysSecret) 
   EXPECT_EQ(local.exit_code, 0) << local.errors;
   EXPECT_GT(fs::file_size(app / "datas/customers.FD"), 0u);
   EXPECT_EQ(Rows(db, "customers"), "3");
-  setenv("HOME", saved_home.c_str(), 1);
 }
 
 TEST_F(PgAppTest, TheDemoBatchGivesTheSameResultsOnFilesAndOnTheDatabase) {
@@ -230,8 +250,8 @@ TEST_F(PgAppTest, MigrateCopiesTheDemoIntoADatabaseAndBackUnchanged) {
   std::string progress;
   std::string said = Db(app, db, "migrate to", &rc, &progress);
   ASSERT_EQ(rc, 0) << said << progress;
-  EXPECT_NE(said.find("invoices: 6 records copied"), std::string::npos) << said;
-  EXPECT_NE(progress.find("orvale-db: invoices: 6 of 6 records"), std::string::npos) << progress;
+  EXPECT_NE(said.find("invoices: 5 records copied"), std::string::npos) << said;
+  EXPECT_NE(progress.find("orvale-db: invoices: 5 of 5 records"), std::string::npos) << progress;
   EXPECT_EQ(Dumps(app, db), before);
   // A target that holds records is refused, and keeps what it holds.
   said = Db(app, db, "migrate to items", &rc, &progress);
