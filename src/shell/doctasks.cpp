@@ -6,8 +6,8 @@
 #include "expr/state.h"
 #include "shell/logs.h"
 #include "shell/tasks.h"
-#include "ui/state.h"
 #include "ui/doc.h"
+#include "ui/state.h"
 
 namespace orv {
 

@@ -121,8 +121,8 @@ uint16_t FirstLinesField(const ScreenInst& inst) {
 bool DocChanged(const ScreenInst& inst) {
   const DocState* doc = DocStateOf(&inst);
   // In NAVIGATION mode the lines are on disk already.
-  bool lines = doc && doc->doc_mode != kDocNavigation &&
-               doc->lines.flags & (kLinesShifted | kLinesChanged);
+  bool lines =
+      doc && doc->doc_mode != kDocNavigation && doc->lines.flags & (kLinesShifted | kLinesChanged);
   return doc && (lines || doc->header != HeaderImage(inst));
 }
 

@@ -52,9 +52,8 @@ void Audit(uint16_t file, bool existing, const std::string& saved_key) {
   Val key = DataFileKeyValue(file, 1, kCurrent);
   std::string line = "User:" + std::string(user.ok() ? user.sv() : std::string_view()) +
                      " Cmd:" + (existing ? "SVE" : "INS") +
-                     " IER:" + std::to_string(SysGet(kSysIer)) +
-                     " IER():" + std::to_string(last) + " Key:<" +
-                     std::string(key.ok() ? key.sv() : std::string_view()) + "> Keyr:<" +
+                     " IER:" + std::to_string(SysGet(kSysIer)) + " IER():" + std::to_string(last) +
+                     " Key:<" + std::string(key.ok() ? key.sv() : std::string_view()) + "> Keyr:<" +
                      saved_key + "> Data:<" + std::string(DataFileRecord(file, kCurrent).sv()) +
                      ">";
   g_ui.hooks.trace_line(ValOf(line), kTraceAudit);
@@ -66,8 +65,7 @@ Status DocNavWrite(ScreenInst& inst, DocState& doc) {
   LinesTable& t = doc.lines;
   uint16_t file = inst.file;
   // A line passed unchanged, or a new one left empty, is not written.
-  if (!file || !doc.line_changed || !t.current || t.current > t.in_use ||
-      LinesBlank(t, t.current))
+  if (!file || !doc.line_changed || !t.current || t.current > t.in_use || LinesBlank(t, t.current))
     return kOk;
   ScratchScope scope;
   (void)SysSet(kSysLNum, t.current);
@@ -93,8 +91,8 @@ Status DocNavWrite(ScreenInst& inst, DocState& doc) {
   Val saved = DataFileKeyValue(file, 1, kSaved);
   std::string saved_key(saved.ok() ? saved.sv() : std::string_view());
   bool existing = TextTrim(DataFileRecord(file, kSaved), kTrimBoth).len;
-  Status st = MaintenanceSave(existing ? kNavUpdate : kNavInsert, file,
-                              Param(inst, "RELOPT%"_v), Val(), Val());
+  Status st = MaintenanceSave(existing ? kNavUpdate : kNavInsert, file, Param(inst, "RELOPT%"_v),
+                              Val(), Val());
   if (st < kSerious) (void)SysSet(kSysIer, st);
   if (SysGet(kSysTrace) & kTraceAudit) Audit(file, existing, saved_key);
   // An outcome (a duplicate key, a record another program changed) is shown here.

@@ -43,7 +43,7 @@ struct DocState {
   uint16_t relations_base = 0;
   // The controls' procedures under the one that turns Alt+digit into a button.
   platform::WndProc edit_proc = nullptr, button_proc = nullptr;
-  std::string header;   // the header fields' values as loaded, to tell a change
+  std::string header;  // the header fields' values as loaded, to tell a change
   // The last fast find: by key `index` from the key `from` (the last document found) up to
   // `to`, the first record satisfying `condition`.
   struct {

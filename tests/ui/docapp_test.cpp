@@ -238,20 +238,20 @@ TEST_F(DocAppTest, NavigationWritesEachLineAsThePersonLeavesIt) {
   test::Outcome run =
       Run(std::string(kToLines) +
               "key Tab\ntype 7\nkey Enter\nkey Down\ntype B2\nkey Enter\ntype 4\nkey Enter\n"
-              "key Esc\nkey Esc\nkey Esc\n" + kQuit,
+              "key Esc\nkey Esc\nkey Esc\n" +
+              kQuit,
           "ExpEval _TRACE=65\r\nLnManMain NAV,1,70,20,3");
   ASSERT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_EQ(Invoices(), (std::vector<std::string>{"1001/1/1/A1/7.00", "1001/2/1/C3/4",
-                                                  "1001/3/1/B2/4.00", "1002/1/2/B2/20",
-                                                  "1002/2/2/A1/6", "1003/1/3/C3/2"}))
+  EXPECT_EQ(Invoices(),
+            (std::vector<std::string>{"1001/1/1/A1/7.00", "1001/2/1/C3/4", "1001/3/1/B2/4.00",
+                                      "1002/1/2/B2/20", "1002/2/2/A1/6", "1003/1/3/C3/2"}))
       << run.errors;
   CheckSums();
   std::string log = test::ReadFile(app_ / "datas" / "DElog.txt");
   EXPECT_NE(log.find("Cmd:SVE IER:0 IER():0 Key:<    1001   1> Keyr:<    1001   1> Data:<"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("Cmd:INS IER:0 IER():0 Key:<    1001   3> Keyr:<"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("Cmd:INS IER:0 IER():0 Key:<    1001   3> Keyr:<"), std::string::npos) << log;
   EXPECT_EQ(log.find("   1001   2>"), std::string::npos) << log;
 }
 
@@ -298,8 +298,7 @@ TEST_F(DocAppTest, RightClickOnTheGridOffersTheLineMenu) {
     test::Outcome run =
         Run("type 1001\nkey Enter\nrclick 3200 1\nmenu " + std::string(c.item) + "\n");
     EXPECT_EQ(run.exit_code, 129) << run.errors;
-    EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + c.status + "\""),
-              std::string::npos)
+    EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + c.status + "\""), std::string::npos)
         << c.item << "\n"
         << run.errors;
   }
@@ -345,15 +344,16 @@ TEST_F(DocAppTest, FastFindAndTheNextMatch) {
 // names the parameter file, whose ACBOUND$ asks the quantity; the line it adds is saved. (The
 // wait keeps the next keys from the progress window, which takes what is typed meanwhile.)
 TEST_F(DocAppTest, ImportingLinesThroughItsMenuAndItsValues) {
-  Variant("IMP", "01 MNU_IMPORT$=\"Hinges,Bolts\"\r\n"
-                 "01 LOAD_IMPORT$=\"FileTrans IMPC,FileTrans IMPA\"\r\n");
+  Variant("IMP",
+          "01 MNU_IMPORT$=\"Hinges,Bolts\"\r\n"
+          "01 LOAD_IMPORT$=\"FileTrans IMPC,FileTrans IMPA\"\r\n");
   Put("data/IMPA.PPN",
       "01 ACBOUND$=\"'Quantity:':'N3':QTY#:1\"\r\n01 SET$=\"1\"\r\n01 RD_COND$=\"1\"\r\n"
       "01 WR_EXP$=\"ITEM{invoices}='A1';QUANTITY{invoices}=QTY#\"\r\n01 EOT_EXP$=\"1\"\r\n");
-  test::Outcome run = Run(std::string(kToLines) +
-                              "key Alt+6\nmenu 1701\ntype 3\nclick 3100\nwait 10\nkey Ctrl+End\nkey Esc\n" +
-                              kQuit,
-                          "LnManMain IMP,1,70,20,3");
+  test::Outcome run =
+      Run(std::string(kToLines) +
+              "key Alt+6\nmenu 1701\ntype 3\nclick 3100\nwait 10\nkey Ctrl+End\nkey Esc\n" + kQuit,
+          "LnManMain IMP,1,70,20,3");
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   std::vector<std::string> lines;
   for (const std::string& r : Invoices())
