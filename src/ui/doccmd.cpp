@@ -13,6 +13,7 @@
 #include "data/datafile.h"
 #include "data/documents.h"
 #include "data/fields.h"
+#include "data/state.h"
 #include "expr/execute.h"
 #include "expr/state.h"
 #include "expr/sysvars.h"
@@ -91,12 +92,15 @@ bool FieldsEmpty(const ScreenInst& inst) {
   return true;
 }
 
-// The saved document printed with DOC$ on DEVICE$ through the report layer, from its first
-// record.
+// The saved document printed with DOC$ and DOCSETS$ on DEVICE$ through the report layer, from
+// its first record.
 Status Print(const ScreenInst& inst, Val key) {
   ScratchScope scope;
   Val document = Param(inst, "DOC$"_v);
-  if (!document.len || !key.ok() || !g_proc.hooks.docprint) return kOk;
+  if (!document.len || !key.ok() || !g_ui.hooks.print_document) return kOk;
+  // The report runs over the current data file: the document's, not the last one a lookup
+  // of the screen made current.
+  CurrentFileScope current(inst.file);
   // From the first line: a header record has no line to print.
   Val first = DocumentKey(1);
   Status st =
@@ -104,8 +108,8 @@ Status Print(const ScreenInst& inst, Val key) {
   if (st >= kSerious) return st;
   // The last key: the document's key with the highest line number.
   Val last = DocumentKey(9999);
-  return g_proc.hooks.docprint(ValJoin(Param(inst, "DEVICE$"_v), ","_v, document), Val(), Val(),
-                               last.ok() ? last : key);
+  return g_ui.hooks.print_document(document, Param(inst, "DEVICE$"_v), Param(inst, "DOCSETS$"_v),
+                                   last.ok() ? last : key);
 }
 
 uint16_t FirstLinesField(const ScreenInst& inst) {
@@ -124,6 +128,7 @@ bool DocChanged(const ScreenInst& inst) {
 
 }  // namespace
 
+// The header fields into the record, for those of the screen's file.
 Status DocHeaderToRecord(const ScreenInst& inst) {
   uint16_t last = inst.def->bounds_first ? uint16_t(inst.def->bounds_first - 1u)
                                          : uint16_t(inst.def->fields.size());

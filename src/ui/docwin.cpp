@@ -8,7 +8,6 @@
 #include "core/status.h"
 #include "core/text.h"
 #include "data/datafile.h"
-#include "data/dict.h"
 #include "data/fileset.h"
 #include "data/relup.h"
 #include "expr/execute.h"
@@ -30,6 +29,7 @@
 #include "ui/screenparams.h"
 #include "ui/state.h"
 #include "ui/windows.h"
+#include "ui/winopen.h"
 #include "ui/wintable.h"
 
 namespace orv {
@@ -64,17 +64,7 @@ intptr_t AltKeys(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t 
   DocState* doc = DocStateOf(ScreenCurrent());
   WndProc under = doc ? (button ? doc->button_proc : doc->edit_proc) : nullptr;
   if (!under) under = button ? ButtonProc : EditProc;
-  if (doc && (msg == WM_SYSKEYDOWN || msg == WM_SYSCHAR) && wp >= '1' && wp <= '8') {
-    if (msg == WM_SYSCHAR) return 0;
-    uint16_t id = uint16_t(kIdNavFirst + kBarCommands[wp - '1']);
-    Hwnd b = GetDlgItem(ws, doc->window, id);
-    if (!b || !IsWindowEnabled(ws, b)) return 0;
-    // As a click does, the button takes the focus first, so that the field left stores what
-    // was typed into it.
-    SetFocus(ws, b);
-    SendMessage(ws, doc->window, WM_COMMAND, id);
-    return 0;
-  }
+  if (doc && WinAltKey(ws, doc->window, WinBarKeys(kBarCommands), msg, wp)) return 0;
   return CallWindowProc(ws, under, h, msg, wp, lp);
 }
 
@@ -93,18 +83,9 @@ void FilterControl(DocState& doc, Hwnd control, bool button) {
 
 void CreateBar(DocState& doc) {
   ScratchScope scope;
-  CellSize c = UiCell();
   Val captions = Message("0029"_v);
   if (!captions.len) captions = kCaptions;
-  Rect client = ClientRect(*g_ui.ws, doc.window);
-  int width = client.w / kBarSize;
-  int left = (client.w - width * kBarSize) / 2;
-  for (uint16_t i = 0; i < kBarSize; ++i) {
-    Rect r{left + i * width, 2, width, c.h};
-    if (Hwnd b = WinCreateButton(doc.window, r, ListField(captions, ',', uint16_t(i + 1)).sv(),
-                                 uint16_t(kIdNavFirst + kBarCommands[i]), false))
-      FilterControl(doc, b, true);
-  }
+  for (Hwnd b : WinCreateBar(doc.window, captions, kBarCommands)) FilterControl(doc, b, true);
   WinStatusBar(doc.window, 0x60);
   (void)SetStatusHint(*g_ui.ws, doc.window, kKeysHint.sv());
 }
@@ -206,36 +187,6 @@ Status CreateGrid(DocState& doc, const ScreenInst& inst) {
   return kOk;
 }
 
-// OPEN$ (with the screen's file last when it does not name it); without it every file of the
-// dictionary for update, the screen's current, since the relation updates may reach any.
-Status OpenFiles(DocState& doc, ScreenInst& inst) {
-  ScratchScope scope;
-  Val list = Param(inst, "OPEN$"_v);
-  Val own = ValFormat(8, "%u", unsigned(inst.file));
-  if (!inst.file && !list.len) return kOk;
-  if (!list.len) {
-    std::string all;
-    for (uint16_t n = 1; n <= DictFileCount(); ++n)
-      if (n != inst.file) all += std::to_string(n) + ";8,";
-    list = ValConcat(ValOf(all), own);
-  } else if (inst.file) {
-    Val last = TextTrim(ListField(ListField(list, ',', ListCount(list, ',')), ';', 1), kTrimBoth);
-    if (!ValEq(last, own) && DictFileByName(last) != inst.file) list = ValJoin(list, ","_v, own);
-  }
-  Status st = FileSetApply(list);
-  (void)SysSet(kSysIer, st);
-  if (st >= kSerious) {
-    (void)FileSetApply(kFileSetRestore);
-    return st;
-  }
-  doc.files_opened = true;
-  doc.relations_base = RelationsDepth();
-  if (st <= kEndOfFile && inst.file)
-    if (Status rel = RelationsLoad(inst.file, Param(inst, "RELOPT%"_v)); rel >= kSerious)
-      return rel;
-  return kOk;
-}
-
 Status Opened(DocState& doc) {
   ScreenInst* inst = ScreenCurrent();
   if (!inst) return ErrReport(kScreenStructError, "LnManMain"_v, false);
@@ -243,7 +194,7 @@ Status Opened(DocState& doc) {
   Val mode = Param(*inst, "MODE$"_v);
   uint16_t at = mode.len ? ListWordIndex(kModes, TextCase(mode, 1), ',') : 0;
   doc.doc_mode = at == 1 ? kDocAlone : at == 3 ? kDocNavigation : kDocDocument;
-  if (Status st = OpenFiles(doc, *inst)) return st;
+  if (Status st = WinOpenFiles(*inst, &doc.files_opened, &doc.relations_base)) return st;
   if (inst->file)
     if (Status st; !DataFileOpened(inst->file, &st))
       if ((st = DataFileOpen(inst->file, kModeCurrent))) return st;

@@ -231,9 +231,8 @@ TEST_F(DocAppTest, AReadOnlyDocumentRefusesTheSave) {
 constexpr const char* kToLines = "type 1001\nkey Enter\nkey Enter\nkey Enter\n";
 
 // NAVIGATION mode (the demo's INVNAV): each line is written as the person leaves it, without a
-// save: line 1
-// changed (its record replaced), line 2 passed unchanged, line 3 new (inserted). Stock and
-// balances follow each line, and with _TRACE bit 64 each write leaves its audit line.
+// save: line 1 changed (its record replaced), line 2 passed unchanged, line 3 new (inserted).
+// Stock and balances follow each line, and with _TRACE bit 64 each write leaves its audit line.
 TEST_F(DocAppTest, NavigationWritesEachLineAsThePersonLeavesIt) {
   test::Outcome run =
       Run(std::string(kToLines) +
