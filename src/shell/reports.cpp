@@ -107,7 +107,8 @@ Val FindMenuFile(Val name) {
 }
 
 // "device,template": each part evaluated when it is an expression of a text, else trimmed;
-// one part alone is the template.
+// one part alone is the template. The template follows the last comma, so a device string
+// may hold commas of its own ("list.txt,LP:66", "COM1:9600,8,N,1").
 void SplitWhat(Val what, std::string* device, std::string* tmpl) {
   auto part = [](Val p) {
     ScratchScope scope;
@@ -118,12 +119,13 @@ void SplitWhat(Val what, std::string* device, std::string* tmpl) {
     }
     return p.str();
   };
-  if (TextFindChar(what, ',', kQuoteAware) == kNone) {
+  uint16_t comma = TextFindLastChar(what, ',', kQuoteAware);
+  if (comma == kNone) {
     *tmpl = part(what);
     return;
   }
-  *device = part(ListField(what, ',', 1));
-  *tmpl = part(ListRest(what, ','));
+  *device = part(ValHead(what, comma));
+  *tmpl = part(ValTail(what, uint16_t(comma + 1)));
 }
 
 // "device<file" prints the text file; the other status when `what` holds no "<".

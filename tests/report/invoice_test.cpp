@@ -68,12 +68,13 @@ TEST_F(InvoiceTest, ThePdfPassesQpdfAndHoldsTheModelsText) {
 }
 
 // DOCPRINT prints one document from the current record of the current file, up to the last
-// key value given: the whole invoice once, each line once.
+// key value given: the whole invoice once, each line once, on a device whose options follow
+// it after commas.
 TEST_F(InvoiceTest, DocPrintPrintsTheDocumentOfTheCurrentRecord) {
   std::ofstream(dir_ / "demo/data/DOC.PRX")
       << "FILESELECT 'customers,items,invoices'\r\n"
       << "R=FILEFIND('    1004';invoices;1)\r\n"
-      << "DOCPRINT 'invoice.txt /LP:66,INVOICE.PDC','','','    1004'\r\n";
+      << "DOCPRINT 'invoice.txt,LP:66,INVOICE.PDC','','','    1004'\r\n";
   test::Outcome run = Run("PrcExec DOC.PRX");
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(Model("invoice.txt", "1004"), 0);
