@@ -22,6 +22,18 @@ TEST_F(DemoAcceptTest, APersonTypesTheValues) {
   EXPECT_EQ(test::ReadFile(app_ / "datas/asked.txt"), "Ana;     12,50;20261213\r\n");
 }
 
+TEST_F(DemoAcceptTest, AfterAnActionTheFieldHasTheFocusWithItsTextSelected) {
+  // F1 shows the demo's help page, PgDn runs the field's change actions (it has none): after
+  // either, what is typed replaces what the field shows.
+  Put("datas/script.txt",
+      "type Ana\nkey F1\nanswer ok\ntype Eva\nkey Enter\ntype 99\nkey PgDn\ntype 12.5\n"
+      "key Enter\ntype 20261213\nkey Enter\n");
+  std::string script = (app_ / "datas/script.txt").string();
+  test::Outcome run = Orvale({"/RUN:'PrcExec ASK.PRX'"}, script.c_str());
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(test::ReadFile(app_ / "datas/asked.txt"), "Eva;     12,50;20261213\r\n");
+}
+
 TEST_F(DemoAcceptTest, TheInputFileGivesTheValuesInBatch) {
   Put("datas/lote.txt", "PrcExec ASK.PRX\r\n'Ana','12.5','20261213'\r\n");
   std::string output = (app_ / "datas/salida.txt").string();
