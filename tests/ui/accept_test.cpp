@@ -281,7 +281,8 @@ TEST_F(AcceptTest, SelectionLimitsMakeTheCondition) {
     // The condition holds for the record whose code is what was typed, not for an empty one.
     Eval("CODE{}=''");
     EXPECT_EQ(EvalCondition(ValOf(c.condition)), 0);
-    std::string literal = std::string(c.condition).substr(std::string(c.condition).find('=', 7) + 1);
+    std::string literal =
+        std::string(c.condition).substr(std::string(c.condition).find('=', 7) + 1);
     Eval("CODE{}=" + literal);
     ASSERT_EQ(Eval("FN$TRIM(CODE{})"), c.typed);
     EXPECT_EQ(EvalCondition(ValOf(c.condition)), 1);
