@@ -148,8 +148,7 @@ class StepFiles {
       Val file = TextTrim(ListField(item, ';', 1), kTrimBoth);
       int n = TextAllIn(file, "0123456789"_v) ? int(TextToInt(file)) : DictFileByName(file);
       if (n < 1 || n > DictFileCount()) return ErrReport(kFileOutBound, item, false);
-      if (Status st = OpenOne(uint16_t(n), uint8_t(TextToInt(ListField(item, ';', 2)))))
-        return st;
+      if (Status st = OpenOne(uint16_t(n), uint8_t(TextToInt(ListField(item, ';', 2))))) return st;
     }
     return kOk;
   }
@@ -168,7 +167,8 @@ class StepFiles {
   Status OpenOne(uint16_t n, uint8_t mode) {
     Status closed;
     if (DataFileOpened(n, &closed)) return kOk;
-    if (Status st = DataFileOpen(n, mode)) return st;
+    // An empty file opens with the status of its first move, which is no failure.
+    if (Status st = DataFileOpen(n, mode); st >= kSerious) return st;
     opened_.push_back(n);
     return kOk;
   }
