@@ -12,6 +12,7 @@
 #include "core/status.h"
 #include "core/text.h"
 #include "data/datafile.h"
+#include "data/dict.h"
 #include "data/relpass.h"
 #include "expr/execute.h"
 #include "expr/sysvars.h"
@@ -120,12 +121,69 @@ std::vector<std::string> StepItems(Val steps) {
   return items;
 }
 
+// The data files the passes may reach, opened for update where they are closed, so that a
+// task started with nothing open works as one started from a procedure that opened them:
+// those OPEN$ names ("file[;mode]" items), else every file of the dictionary but the target,
+// which the passes open as a virtual file. What was opened here is closed again.
+class StepFiles {
+ public:
+  StepFiles() = default;
+  StepFiles(const StepFiles&) = delete;
+  StepFiles& operator=(const StepFiles&) = delete;
+  ~StepFiles() { (void)Close(); }
+
+  Status Open(Val params) {
+    ScratchScope scope;
+    Val list = TextTrim(ScreenParamValue(params, "OPEN$"_v), kTrimBoth);
+    if (!list.len) {
+      int target = EvalInteger(TextTrim(ScreenParamValue(params, "RESET$"_v), kTrimBoth));
+      for (uint16_t n = 1; n <= DictFileCount(); ++n)
+        if (n != target)
+          if (Status st = OpenOne(n, 0)) return st;
+      return kOk;
+    }
+    for (uint16_t k = 1; k <= ListCount(list, ','); ++k) {
+      ScratchScope each;
+      Val item = TextTrim(ListField(list, ',', k), kTrimBoth);
+      Val file = TextTrim(ListField(item, ';', 1), kTrimBoth);
+      int n = TextAllIn(file, "0123456789"_v) ? int(TextToInt(file)) : DictFileByName(file);
+      if (n < 1 || n > DictFileCount()) return ErrReport(kFileOutBound, item, false);
+      if (Status st = OpenOne(uint16_t(n), uint8_t(TextToInt(ListField(item, ';', 2))))) return st;
+    }
+    return kOk;
+  }
+
+  // The first failure of closing: updates written through a file are kept only when its close
+  // succeeds.
+  Status Close() {
+    Status first = kOk;
+    for (auto it = opened_.rbegin(); it != opened_.rend(); ++it)
+      if (Status st = DataFileClose(*it); !first) first = st;
+    opened_.clear();
+    return first;
+  }
+
+ private:
+  Status OpenOne(uint16_t n, uint8_t mode) {
+    Status closed;
+    if (DataFileOpened(n, &closed)) return kOk;
+    // An empty file opens with the status of its first move, which is no failure.
+    if (Status st = DataFileOpen(n, mode); st >= kSerious) return st;
+    opened_.push_back(n);
+    return kOk;
+  }
+
+  std::vector<uint16_t> opened_;
+};
+
 // The passes of STEPS$ into RESET$ over the records INDEX%, LIMITS$, COND$ (joined with
 // `condition`) and RD_COND$ select.
 Status Steps(Val params, Val condition) {
   ScratchScope scope;
   std::vector<std::string> steps = StepItems(ScreenParamValue(params, "STEPS$"_v));
   if (steps.empty()) return ErrReport(kDataError, "STEPS$"_v, false);
+  StepFiles files;
+  if (Status st = files.Open(params)) return st;
   PassRange range;
   range.key = std::max<int16_t>(1, ScreenParamInt(params, "INDEX%"_v, 1));
   Val limits = ScreenParamValue(params, "LIMITS$"_v);
@@ -139,8 +197,10 @@ Status Steps(Val params, Val condition) {
   std::string both = "(" + cond.str() + ")&&(" + condition.str() + ")";
   range.condition = cond.len && condition.len ? ValOf(both) : cond.len ? cond : condition;
   range.read_condition = ScreenParamValue(params, "RD_COND$"_v);
-  return RelationalUpdatePasses(steps, ScreenParamValue(params, "RESET$"_v),
-                                ScreenParamValue(params, "STRUCT$"_v), range);
+  Status st = RelationalUpdatePasses(steps, ScreenParamValue(params, "RESET$"_v),
+                                     ScreenParamValue(params, "STRUCT$"_v), range);
+  Status closed = files.Close();
+  return st ? st : closed;
 }
 
 // The engine's work of a kind after the confirmation; 163 naming ACCEPT_PRC% for a kind it

@@ -3,20 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/scratch.h"
 #include "core/slotmap.h"
 #include "core/slots.h"
+#include "core/text.h"
 #include "expr/execute.h"
 #include "expr/sysvars.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "ui/accept.h"
+#include "ui/fieldentry.h"
 #include "ui/keys.h"
 #include "ui/procwin.h"
 #include "ui/progress.h"
 #include "ui/screen_fixture.h"
 #include "ui/select.h"
+#include "ui/state.h"
 
 namespace orv {
 namespace {
@@ -27,6 +31,7 @@ class AcceptTest : public ScreenTest {
  public:
   void TearDown() override {
     ProgressClose();
+    g_ui.hooks.accept_help = nullptr;
     ScreenTest::TearDown();
   }
   Status Accept(const std::string& list, Script person, uint16_t flags = 0) {
@@ -194,14 +199,32 @@ TEST_F(AcceptTest, RefusedSelectionsAndTheNinthWindow) {
   EXPECT_EQ(g_ui.procwin.context, 2);
 }
 
+// What F1 saw of the Accept screen: each field's variable, type, length and value.
+std::vector<std::string> g_fields;
+
 TEST_F(AcceptTest, KgsAndTotStartWithTheSumAndGiveTheirValues) {
-  Status st = Accept("'Kgs:':'26':,'Tot:':'26': /ASSIGN$=\"0,_SCRF1#+_SCRF2#\"",
-                     Script().Type("3").Key("Enter").Click(kIdOk));
+  const std::string list = "'Kgs:':'26':,'Tot:':'26': /ASSIGN$=\"0,_SCRF1#+_SCRF2#\"";
+  Status st = Accept(list, Script().Type("3").Key("Enter").Type("4").Click(kIdOk));
   ASSERT_EQ(st, 0);
-  // Tot started as the sum of both, 0, which shows empty; Kgs has what was typed.
-  EXPECT_EQ(Slot(kSlotAcceptValues), "'3.00',''");
+  EXPECT_EQ(Slot(kSlotAcceptValues), "'3.00','4.00'");
   EXPECT_EQ(WinTop(), platform::Hwnd{});
   EXPECT_EQ(ScreenCount(), 0);
+  // Again: Kgs starts with its ASSIGN$ item 0 (shown empty), Tot with the sum of both
+  // variables, its own being the value remembered.
+  g_ui.hooks.accept_help = [](Val) {
+    const ScreenInst& inst = *ScreenCurrent();
+    g_fields.clear();
+    for (uint16_t n = 1; n <= inst.def->fields.size(); ++n) {
+      ScratchScope scope;
+      const ScreenField& f = inst.def->fields[n - 1u];
+      g_fields.push_back(ScreenItem(*inst.def, f.var).str() + " " + f.type + " " +
+                         std::to_string(f.input) + " " + TextTrim(FieldValue(n), kTrimBoth).str());
+    }
+    return Status(kOk);
+  };
+  ASSERT_EQ(Accept(list, Script().Key("F1").Click(kIdOk)), 0);
+  EXPECT_EQ(g_fields, (std::vector<std::string>{"_SCRF1# 2 6 ", "_SCRF2# 2 6 4.00"}));
+  EXPECT_EQ(Slot(kSlotAcceptValues), "'','4.00'");
 }
 
 TEST_F(AcceptTest, TheSecondAcceptStartsWithTheFirstOnesValues) {

@@ -22,6 +22,18 @@ TEST_F(DemoAcceptTest, APersonTypesTheValues) {
   EXPECT_EQ(test::ReadFile(app_ / "datas/asked.txt"), "Ana;     12,50;20261213\r\n");
 }
 
+TEST_F(DemoAcceptTest, AfterAnActionTheFieldHasTheFocusWithItsTextSelected) {
+  // F1 shows the demo's help page, PgDn runs the field's change actions (it has none): after
+  // either, what is typed replaces what the field shows.
+  Put("datas/script.txt",
+      "type Ana\nkey F1\nanswer ok\ntype Eva\nkey Enter\ntype 99\nkey PgDn\ntype 12.5\n"
+      "key Enter\ntype 20261213\nkey Enter\n");
+  std::string script = (app_ / "datas/script.txt").string();
+  test::Outcome run = Orvale({"/RUN:'PrcExec ASK.PRX'"}, script.c_str());
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(test::ReadFile(app_ / "datas/asked.txt"), "Eva;     12,50;20261213\r\n");
+}
+
 TEST_F(DemoAcceptTest, TheInputFileGivesTheValuesInBatch) {
   Put("datas/lote.txt", "PrcExec ASK.PRX\r\n'Ana','12.5','20261213'\r\n");
   std::string output = (app_ / "datas/salida.txt").string();
@@ -87,6 +99,37 @@ TEST_F(DemoAcceptTest, StatStepsAndTheStepsKindApplyTheLineUpdatesAgain) {
   test::Outcome run = Orvale({"/INPUT:lote.txt", "/RUN:'ExpEval X=1'"});
   EXPECT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(test::ReadFile(app_ / "datas/stock.txt"), "484|280|74\r\n474|280|70\r\n468|260|70\r\n");
+}
+
+TEST_F(DemoAcceptTest, TheStepsKindOpensWhatItNeeds) {
+  // Started with no file open, as from the menu, the short form opens the files the updates
+  // reach and closes them again: OPEN$, else every file but the target, which is then a
+  // virtual file of the run (its updates are not kept).
+  Put("data/STOCK.PRX",
+      "FILESELECT 'customers;8,items;8,invoices'\n"
+      "R=FILEFIND('A1';items;1)\nA#=STOCK{items}\n"
+      "R=FILEFIND('B2';items;1)\nB#=STOCK{items}\n"
+      "R=FILEFIND('C3';items;1)\nC#=STOCK{items}\n"
+      "R=WRITE('stock.txt';-3;FN$FLDS(A#)+'|'+FN$FLDS(B#)+'|'+FN$FLDS(C#)+.lf$)\n");
+  struct Case {
+    const char* open;  // OPEN$ of the record
+    const char* stock;
+  } cases[] = {
+      {"", "484|280|74\r\n"},
+      {" 2 OPEN$=\"customers,items\"\r\n", "478|260|74\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.open);
+    Put("data/DESTEPS.PPN", std::string(" 2 ACBOUND$=\"'Invoice:':'N8':INVOICE\"\r\n") +
+                                " 2 STEPS$=\"'3,2'\"\r\n 2 RESET$=\"2\"\r\n" +
+                                " 2 COND$=\"NUMBER{3}==INVOICE\"\r\n" + c.open);
+    Put("datas/lote.txt", "PrcExec SEED.PRX\r\n");
+    ASSERT_EQ(Orvale({"/INPUT:lote.txt", "/RUN:'ExpEval X=1'"}).exit_code, 0);
+    Put("datas/lote.txt", "AcceptRun DESTEPS,2\r\n'1002'\r\nPrcExec STOCK.PRX\r\n");
+    test::Outcome run = Orvale({"/INPUT:lote.txt", "/RUN:'ExpEval X=1'"});
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(test::ReadFile(app_ / "datas/stock.txt"), c.stock);
+  }
 }
 
 TEST_F(DemoAcceptTest, MessageWinMenuAndBoundsAnsweredByAPerson) {
