@@ -26,7 +26,7 @@ inline constexpr uint32_t kSlotTextRoom = kSlotStoreSize - (kSlotGroups + kSlotM
 inline constexpr uint16_t kSlotFirstQueue = 37;
 
 struct SlotStore {
-  char* block = nullptr;  // memory block of kSlotStoreSize bytes, area 1
+  char* block = nullptr;  // area 1: the store's kSlotStoreSize bytes, then running totals
   uint16_t total = 0;     // slots in use across all groups
   uint32_t used = 0;      // text bytes in use
 };
