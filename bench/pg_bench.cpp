@@ -3,10 +3,12 @@
 // every save its own transaction), and SQLite (C API, WAL, every insert its own
 // transaction), on the same 200-byte records. Each save is kept when its process is killed
 // on all three: the files write at once, PostgreSQL commits without waiting for the disk
-// (synchronous_commit off, a power loss may lose the last commits but no commit is torn),
-// SQLite in WAL with synchronous NORMAL.
+// (the cluster runs with synchronous_commit off: a power loss may lose the last commits but
+// no commit is torn), SQLite in WAL with synchronous NORMAL. With "disk" the cluster keeps
+// the packaged defaults instead, and every commit waits for the disk (the disk's sync rate
+// then bounds the saves). The round trips to the server per operation are counted too.
 //
-// Usage: pg_bench [RECORDS]   (default 100000)
+// Usage: pg_bench [RECORDS [disk]]   (default 100000)
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -51,13 +53,22 @@ void Die(const std::string& what) {
 
 struct Times {
   double save = 0, find = 0, scan = 0;
+  // The database's round trips in each phase.
+  uint64_t save_trips = 0, find_trips = 0, scan_trips = 0;
 };
+
+uint64_t Trips() {
+  Status st;
+  PgSession* s = DataDatabase(&st);
+  return s ? s->round_trips() : 0;
+}
 
 // The engine on whatever keeps file 1 now.
 Times Engine(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& probes) {
   Times t;
   if (Status st = DataFileOpen(1, 0))
     Die("open: status " + std::to_string(st) + " " + S(ErrDetail()));
+  uint64_t trips = Trips();
   t.save = Seconds([&] {
     for (uint32_t k : keys) {
       ScratchScope scope;
@@ -66,18 +77,23 @@ Times Engine(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& pro
         Die("save: " + S(ErrDetail()));
     }
   });
+  t.save_trips = Trips() - trips;
   if (DataFileClose(1) || DataFileOpen(1, 0)) Die("reopen");
   uint64_t found = 0, scanned = 0;
+  trips = Trips();
   t.find = Seconds([&] {
     for (uint32_t p : probes) {
       ScratchScope scope;
       found += DataFileFind(1, 1, ValOf(KeyText(p)), 0) == kFound;
     }
   });
+  t.find_trips = Trips() - trips;
+  trips = Trips();
   t.scan = Seconds([&] {
     for (Status st = DataFileMove(1, kMoveFirst); st == kFound; st = DataFileMove(1, kMoveNext))
       ++scanned;
   });
+  t.scan_trips = Trips() - trips;
   if (found != probes.size() || scanned != keys.size()) Die("wrong counts");
   if (DataFileClose(1)) Die("close");
   return t;
@@ -134,6 +150,7 @@ Times Sqlite(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& pro
 
 int main(int argc, char** argv) {
   uint32_t n = argc > 1 ? uint32_t(std::strtoul(argv[1], nullptr, 10)) : 100000;
+  bool disk = argc > 2 && std::string(argv[2]) == "disk";
   std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("orvale-pgbench-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -147,7 +164,7 @@ int main(int argc, char** argv) {
 
   PgCluster cluster;
   std::string why;
-  if (!cluster.Start(&why, "-c synchronous_commit=off")) Die("cluster: " + why);
+  if (!cluster.Start(&why, disk ? "" : "-c synchronous_commit=off")) Die("cluster: " + why);
   if (!cluster.CreateDatabase("bench")) Die("create database");
 
   RuntimeSizes(512, 0, 0xFFFF);
@@ -164,7 +181,8 @@ int main(int argc, char** argv) {
   DataUseDatabase(DatabaseName());
   Times lite = Sqlite(keys, probes);
 
-  std::printf("%u records of 200 bytes; seconds (records a second)\n", n);
+  std::printf("%u records of 200 bytes; PostgreSQL commits %s; seconds (records a second)\n", n,
+              disk ? "wait for the disk" : "without waiting for the disk");
   std::printf("%-28s %20s %20s %20s\n", "phase", "files", "postgresql socket", "sqlite");
   auto row = [&](const char* what, double a, double b, double c) {
     std::printf("%-28s %9.3f (%8.0f) %9.3f (%8.0f) %9.3f (%8.0f)\n", what, a, n / a, b, n / b, c,
@@ -173,6 +191,9 @@ int main(int argc, char** argv) {
   row("saves through the pipeline", files.save, pg.save, lite.save);
   row("random finds", files.find, pg.find, lite.find);
   row("full scan in key order", files.scan, pg.scan, lite.scan);
+  std::printf("PostgreSQL round trips: %.2f a save, %.2f a find, %llu for the scan\n",
+              double(pg.save_trips) / n, double(pg.find_trips) / n,
+              static_cast<unsigned long long>(pg.scan_trips));
   DataReset();
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);

@@ -295,14 +295,11 @@ Status DataFileInsert(uint16_t file) {
   if (!f->store->has_index()) return kOk;
   DataFilePlaceAt(*f, f->current());
   if (DictFieldByName(n, "N_LINE"_v) >= 0) return kOk;
-  // Another record with the same key in the current key comes before the new one: the
-  // entry just before it has an equal key.
-  SeekHit prev;
-  if (f->store->Seek(size_t(f->current_key - 1), SeekTo::kBefore, f->place, &prev, nullptr))
-    return kOk;
-  return std::memcmp(prev.key, f->place.key.data(), f->place.key.size()) == 0
-             ? Status(kDuplicateKey)
-             : kOk;
+  // Another record with the same key in the current key comes before the new one. A check
+  // that fails tells nothing: the record is saved.
+  bool equal = false;
+  if (f->store->EqualBefore(size_t(f->current_key - 1), rec, f->place, &equal)) return kOk;
+  return equal ? Status(kDuplicateKey) : kOk;
 }
 
 Status DataFileUpdate(uint16_t file) {

@@ -51,7 +51,9 @@ void PgSession::Drop() {
   conn_ = nullptr;
   prepared_.clear();
   turns_.clear();
+  waiting_.clear();
   tx_ = false;
+  begun_ = false;
 }
 
 Status PgSession::Fail(Status st, const std::string& what) {
@@ -67,14 +69,17 @@ Status PgSession::Connect() {
     // A child of the program that connected: the connection is the parent's, which must
     // not be told to end. This process makes its own.
     conn_ = nullptr;
-    prepared_.clear();
-    turns_.clear();
-    tx_ = false;
+    Drop();
   }
   if (conn_ && PQstatus(conn_) == CONNECTION_OK) return kOk;
   // A connection lost inside a transaction fails the transaction: the group's end rolls it
   // back (the server already did) and the next group connects again.
-  if (conn_ && tx_) return Fail(kNetworkError, "the connection to the database was lost");
+  if (begun_) return Fail(kNetworkError, "the connection to the database was lost");
+  // A transaction whose beginning still waits has sent nothing: it begins on the new
+  // connection.
+  std::vector<std::string> waiting = std::move(waiting_);
+  std::unordered_set<int32_t> turns = std::move(turns_);
+  bool tx = tx_;
   Drop();
   std::string host = name_.host, port;
   size_t colon = host.rfind(':');
@@ -99,13 +104,15 @@ Status PgSession::Connect() {
   values.push_back(nullptr);
   conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
   pid_ = getpid();
+  Status st = kOk;
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-    Status st =
-        Fail(kNetworkError, "cannot connect to the database " + name_.name + " on " + name_.host);
+    st = Fail(kNetworkError, "cannot connect to the database " + name_.name + " on " + name_.host);
     Drop();
-    return st;
   }
-  return kOk;
+  waiting_ = std::move(waiting);
+  turns_ = std::move(turns);
+  tx_ = tx;
+  return st;
 }
 
 Status PgSession::Check(pg_result* r, const std::string& what, PgResult* out) {
@@ -126,18 +133,27 @@ Status PgSession::Check(pg_result* r, const std::string& what, PgResult* out) {
 
 Status PgSession::Exec(const std::string& sql) {
   if (Status st = Connect()) return st;
-  return Check(PQexec(conn_, sql.c_str()), sql.substr(0, 60), nullptr);
+  // The waiting commands go first, in the same round trip.
+  std::string text;
+  for (const std::string& w : waiting_) text += w + "; ";
+  if (!waiting_.empty()) begun_ = true;
+  waiting_.clear();
+  ++round_trips_;
+  return Check(PQexec(conn_, (text + sql).c_str()), sql.substr(0, 60), nullptr);
 }
 
 Status PgSession::Run(const std::string& name, const std::string& sql,
                       const std::vector<const char*>& params, PgResult* out) {
   if (Status st = Connect()) return st;
+  if (!waiting_.empty()) return Pipeline(name, sql, params, out);
   if (!prepared_.count(name)) {
+    ++round_trips_;
     if (Status st = Check(PQprepare(conn_, name.c_str(), sql.c_str(), int(params.size()), nullptr),
                           "prepare " + name, nullptr))
       return st;
     prepared_.insert(name);
   }
+  ++round_trips_;
   return Check(
       PQexecPrepared(conn_, name.c_str(), int(params.size()), params.data(), nullptr, nullptr, 0),
       name, out);
@@ -146,38 +162,79 @@ Status PgSession::Run(const std::string& name, const std::string& sql,
 Status PgSession::Query(const std::string& sql, const std::vector<const char*>& params,
                         PgResult* out) {
   if (Status st = Connect()) return st;
+  if (!waiting_.empty()) return Pipeline("", sql, params, out);
+  ++round_trips_;
   return Check(PQexecParams(conn_, sql.c_str(), int(params.size()), nullptr, params.data(), nullptr,
                             nullptr, 0),
                sql.substr(0, 60), out);
 }
 
-Status PgSession::Touch() {
-  if (tx_ || !g_data.group) return kOk;
-  if (Status st = Exec("BEGIN")) return st;
-  tx_ = true;
-  g_data.group->Join(this);
-  return kOk;
+void PgSession::PipelineResult(const std::string& what, Status* first, PgResult* out) {
+  pg_result* r = PQgetResult(conn_);
+  // A statement's results end with a null.
+  if (r)
+    while (pg_result* more = PQgetResult(conn_)) PQclear(more);
+  // What follows a failure was not run (the server answers "aborted").
+  if (*first) {
+    if (r) PQclear(r);
+    return;
+  }
+  *first = Check(r, what, out);
 }
 
-Status PgSession::Turn(int32_t key) {
-  if (!g_data.group) return kOk;
-  if (turns_.count(key)) return kOk;
-  std::string lock = "SELECT pg_advisory_xact_lock(" + std::to_string(kPgLockTurn) + ", " +
-                     std::to_string(key) + ")";
-  // The transaction begins with its first turn, in the same round trip.
-  if (!tx_) {
-    if (Status st = Exec("BEGIN; " + lock)) {
-      // Whatever of it ran ends here.
-      (void)Exec("ROLLBACK");
-      return st;
+Status PgSession::Pipeline(const std::string& name, const std::string& sql,
+                           const std::vector<const char*>& params, PgResult* out) {
+  std::vector<std::string> waiting = std::move(waiting_);
+  waiting_.clear();
+  begun_ = true;
+  ++round_trips_;
+  bool prepare = !name.empty() && !prepared_.count(name);
+  int n = int(params.size());
+  bool sent = PQenterPipelineMode(conn_) == 1;
+  for (const std::string& w : waiting)
+    sent = sent && PQsendQueryParams(conn_, w.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+  if (prepare) sent = sent && PQsendPrepare(conn_, name.c_str(), sql.c_str(), n, nullptr);
+  if (name.empty())
+    sent = sent &&
+           PQsendQueryParams(conn_, sql.c_str(), n, nullptr, params.data(), nullptr, nullptr, 0);
+  else
+    sent = sent && PQsendQueryPrepared(conn_, name.c_str(), n, params.data(), nullptr, nullptr, 0);
+  sent = sent && PQpipelineSync(conn_);
+  Status first = kOk;
+  if (sent) {
+    for (const std::string& w : waiting) PipelineResult(w.substr(0, 60), &first, nullptr);
+    if (prepare) {
+      PipelineResult("prepare " + name, &first, nullptr);
+      if (!first) prepared_.insert(name);
     }
-    tx_ = true;
-    g_data.group->Join(this);
-  } else if (Status st = Exec(lock)) {
-    return st;
+    PipelineResult(name.empty() ? sql.substr(0, 60) : name, &first, out);
+    PgResult sync(PQgetResult(conn_));
+    sent = PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(conn_) == 1;
   }
+  if (sent) return first;
+  // A pipeline that could not be sent or read to its end leaves the connection unusable:
+  // the transaction it was part of fails, and the next one connects again.
+  if (!first) first = Fail(kNetworkError, "the exchange with the database broke off");
+  if (pid_ == getpid()) PQfinish(conn_);
+  conn_ = nullptr;
+  prepared_.clear();
+  return first;
+}
+
+void PgSession::Touch() {
+  if (tx_ || !g_data.group) return;
+  waiting_.push_back("BEGIN");
+  tx_ = true;
+  begun_ = false;
+  g_data.group->Join(this);
+}
+
+void PgSession::Turn(int32_t key) {
+  if (!g_data.group || turns_.count(key)) return;
+  Touch();
+  waiting_.push_back("SELECT pg_advisory_xact_lock(" + std::to_string(kPgLockTurn) + ", " +
+                     std::to_string(key) + ")");
   turns_.insert(key);
-  return kOk;
 }
 
 void PgSession::Wrote(const std::string& table, uint64_t id) {
@@ -195,6 +252,11 @@ Status PgSession::GroupCommit() {
   tx_ = false;
   turns_.clear();
   written_.clear();
+  waiting_.clear();
+  // A transaction that never reached the server has nothing to commit.
+  if (!begun_) return kOk;
+  begun_ = false;
+  ++round_trips_;
   PgResult done;
   Status st = Check(PQexec(conn_, "COMMIT"), "COMMIT", &done);
   // A transaction that a failed statement stopped answers COMMIT with ROLLBACK.
@@ -210,8 +272,11 @@ Status PgSession::GroupCommit() {
 void PgSession::GroupRollback() {
   if (!tx_) return;
   tx_ = false;
-  ++rollbacks_;
   turns_.clear();
+  waiting_.clear();
+  if (!begun_) return;
+  begun_ = false;
+  ++rollbacks_;
   for (const auto& w : written_) {
     ScratchScope scope;
     DataLog(ValOf(w.first + ": " + std::to_string(w.second.size()) +
@@ -220,7 +285,10 @@ void PgSession::GroupRollback() {
   }
   written_.clear();
   // A lost connection has rolled back already.
-  if (conn_ && PQstatus(conn_) == CONNECTION_OK) PgResult discard(PQexec(conn_, "ROLLBACK"));
+  if (conn_ && PQstatus(conn_) == CONNECTION_OK) {
+    ++round_trips_;
+    PgResult discard(PQexec(conn_, "ROLLBACK"));
+  }
 }
 
 int32_t PgLockKey(const std::string& table) {

@@ -2,10 +2,12 @@
 //
 // One session per program: every table of the application is reached through it, so that
 // a save group that writes several files is one transaction. Statements are prepared on
-// first use and kept for the session. Texts travel in LATIN1, so that every byte of a
-// record is one character of the database and comes back as the same byte; in the "C"
-// collation their order is the order of those bytes. Passwords come only from libpq's own
-// sources (PGPASSWORD, ~/.pgpass, a service file).
+// first use and kept for the session. The beginning of a transaction and the turns it
+// takes are not sent on their own: they wait for the next statement and go with it in one
+// pipeline, so that a save costs a round trip for its writes and one for its commit. Texts travel
+// in LATIN1, so that every byte of a record is one character of the database and comes back as the
+// same byte; in the "C" collation their order is the order of those bytes. Passwords come only from
+// libpq's own sources (PGPASSWORD, ~/.pgpass, a service file).
 #ifndef ORVALE_DATA_PGSESSION_H
 #define ORVALE_DATA_PGSESSION_H
 
@@ -70,15 +72,19 @@ class PgSession final : public GroupMember {
   // The same without preparing: for statements run once.
   Status Query(const std::string& sql, const std::vector<const char*>& params, PgResult* out);
 
-  // Within a save group: the group's transaction begins (once) and this session joins it.
-  // Outside one: nothing, and each statement is its own transaction.
-  Status Touch();
+  // Within a save group: the group's transaction begins (once; sent with the next
+  // statement) and this session joins it. Outside one: nothing, and each statement is its
+  // own transaction.
+  void Touch();
   bool in_transaction() const { return tx_; }
   // How many transactions were rolled back so far (what was read in them may be gone).
   uint64_t rollbacks() const { return rollbacks_; }
   // Within a save group: takes the turn `key` (a lock held to the end of the transaction)
-  // once per transaction, so that programs change a table in turn as they do a file.
-  Status Turn(int32_t key);
+  // once per transaction, so that programs change a table in turn as they do a file. The
+  // lock is taken before the next statement runs, in the same round trip.
+  void Turn(int32_t key);
+  // The exchanges with the server so far (each a round trip).
+  uint64_t round_trips() const { return round_trips_; }
 
   // A write of row `id` of `table` in the transaction, for the log of a rollback.
   void Wrote(const std::string& table, uint64_t id);
@@ -92,6 +98,12 @@ class PgSession final : public GroupMember {
 
  private:
   Status Check(pg_result* r, const std::string& what, PgResult* out);
+  // Runs a statement (prepared under `name` unless that is empty) after the commands
+  // waiting to be sent, in one pipeline.
+  Status Pipeline(const std::string& name, const std::string& sql,
+                  const std::vector<const char*>& params, PgResult* out);
+  // Reads the result of one statement of a pipeline; the first failure is kept in *first.
+  void PipelineResult(const std::string& what, Status* first, PgResult* out);
   void Drop();
 
   DatabaseName name_;
@@ -99,10 +111,14 @@ class PgSession final : public GroupMember {
   int pid_ = 0;  // the process that connected
   std::unordered_set<std::string> prepared_;
   std::unordered_set<int32_t> turns_;
+  // Commands (BEGIN, turns) that go to the server with the next statement.
+  std::vector<std::string> waiting_;
   // The rows written in the transaction, per table.
   std::vector<std::pair<std::string, std::unordered_set<uint64_t>>> written_;
   bool tx_ = false;
+  bool begun_ = false;  // the transaction's BEGIN went to the server
   uint64_t rollbacks_ = 0;
+  uint64_t round_trips_ = 0;
 };
 
 // The key of a table's advisory locks (a hash of its name; the same in every program).

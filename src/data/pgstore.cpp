@@ -18,6 +18,9 @@ namespace {
 // on.
 constexpr size_t kFirstBatch = 2;
 constexpr size_t kMaxBatch = 2048;
+// The rows whose versions are kept: a long walk does not keep every row it passed. A row no
+// longer known is compared by its bytes when it is written.
+constexpr size_t kKnownMax = 4096;
 
 // What follows every key that begins with `p` (its last byte below 0xFF raised by one);
 // empty when nothing does.
@@ -98,13 +101,22 @@ void PgStore::Recheck() {
   known_.clear();
 }
 
-PgStore::Known& PgStore::Note(const PgResult& r, int i, RecordId id) {
+void PgStore::Remember(RecordId id, int32_t ver, const uint64_t* orders) {
+  if (known_.size() >= kKnownMax && !known_.count(id)) known_.clear();
   Known& known = known_[id];
-  known.ver = int32_t(std::atoi(r.get(i, 1)));
-  known.orders.resize(key_count());
+  known.ver = ver;
+  known.orders.assign(orders, orders + key_count());
+}
+
+void PgStore::Remember(size_t i) {
+  Remember(batch_.ids[i], batch_.vers[i], batch_.orders.data() + i * key_count());
+}
+
+void PgStore::Note(const PgResult& r, int i, RecordId id) {
+  orders_.resize(key_count());
   for (size_t k = 0; k < key_count(); ++k)
-    known.orders[k] = std::strtoull(r.get(i, int(k + 2)), nullptr, 10);
-  return known;
+    orders_[k] = std::strtoull(r.get(i, int(k + 2)), nullptr, 10);
+  Remember(id, int32_t(std::atoi(r.get(i, 1))), orders_.data());
 }
 
 uint64_t PgStore::OrderOf(size_t k, RecordId id) const {
@@ -123,6 +135,7 @@ Status PgStore::Fill(const PgResult& r, size_t k, bool backward, size_t limit) {
   size_t klen = k == kIds ? 0 : key(k).length;
   size_t nk = key_count();
   batch_.ids.resize(n);
+  batch_.vers.resize(n);
   batch_.orders.resize(n * nk);
   batch_.recs.resize(n * record_len_);
   batch_.keys.resize(n * klen);
@@ -139,14 +152,16 @@ Status PgStore::Fill(const PgResult& r, size_t k, bool backward, size_t limit) {
     PgRowToRecord(layout_, values.data(), lengths.data(), rec);
     if (klen) MakeKey(key(k), rec, batch_.keys.data() + i * klen);
     batch_.ids[i] = id;
-    const Known& known = Note(r, int(i), id);
-    std::copy(known.orders.begin(), known.orders.end(), batch_.orders.begin() + long(i * nk));
+    batch_.vers[i] = int32_t(std::atoi(r.get(int(i), 1)));
+    for (size_t j = 0; j < nk; ++j)
+      batch_.orders[i * nk + j] = std::strtoull(r.get(int(i), int(j + 2)), nullptr, 10);
   }
   return kOk;
 }
 
 Status PgStore::Deliver(size_t i, SeekHit* hit, char* rec) {
   batch_.at = i;
+  Remember(i);
   hit->id = batch_.ids[i];
   hit->order = batch_.k == kIds ? 0 : batch_.orders[i * key_count() + batch_.k];
   hit->key = batch_.k == kIds ? nullptr : batch_.keys.data() + i * key(batch_.k).length;
@@ -296,7 +311,10 @@ Status PgStore::ReadRecord(RecordId id, char* rec, bool* live) {
   if (r.rows() == 0) return kEndOfFile;
   Batch keep = std::move(batch_);
   Status st = Fill(r, kIds, false, 1);
-  if (!st) std::memcpy(rec, batch_.recs.data(), record_len_);
+  if (!st) {
+    std::memcpy(rec, batch_.recs.data(), record_len_);
+    Remember(0);
+  }
   batch_ = std::move(keep);
   *live = true;
   return st;
@@ -312,6 +330,7 @@ Status PgStore::ScanFrom(RecordId from, RecordId* found, char* rec) {
       *found = batch_.ids[i];
       std::memcpy(rec, batch_.recs.data() + i * record_len_, record_len_);
       batch_.at = i;
+      Remember(i);
       return kOk;
     }
     if (batch_.complete) return kEndOfFile;
@@ -327,6 +346,7 @@ Status PgStore::ScanFrom(RecordId from, RecordId* found, char* rec) {
   if (batch_.size() == 0) return kEndOfFile;
   *found = batch_.ids[0];
   std::memcpy(rec, batch_.recs.data(), record_len_);
+  Remember(size_t(0));
   return kOk;
 }
 
@@ -392,7 +412,7 @@ Status PgStore::Version(RecordId id, const char* was, int32_t* ver) {
 
 Status PgStore::InsertRecord(const char* rec, RecordId* id) {
   if (Status st = Writable(rec)) return st;
-  if (Status st = session_->Touch()) return st;
+  session_->Touch();
   Forget();
   PgRecordToRow(layout_, rec, &values_);
   std::vector<const char*> params;
@@ -403,22 +423,42 @@ Status PgStore::InsertRecord(const char* rec, RecordId* id) {
             (i < layout_.columns.size() ? layout_.columns[i].name : std::string("orv_rest"));
     marks += std::string(i ? ", $" : "$") + std::to_string(i + 1);
   }
+  // Per key, whether a record with an equal key is there already (the statement does not
+  // see the row it inserts), for the duplicate check that follows an insert.
+  std::string equal;
+  for (size_t k = 0; k < key_count(); ++k) {
+    std::string kk = KeyColumn(k), ko = "orv_o" + std::to_string(k + 1);
+    equal += ", EXISTS (SELECT 1 FROM " + layout_.table + " e WHERE e." + kk + " = n." + kk +
+             " AND e." + ko + " < n." + ko + ")";
+  }
   PgResult r;
   if (Status st = session_->Run(Statement("ins"),
-                                "INSERT INTO " + layout_.table + " (" + cols + ") VALUES (" +
-                                    marks + ") RETURNING " + Returned(),
+                                "INSERT INTO " + layout_.table + " AS n (" + cols + ") VALUES (" +
+                                    marks + ") RETURNING " + Returned() + equal,
                                 params, &r))
     return st;
   *id = std::strtoull(r.get(0, 0), nullptr, 10);
   session_->Wrote(layout_.name, *id);
   Recheck();
   Note(r, 0, *id);
+  inserted_.id = *id;
+  inserted_.equal.resize(key_count());
+  for (size_t k = 0; k < key_count(); ++k)
+    inserted_.equal[k] = r.get(0, int(2 + key_count() + k))[0] == 't';
   return kOk;
+}
+
+Status PgStore::EqualBefore(size_t k, RecordId id, const KeyPlace& place, bool* equal) {
+  if (id == inserted_.id && k < inserted_.equal.size()) {
+    *equal = inserted_.equal[k];
+    return kOk;
+  }
+  return Storage::EqualBefore(k, id, place, equal);
 }
 
 Status PgStore::UpdateRecord(RecordId id, const char* rec, const char* was) {
   if (Status st = Writable(rec)) return st;
-  if (Status st = session_->Touch()) return st;
+  session_->Touch();
   int32_t ver = 0;
   if (Status st = Version(id, was, &ver)) return st;
   Forget();
@@ -462,7 +502,7 @@ Status PgStore::UpdateRecord(RecordId id, const char* rec, const char* was) {
 
 Status PgStore::DeleteRecord(RecordId id, const char* was) {
   if (Status st = Writable(nullptr)) return st;
-  if (Status st = session_->Touch()) return st;
+  session_->Touch();
   int32_t ver = 0;
   if (Status st = Version(id, was, &ver)) return st;
   Forget();
@@ -483,7 +523,8 @@ Status PgStore::SyncBegin(bool, bool* reloaded) {
   *reloaded = false;
   // Other programs' changes are seen from here on.
   Forget();
-  return open_ ? session_->Turn(PgLockKey(layout_.name)) : Status(kOk);
+  if (open_) session_->Turn(PgLockKey(layout_.name));
+  return kOk;
 }
 
 }  // namespace orv

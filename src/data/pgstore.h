@@ -38,6 +38,7 @@ class PgStore final : public Storage {
   Status CountLive(uint64_t* n) override;
   Status CountRange(size_t k, Val lo, Val hi, uint64_t* n) override;
   Status Seek(size_t k, SeekTo to, const KeyPlace& place, SeekHit* hit, char* rec) override;
+  Status EqualBefore(size_t k, RecordId id, const KeyPlace& place, bool* equal) override;
   Status KeyRun(size_t k, Val prefix, size_t max, std::vector<RecordId>* ids) override;
   uint64_t OrderOf(size_t k, RecordId id) const override;
   Status ReadRecord(RecordId id, char* rec, bool* live) override;
@@ -62,6 +63,7 @@ class PgStore final : public Storage {
     size_t limit = 0;       // the size the query asked for
     RecordId from = 0;      // in the order of the ids: the id the query started from
     std::vector<RecordId> ids;
+    std::vector<int32_t> vers;
     std::vector<uint64_t> orders;  // per row, per key
     std::vector<char> recs, keys;
     size_t size() const { return ids.size(); }
@@ -81,7 +83,10 @@ class PgStore final : public Storage {
   Status Changed(RecordId id);
   // Forgets what is known of the rows after the session rolled a transaction back.
   void Recheck();
-  void Forget() { batch_ = Batch(); }
+  void Forget() {
+    batch_ = Batch();
+    inserted_ = Inserted();
+  }
 
   PgSession* session_;
   PgLayout layout_;
@@ -95,8 +100,20 @@ class PgStore final : public Storage {
     std::vector<uint64_t> orders;
   };
   std::unordered_map<RecordId, Known> known_;
-  // Notes a row's version and orders from columns 1 on of row i of `r`.
-  Known& Note(const PgResult& r, int i, RecordId id);
+  // Notes a row's version and orders.
+  void Remember(RecordId id, int32_t ver, const uint64_t* orders);
+  // Notes row i of the batch (handed out to the program).
+  void Remember(size_t i);
+  // Notes a row's version and orders from columns 1 on of row i of `r` (a write's result).
+  void Note(const PgResult& r, int i, RecordId id);
+  // The record inserted last, and per key whether a record with an equal key was there
+  // before it (the insert finds out in the same statement).
+  struct Inserted {
+    RecordId id = kNoRecord;
+    std::vector<bool> equal;
+  };
+  Inserted inserted_;
+  std::vector<uint64_t> orders_;
   std::vector<char> row_;
   std::vector<std::string> values_;
 };

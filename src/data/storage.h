@@ -96,6 +96,10 @@ class Storage {
   // The entry of key k that `to` asks for from `place` (see SeekTo); its record is read
   // into `rec` unless that is null. 2 when there is none.
   virtual Status Seek(size_t k, SeekTo to, const KeyPlace& place, SeekHit* hit, char* rec) = 0;
+  // Whether an entry before `place` (where record `id` stands) in the order of key k has
+  // the same key: the record is not the first with its key. The entry before is sought,
+  // unless the backend knows the answer already.
+  virtual Status EqualBefore(size_t k, RecordId id, const KeyPlace& place, bool* equal);
   // The ids of the records whose key k begins with `prefix`, in key order, at most `max`.
   virtual Status KeyRun(size_t k, Val prefix, size_t max, std::vector<RecordId>* ids) = 0;
   // The rank among equal keys of live record `id` in key k (see KeyPlace).

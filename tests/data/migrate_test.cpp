@@ -34,10 +34,10 @@ class MigrateTest : public DataTest {
     if (!TestOnDatabase()) ASSERT_NO_FATAL_FAILURE(UseNewDatabase());
     // stock: CODE A6, GRP A3, NAME A30, QTY N8, PRICE 2/10; keys CODE, GRP (long runs of
     // equal keys), NAME then CODE.
-    std::string dicc = Lines({"01**00stock", FieldLine(1, 6, 'A', "CODE"),
-                              FieldLine(1, 3, 'A', "GRP"), FieldLine(1, 30, 'A', "NAME"),
-                              FieldLine(1, 8, 'N', "QTY"), FieldLine(1, 10, '2', "PRICE"),
-                              "31<0001006", "31<0007003", "31<00100300001006"});
+    std::string dicc =
+        Lines({"01**00stock", FieldLine(1, 6, 'A', "CODE"), FieldLine(1, 3, 'A', "GRP"),
+               FieldLine(1, 30, 'A', "NAME"), FieldLine(1, 8, 'N', "QTY"),
+               FieldLine(1, 10, '2', "PRICE"), "31<0001006", "31<0007003", "31<00100300001006"});
     for (const char* app : {"big", "back"}) {
       std::filesystem::create_directories(root_ / app / "data");
       std::filesystem::create_directories(root_ / app / "datas");

@@ -64,9 +64,8 @@ TEST_F(PgSchemaTest, ATableThatDisagreesWithTheDictionaryIsRefusedAndLeftAsItIs)
                              "ordinal_position") +
                          Sql("SELECT obj_description('people'::regclass)");
     EXPECT_EQ(DataFileOpen(1, 0), kDataError) << c.change;
-    EXPECT_EQ(S(ErrDetail()),
-              std::string("table people does not match the dictionary (") + c.why +
-                  "); it is left as it is")
+    EXPECT_EQ(S(ErrDetail()), std::string("table people does not match the dictionary (") + c.why +
+                                  "); it is left as it is")
         << c.change;
     // Refused again on the next open; nothing of the table changed, its record is there.
     EXPECT_EQ(DataFileOpen(1, kModeReadOnly), kDataError) << c.change;

@@ -79,8 +79,8 @@ class PgCluster {
     if (!Psql("postgres", "CREATE ROLE " + user + " LOGIN PASSWORD '" + password + "'"))
       return false;
     std::string hba = dir_ + "/data/pg_hba.conf";
-    std::string rules = "local all " + user + " scram-sha-256\nhost all " + user +
-                        " 127.0.0.1/32 scram-sha-256\n";
+    std::string rules =
+        "local all " + user + " scram-sha-256\nhost all " + user + " 127.0.0.1/32 scram-sha-256\n";
     FILE* in = std::fopen(hba.c_str(), "rb");
     if (!in) return false;
     char buf[4096];
@@ -96,8 +96,8 @@ class PgCluster {
     // The server reads the rules again in its own time: done when a login without the
     // password is refused.
     std::string probe = "env -u PGPASSWORD -u PGPASSFILE HOME=/nonexistent " + bin_ +
-                        "/psql -w -X -h " + dir_ + " -p " + std::to_string(port_) + " -U " +
-                        user + " -d postgres -c '' >/dev/null 2>&1";
+                        "/psql -w -X -h " + dir_ + " -p " + std::to_string(port_) + " -U " + user +
+                        " -d postgres -c '' >/dev/null 2>&1";
     for (int i = 0; i < 500; ++i) {
       if (std::system(probe.c_str()) != 0) return true;
       usleep(10000);
