@@ -525,7 +525,8 @@ TEST_F(DataFileTest, RefreshSeesAnotherProgramsChanges) {
     ASSERT_EQ(other->Insert("B000          1 ", &rec), 0);
     ASSERT_EQ(other->Close(), 0);
   }
-  EXPECT_EQ(Scan().size(), 2u);
+  // Files show another program's records after a refresh, a database at once.
+  EXPECT_EQ(Scan().size(), TestOnDatabase() ? 3u : 2u);
   ASSERT_EQ(DataFileRefresh(1), 0);
   EXPECT_EQ(Scan().size(), 3u);
   EXPECT_EQ(FindCode("B000"), kFound);
