@@ -1,5 +1,7 @@
-// orvale-db migrate on a data file of 100 000 records: into the table of a database and back
-// into empty files, with the dumps in the order of every key equal before and after.
+// orvale-db migrate: a data file of 100 000 records into the table of a database and back
+// into empty files, with the dumps in the order of every key equal before and after; equal
+// keys keep their order when the slots no longer follow it, and a file whose runs of equal
+// keys ask for crossing orders still arrives whole.
 #include <sys/wait.h>
 
 #include <algorithm>
