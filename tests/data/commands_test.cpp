@@ -86,7 +86,12 @@ TEST_F(CommandsTest, DeleteRefusesARecordAnotherProgramChanged) {
   Catalogue();
   ASSERT_EQ(RecordCommand(kItems, "TOP"_v), 0);
   std::string read = DataFileRecord(kItems, kCurrent).str();
-  {
+  if (TestOnDatabase()) {
+    // Another program changes the last byte of that record (its UNIT).
+    std::string unit = read.substr(read.size() - 4);
+    unit.back() = unit.back() == 'x' ? 'y' : 'x';
+    ASSERT_NO_FATAL_FAILURE(Sql("UPDATE items SET unit = '" + unit + "' WHERE rtrim(code) = 'A1'"));
+  } else {
     // Another program changes the last byte of that record and writes its index.
     StorePaths paths;
     ASSERT_EQ(DataFilePaths(kItems, &paths), 0);

@@ -87,9 +87,10 @@ TEST_F(CrashTest, KilledLoadsLoseNoAcknowledgedRecord) {
     ASSERT_TRUE(problems.empty()) << problems[0];
   }
   EXPECT_GT(acked.size(), 30u);
-  EXPECT_GT(rebuilt, 0);
-  std::string cmd =
-      std::string(ORVALE_DB) + " --app " + (root_ / "app").string() + " --prefix TT check";
+  // (A database rolls back what a killed program left: there is no index to rebuild.)
+  if (!TestOnDatabase()) EXPECT_GT(rebuilt, 0);
+  std::string cmd = std::string(ORVALE_DB) + " --app " + (root_ / "app").string() +
+                    " --prefix TT " + DbOptions() + "check";
   EXPECT_EQ(std::system((cmd + " >/dev/null").c_str()), 0);
 }
 

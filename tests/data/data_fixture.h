@@ -100,13 +100,15 @@ class DataTest : public FilesTest {
   static std::string Stored(const std::string& name) {
     return TestOnDatabase() ? name : name + ".FD";
   }
-  // Empties the table of data file `name` (the test's database).
-  void Truncate(const std::string& name) {
-    std::string why;
+  // Runs SQL on the test's database, as another program would.
+  void Sql(const std::string& sql) {
+    std::string why, out;
     PgCluster* c = TestCluster(&why);
     ASSERT_NE(c, nullptr) << why;
-    ASSERT_TRUE(c->Psql(database_, "TRUNCATE " + name));
+    ASSERT_TRUE(c->Psql(database_, sql, &out)) << sql << ": " << out;
   }
+  // Empties the table of data file `name` (the test's database).
+  void Truncate(const std::string& name) { Sql("TRUNCATE " + name); }
 
   // Writes XXDICC.DAT (and XXREL.DAT when given) and loads it; the status of the load.
   Status Load(const std::string& dicc, const std::string& rel = "",

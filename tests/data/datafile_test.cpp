@@ -513,15 +513,20 @@ TEST_F(DataFileTest, RefreshSeesAnotherProgramsChanges) {
   ASSERT_EQ(DataFileOpen(1, 0), 0);
   Fill(2);
   ASSERT_EQ(DataFileRefresh(1), 0);
-  // Another program writes a record and its index.
-  {
+  if (TestOnDatabase()) {
+    // Another program inserts a record into the table.
+    ASSERT_NO_FATAL_FAILURE(
+        Sql("INSERT INTO people (code, name, n) VALUES ('B000', '          ', '1 ')"));
+  } else {
+    // Another program writes a record and its index.
     std::unique_ptr<FileStore> other = OtherStore();
     ASSERT_EQ(other->Open(0), 0);
     uint32_t rec;
     ASSERT_EQ(other->Insert("B000          1 ", &rec), 0);
     ASSERT_EQ(other->Close(), 0);
   }
-  EXPECT_EQ(Scan().size(), 2u);
+  // Files show another program's records after a refresh, a database at once.
+  EXPECT_EQ(Scan().size(), TestOnDatabase() ? 3u : 2u);
   ASSERT_EQ(DataFileRefresh(1), 0);
   EXPECT_EQ(Scan().size(), 3u);
   EXPECT_EQ(FindCode("B000"), kFound);

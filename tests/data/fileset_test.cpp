@@ -67,7 +67,9 @@ TEST_F(FileSetTest, TrimmingUndoesTheListsOfAProcedure) {
   ASSERT_EQ(FileSetApply("items"_v), 0);
   ASSERT_EQ(FileSetApply("invoices;2"_v), 0);
   EXPECT_EQ(Modes(), "0 0 10");
-  EXPECT_EQ(Get("datas/invoices.lock"), " ");
+  // Files mark exclusive use with a lock file (a database with an advisory lock).
+  const char* lock = TestOnDatabase() ? "<missing>" : " ";
+  EXPECT_EQ(Get("datas/invoices.lock"), lock);
   ASSERT_EQ(FileSetTrim(1), 0);
   EXPECT_EQ(Modes(), "8 0 0");
   EXPECT_EQ(Get("datas/invoices.lock"), "<missing>");

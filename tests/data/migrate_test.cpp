@@ -1,5 +1,7 @@
-// orvale-db migrate on a data file of 100 000 records: into the table of a database and back
-// into empty files, with the dumps in the order of every key equal before and after.
+// orvale-db migrate: a data file of 100 000 records into the table of a database and back
+// into empty files, with the dumps in the order of every key equal before and after; equal
+// keys keep their order when the slots no longer follow it, and a file whose runs of equal
+// keys ask for crossing orders still arrives whole.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "data/fields.h"
 #include "data_fixture.h"
 
 namespace orv {
@@ -60,12 +63,13 @@ class MigrateTest : public DataTest {
     *out = Get("tool.out");
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
-  // The file dumped in the order of each of its three keys.
-  std::string Dumps(const std::string& app, bool on_database) {
+  // Data file `file` dumped in the order of each of its three keys.
+  std::string Dumps(const std::string& app, bool on_database, const std::string& file = "stock") {
     std::string all;
     for (int k = 1; k <= 3; ++k) {
       std::string out;
-      EXPECT_EQ(Tool(app, on_database, "dump stock --key " + std::to_string(k), &out), 0) << out;
+      std::string args = "dump " + file + " --key " + std::to_string(k);
+      EXPECT_EQ(Tool(app, on_database, args, &out), 0) << out;
       all += out;
     }
     return all;
@@ -101,6 +105,47 @@ TEST_F(MigrateTest, AHundredThousandRecordsIntoTheDatabaseAndBack) {
   ASSERT_EQ(Tool("back", true, "migrate from", &out), 0) << out;
   EXPECT_EQ(FirstDifference(before, Dumps("back", false)), "");
   EXPECT_EQ(Tool("back", false, "check", &out), 0) << out;
+}
+
+TEST_F(MigrateTest, EqualKeysKeepTheirOrderAfterDeletesAndChanges) {
+  // pairs: ID A2, X A1, Y A1; keys ID, X, Y. Written here on files, by this program.
+  DataUseDatabase({});
+  Put("pairs/data/MGDICC.DAT",
+      Lines({"01**00pairs", FieldLine(1, 2, 'A', "ID"), FieldLine(1, 1, 'A', "X"),
+             FieldLine(1, 1, 'A', "Y"), "31<0001002", "31<0003001", "31<0004001"}));
+  std::filesystem::create_directories(root_ / "pairs/datas");
+  std::filesystem::current_path(root_ / "pairs/datas");
+  ASSERT_EQ(DictLoad(ValOf((root_ / "pairs/data").string()), "MG"_v, ""_v), 0);
+  ASSERT_EQ(DataFileOpen(1, 0), 0);
+  for (const char* rec : {"01ab", "02ab", "03ab", "04ab"}) ASSERT_EQ(Insert(rec), 0);
+  // 05 takes the slot 02 left: the order of the slots is no longer the order of the runs.
+  ASSERT_EQ(DataFileFind(1, 1, "02"_v, 0), kFound);
+  ASSERT_EQ(DataFileDelete(1, 0), 0);
+  ASSERT_EQ(Insert("05ab"), 0);
+  ASSERT_EQ(DataFileClose(1), 0);
+  std::string before = Dumps("pairs", false, "pairs");
+  ASSERT_NE(before.find("01ab\n03ab\n04ab\n05ab\n01ab\n03ab\n04ab\n05ab"), std::string::npos)
+      << before;
+  std::string out;
+  ASSERT_EQ(Tool("pairs", true, "migrate to", &out), 0) << out;
+  EXPECT_EQ(Dumps("pairs", true, "pairs"), before);
+
+  // 03 leaves X's run and comes back last: X's run and Y's now ask for orders that cross.
+  // Whatever order the copy takes, every record arrives.
+  ASSERT_EQ(DataFileOpen(1, 0), 0);
+  ASSERT_EQ(DataFileFind(1, 1, "03"_v, 0), kFound);
+  for (Val x : {"c"_v, "a"_v}) {
+    ASSERT_EQ(DataFileWriteField(1, 2, x), 0);
+    ASSERT_EQ(DataFileUpdate(1), 0);
+  }
+  ASSERT_EQ(DataFileClose(1), 0);
+  std::string why;
+  database_ += "_again";
+  ASSERT_TRUE(TestCluster(&why)->CreateDatabase(database_));
+  ASSERT_EQ(Tool("pairs", true, "migrate to", &out), 0) << out;
+  EXPECT_NE(out.find("pairs: 4 records copied"), std::string::npos) << out;
+  ASSERT_EQ(Tool("pairs", true, "dump pairs", &out), 0) << out;
+  EXPECT_EQ(out, "01ab\n03ab\n04ab\n05ab\n");
 }
 
 }  // namespace

@@ -157,8 +157,9 @@ TEST_F(SaveCrashTest, KilledSavesAreUndoneWhole) {
     undone += PutBackLines() > 0;
     if (HasFailure()) break;
   }
-  // The kills land inside saves often enough for the undo to be exercised.
-  EXPECT_GT(undone, 20);
+  // The kills land inside saves often enough for the undo to be exercised. (A database
+  // rolls back the transaction of a killed program itself: nothing is left to put back.)
+  if (!TestOnDatabase()) EXPECT_GT(undone, 20);
 }
 
 TEST_F(SaveCrashTest, TheSurvivorOfTwoSavingProgramsKeepsEverySave) {

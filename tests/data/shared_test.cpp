@@ -216,10 +216,11 @@ TEST_F(SharedTest, ExclusiveUseIsExclusiveBothWays) {
       EXPECT_EQ(FileSetApply(ValOf(c.mine)), c.status) << c.theirs << " / " << c.mine;
     }
     if (c.status) {
-      // Nothing of the refused list is open; a reorganisation is refused as well.
+      // Nothing of the refused list is open; a reorganisation (of files) is refused as well.
       Status st;
       EXPECT_EQ(DataFileOpened(kItems, &st), nullptr) << c.theirs << " / " << c.mine;
-      EXPECT_EQ(DataFileReorg(kItems, nullptr), kPermissionDenied) << c.theirs;
+      if (!TestOnDatabase())
+        EXPECT_EQ(DataFileReorg(kItems, nullptr), kPermissionDenied) << c.theirs;
     }
     EXPECT_EQ(Finish(other), 0) << c.theirs;
     EXPECT_EQ(FileSetTrim(0), 0);
