@@ -1,7 +1,8 @@
 # The stock listing of bench/reports_bench printed from its text dump (code|group|name|qty|
 # cents per line, in key order): a new page for each group with its headings, detail rows 6
-# to 62, "--- end of page ---" at row 64, the group total below the last detail row, 66
-# lines a page, CR LF line ends. The same bytes as the report engine's listing.
+# to 62, "--- end of page ---" and the group's quantity so far at row 64, the group total
+# below the last detail row, 66 lines a page, CR LF line ends. The same bytes as the report
+# engine's listing.
 BEGIN { FS = "|"; ORS = ""; page = 0 }
 function cut(s, w) { s = substr(s, 1, w); while (length(s) < w) s = s " "; return s }
 function right(s, w,   t) {
@@ -27,7 +28,7 @@ function heading() {
 }
 function endgroup() {
   lines[row] = "                     Total " qty(tq) " " money(ta)
-  lines[64] = "--- end of page ---"
+  lines[64] = "--- end of page --- " qty(tq)
   flush()
 }
 {
@@ -36,7 +37,7 @@ function endgroup() {
     group = $2; tq = 0; ta = 0
     heading()
   }
-  if (row > 62) { lines[64] = "--- end of page ---"; flush(); heading() }
+  if (row > 62) { lines[64] = "--- end of page --- " qty(tq); flush(); heading() }
   a = $4 * $5
   lines[row] = cut($1, 6) " " cut($3, 20) " " qty($4) " " money(a)
   tq += $4; ta += a; row++

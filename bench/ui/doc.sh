@@ -7,15 +7,8 @@
 #
 #   bench/ui/doc.sh [BUILD_DIR]      (a Release build: cmake -DCMAKE_BUILD_TYPE=Release)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build-rel}" && pwd)
-orvale=$build/orvale
+. "$(dirname "$0")/common.sh"
 lines=500
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/DE/datas"
-cp -r "$root/apps/demo/data" "$work/DE/"
-cd "$work/DE/datas"
 # The invoice screen with room for the lines.
 cp ../data/INVOICE.PAN ../data/BIG.PAN
 sed 's/MAXLIN%="50"/MAXLIN%="600"/' ../data/INVOICE.PPN > ../data/BIG.PPN
@@ -57,17 +50,6 @@ END
 PRX
 "$orvale" /APNAME:DE /DPATH:../data "/RUN:'PrcExec SEED.PRX'" </dev/null >/dev/null 2>&1
 "$orvale" /APNAME:DE /DPATH:../data "/RUN:'PrcExec FILL.PRX'" </dev/null >/dev/null 2>&1
-
-run() {  # label, input task, script; prints the wall time in ms
-  printf '%s\r\n' "$2" > input.txt
-  printf "$3" > script.txt
-  local t0 t1
-  t0=$(date +%s%N)
-  ORVALE_SCRIPT=script.txt "$orvale" /APNAME:DE /DPATH:../data /INPUT:input.txt \
-    >/dev/null 2>out.txt || { echo "$1 failed:"; tail -5 out.txt; exit 1; }
-  t1=$(date +%s%N)
-  echo $(( (t1 - t0) / 1000000 ))
-}
 
 count() {  # the line records of invoice 9001
   "$build/orvale-db" --app .. --prefix DE dump 3 |

@@ -5,15 +5,8 @@
 #
 #   bench/ui/mant.sh [BUILD_DIR]      (a Release build: cmake -DCMAKE_BUILD_TYPE=Release)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build-rel}" && pwd)
-orvale=$build/orvale
+. "$(dirname "$0")/common.sh"
 records=10000
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/DE/datas"
-cp -r "$root/apps/demo/data" "$work/DE/"
-cd "$work/DE/datas"
 cat > ../data/FILL.PRX <<PRX
 FILESELECT 'customers;8'
 N=1
@@ -34,17 +27,6 @@ LOOP
 END
 PRX
 "$orvale" /APNAME:DE /DPATH:../data "/RUN:'PrcExec FILL.PRX'" </dev/null >/dev/null 2>&1
-
-run() {  # label, input task, script; prints the wall time in ms
-  printf '%s\r\n' "$2" > input.txt
-  printf "$3" > script.txt
-  local t0 t1
-  t0=$(date +%s%N)
-  ORVALE_SCRIPT=script.txt "$orvale" /APNAME:DE /DPATH:../data /INPUT:input.txt \
-    >/dev/null 2>out.txt || { echo "$1 failed:"; tail -5 out.txt; exit 1; }
-  t1=$(date +%s%N)
-  echo $(( (t1 - t0) / 1000000 ))
-}
 
 quit='key Esc\nanswer yes\n'
 empty=$(run "empty run" "ExpEval A=1" "$quit")

@@ -1,4 +1,10 @@
 // The text slot store: item counts, slot lengths and packed texts in one block.
+//
+// Behind the store's kSlotStoreSize bytes the same block keeps running totals of the counts
+// and lengths, in step with every change, so that a slot is found without adding them up:
+// Firsts()[g] is the index of group g's first slot (Firsts()[kSlotGroups] == total), and
+// Offsets()[i] where slot i's text starts in the text area (Offsets()[total] == used). Text
+// offsets stay below kSlotTextRoom, so 16 bits hold them.
 #include "core/slots.h"
 
 #include <cassert>
@@ -14,6 +20,9 @@ namespace orv {
 namespace {
 
 constexpr uint32_t kTextsOffset = (kSlotGroups + kSlotMax) * 2;
+// The running totals start at the first even offset after the store.
+constexpr uint32_t kTotalsOffset = kSlotStoreSize + 1;
+constexpr uint32_t kBlockSize = kTotalsOffset + (kSlotGroups + 1 + kSlotMax + 1) * 2;
 
 uint16_t* Counts() {
   return reinterpret_cast<uint16_t*>(g_rt.slots.block);
@@ -24,21 +33,42 @@ uint16_t* Lens() {
 char* Texts() {
   return g_rt.slots.block + kTextsOffset;
 }
+uint16_t* Firsts() {
+  return reinterpret_cast<uint16_t*>(g_rt.slots.block + kTotalsOffset);
+}
+uint16_t* Offsets() {
+  return Firsts() + kSlotGroups + 1;
+}
 
 bool IsQueue(uint16_t group) {
   return group >= kSlotFirstQueue;
 }
 
 uint32_t FirstIndex(uint16_t group) {
-  uint32_t n = 0;
-  for (uint16_t g = 0; g < group; ++g) n += Counts()[g];
-  return n;
+  return Firsts()[group];
 }
 
 uint32_t TextOffset(uint32_t index) {
-  uint32_t off = 0;
-  for (uint32_t i = 0; i < index; ++i) off += Lens()[i];
-  return off;
+  return Offsets()[index];
+}
+
+// Keeps the running totals in step after slot `index` changed length by `delta`.
+void Resized(uint32_t index, int32_t delta) {
+  uint16_t* offsets = Offsets();
+  for (uint32_t i = index + 1; i <= g_rt.slots.total; ++i)
+    offsets[i] = uint16_t(offsets[i] + delta);
+}
+
+// After group `group` gained (or lost) `n` slots.
+void Counted(uint16_t group, int32_t n) {
+  uint16_t* firsts = Firsts();
+  for (uint32_t g = group + 1u; g <= kSlotGroups; ++g) firsts[g] = uint16_t(firsts[g] + n);
+}
+
+// The invariants of the running totals.
+[[maybe_unused]] bool TotalsHold() {
+  return Offsets()[g_rt.slots.total] == g_rt.slots.used &&
+         Firsts()[kSlotGroups] == g_rt.slots.total;
 }
 
 Status Fail(Status code) {
@@ -49,7 +79,7 @@ Status Fail(Status code) {
 }  // namespace
 
 Status SlotInit() {
-  void* p = BlockAlloc(kAreaStringInit, kSlotStoreSize, 0);
+  void* p = BlockAlloc(kAreaStringInit, kBlockSize, 0);
   if (!p) return kOutOfMemory;
   g_rt.slots = SlotStore{static_cast<char*>(p), 0, 0};
   return kOk;
@@ -91,8 +121,13 @@ Status SlotSet(uint16_t group, uint16_t item, Val text) {
     uint32_t at = first + count;
     memmove(Lens() + at + grow, Lens() + at, (s.total - at) * sizeof(uint16_t));
     memset(Lens() + at, 0, grow * sizeof(uint16_t));
+    // The new empty slots start where the slot they are inserted before started.
+    uint16_t* offsets = Offsets();
+    memmove(offsets + at + grow, offsets + at, (s.total + 1 - at) * sizeof(uint16_t));
+    for (uint32_t i = at; i < at + grow; ++i) offsets[i] = offsets[at + grow];
     Counts()[group] = static_cast<uint16_t>(count + grow);
     s.total = static_cast<uint16_t>(s.total + grow);
+    Counted(group, int32_t(grow));
   }
   uint32_t off = TextOffset(index);
   char* t = Texts();
@@ -100,6 +135,8 @@ Status SlotSet(uint16_t group, uint16_t item, Val text) {
   memcpy(t + off, text.ptr, text.len);
   Lens()[index] = text.len;
   s.used = s.used + text.len - old_len;
+  Resized(index, int32_t(text.len) - int32_t(old_len));
+  assert(TotalsHold());
   return kOk;
 }
 
@@ -121,9 +158,14 @@ Status SlotDelete(uint16_t group, uint16_t item) {
   memmove(t + off, t + off + len, s.used - off - len);
   memmove(Lens() + index, Lens() + index + 1, (s.total - index - 1) * sizeof(uint16_t));
   Lens()[s.total - 1] = 0;
+  uint16_t* offsets = Offsets();
+  for (uint32_t i = index; i < s.total; ++i) offsets[i] = uint16_t(offsets[i + 1] - len);
+  offsets[s.total] = 0;
   Counts()[group] = count - 1;
   --s.total;
   s.used -= len;
+  Counted(group, -1);
+  assert(TotalsHold());
   return kOk;
 }
 

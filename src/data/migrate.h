@@ -10,8 +10,8 @@
 namespace orv {
 
 // Copies every record of data file `file` from its files into its table of database `db`
-// (`to_database`), or back, in the order of key 1 (equal keys keeping their order), with
-// progress lines on standard error. The target must be empty: 183 otherwise, nothing
+// (`to_database`), or back, equal keys keeping their order in every key, with progress
+// lines on standard error. The target must be empty: 183 otherwise, nothing
 // copied. Both sides are held for exclusive use meanwhile. *copied gets the count.
 Status DataFileMigrate(const DatabaseName& db, uint16_t file, bool to_database, uint64_t* copied);
 

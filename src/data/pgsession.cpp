@@ -189,8 +189,8 @@ Status PgSession::Pipeline(const std::string& name, const std::string& sql,
     sent = sent && PQsendQueryParams(conn_, w.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
   if (prepare) sent = sent && PQsendPrepare(conn_, name.c_str(), sql.c_str(), n, nullptr);
   if (name.empty())
-    sent = sent && PQsendQueryParams(conn_, sql.c_str(), n, nullptr, params.data(), nullptr,
-                                     nullptr, 0);
+    sent = sent &&
+           PQsendQueryParams(conn_, sql.c_str(), n, nullptr, params.data(), nullptr, nullptr, 0);
   else
     sent = sent && PQsendQueryPrepared(conn_, name.c_str(), n, params.data(), nullptr, nullptr, 0);
   sent = sent && PQpipelineSync(conn_);

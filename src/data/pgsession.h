@@ -4,10 +4,10 @@
 // a save group that writes several files is one transaction. Statements are prepared on
 // first use and kept for the session. The beginning of a transaction and the turns it
 // takes are not sent on their own: they wait for the next statement and go with it in one
-// pipeline, so that a save costs a round trip for its writes and one for its commit. Texts travel in LATIN1, so that every byte of a
-// record is one character of the database and comes back as the same byte; in the "C"
-// collation their order is the order of those bytes. Passwords come only from libpq's own
-// sources (PGPASSWORD, ~/.pgpass, a service file).
+// pipeline, so that a save costs a round trip for its writes and one for its commit. Texts travel
+// in LATIN1, so that every byte of a record is one character of the database and comes back as the
+// same byte; in the "C" collation their order is the order of those bytes. Passwords come only from
+// libpq's own sources (PGPASSWORD, ~/.pgpass, a service file).
 #ifndef ORVALE_DATA_PGSESSION_H
 #define ORVALE_DATA_PGSESSION_H
 

@@ -23,6 +23,7 @@
 #include "core/status.h"
 #include "expr/console.h"
 #include "expr/descriptor.h"
+#include "expr/evalpath.h"
 #include "expr/state.h"
 #include "expr/sysvars.h"
 
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
   }
 
   RuntimeSizes(512, 0, kNone);
+  EvalPathFromEnvironment();
   if (RuntimeInit() || ExprInit()) {
     fputs("orvale-eval: the runtime cannot start\n", stderr);
     return 1;

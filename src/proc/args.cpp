@@ -64,6 +64,15 @@ void CallSplit(Val text, CallSpec* spec) {
   for (uint16_t i = 0; i < spec->count && i < kMaxCommandArgs; ++i) spec->args[i].off += list_off;
 }
 
+void LocalNamesSplit(Val text, std::vector<Span>* names) {
+  names->clear();
+  uint16_t count = ListCount(text, ',');
+  for (uint16_t i = 1; i <= count; ++i) {
+    Val name = TextTrim(ListField(text, ',', i), kTrimBoth);
+    names->push_back(name.len ? Span{uint16_t(name.ptr - text.ptr), name.len} : Span{0, 0});
+  }
+}
+
 namespace {
 
 // Takes the outcome of argument i's evaluation (its status, its value on top of the stack).

@@ -3,6 +3,7 @@
 #define ORVALE_PROC_ARGS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "core/list.h"
 #include "core/val.h"
@@ -26,6 +27,10 @@ uint16_t ArgsSplit(Val list, Val seps, Span* spans, uint16_t max);
 // A CALL statement's text "entry,file,local arguments" split: the trimmed entry and file, the
 // expression that tells whether the run's variables are local (absent: they are), and the
 // arguments (separated by ";" or ","). Positions are in the text; `count` may exceed 16.
+// The names of a LOCALVARS statement's list, trimmed, first to last: positions in the text
+// (an empty name may lie anywhere).
+void LocalNamesSplit(Val text, std::vector<Span>* names);
+
 struct CallSpec {
   Span entry;
   Span file;

@@ -150,6 +150,11 @@ void ProcCompiler::Prepare() {
       if (spec.has_local) spans[count++] = spec.local;
       for (uint16_t a = 0; a < spec.count && a < kMaxCommandArgs; ++a)
         spans[count++] = spec.args[a];
+    } else if (s.op == kOpLocalVars) {
+      s.target = uint32_t(p_->locals.size());
+      p_->locals.emplace_back();
+      LocalNamesSplit(text, &p_->locals.back());
+      continue;
     } else if (OpIsCommand(s.op)) {
       count = ArgsSplit(text, ","_v, spans, kMaxCommandArgs);
       if (count > kMaxCommandArgs) continue;  // the run reports it

@@ -31,7 +31,9 @@ struct Statement {
   bool brackets = false;  // the text holds "[": it is expanded before every use
   uint16_t forms = 0;     // the number of its forms
   uint32_t form = 0;      // the first of them in Procedure::forms
-  uint32_t target = 0;    // the statement a jump continues at; for CALL its split text
+  // The statement a jump continues at; for CALL and LOCALVARS their split texts (calls,
+  // locals).
+  uint32_t target = 0;
   uint32_t text_off = 0;  // in Procedure::texts
   uint16_t text_len = 0;
 };
@@ -39,11 +41,12 @@ struct Statement {
 struct Procedure {
   std::string name;  // the file it was loaded from, as given
   std::vector<Statement> statements;
-  std::string texts;                // the statements' texts, one after the other
-  std::vector<ExprForm> forms;      // the statements' prepared expressions
-  std::vector<CallSpec> calls;      // CALL statements without brackets, split
-  std::vector<std::string> labels;  // in order of definition
-  std::vector<uint32_t> label_pos;  // the statement each label stands before
+  std::string texts;                      // the statements' texts, one after the other
+  std::vector<ExprForm> forms;            // the statements' prepared expressions
+  std::vector<CallSpec> calls;            // CALL statements without brackets, split
+  std::vector<std::vector<Span>> locals;  // LOCALVARS statements without brackets: their names
+  std::vector<std::string> labels;        // in order of definition
+  std::vector<uint32_t> label_pos;        // the statement each label stands before
   uint32_t position = 0;
 
   uint32_t count() const { return uint32_t(statements.size()); }

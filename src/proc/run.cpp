@@ -116,13 +116,13 @@ void Trace(const Run& r, uint32_t n) {
   if (line.ok()) (void)FileWriteAll(kTraceFile, kFileEnd, line, &written);
 }
 
-// LOCALVARS: the names, from the last to the first, take the arguments on top of the
-// argument stack. Names beyond the arguments the caller gave start empty (0), so LOCALVARS
-// also declares local variables.
-Status TakeArguments(const Run& r, Val names) {
-  for (uint16_t i = ListCount(names, ','); i >= 1; --i) {
+// LOCALVARS: the names (positions in `text`), from the last to the first, take the arguments
+// on top of the argument stack. Names beyond the arguments the caller gave start empty (0), so
+// LOCALVARS also declares local variables.
+Status TakeArguments(const Run& r, Val text, const std::vector<Span>& names) {
+  for (size_t i = names.size(); i-- > 0;) {
     ScratchScope scope;
-    Val name = TextTrim(ListField(names, ',', i), kTrimBoth);
+    Val name(text.ptr + names[i].off, names[i].len);
     VarKind kind = NameKind(name);
     if (name.empty() || (kind != kKindInt && kind != kKindNum && kind != kKindText))
       return Fail(kIncompatibleTypes, ValConcat("LOCALVARS "_v, name));
@@ -289,10 +289,16 @@ Status Interpret(Run& r) {
         r.pos = s.target;
         break;
       case kOpLocalVars: {
+        if (!s.brackets) {
+          st = TakeArguments(r, r.proc->Text(n), r.proc->locals[s.target]);
+          break;
+        }
         ScratchScope scope;
         Val text = UsedText(r, n);
         st = ValCheck(text);
-        if (!st) st = TakeArguments(r, text);
+        std::vector<Span> names;
+        if (!st) LocalNamesSplit(text, &names);
+        if (!st) st = TakeArguments(r, text, names);
         break;
       }
       case kOpEnd:

@@ -91,9 +91,16 @@ Status CloseData() {
 // password is never taken from here: libpq reads PGPASSWORD, ~/.pgpass or a service file.
 Status UseDatabase() {
   ScratchScope scope;
-  Val host = OptionValue(kOptHost), name = OptionValue(kOptDatabase), user = OptionValue(kOptUser);
-  if (host.len || name.len || user.len) {
-    Val item = ValConcat(ValConcat(ValConcat(host, ","_v), ValConcat(name, ","_v)), user);
+  if (OptionValue(kOptHost).len || OptionValue(kOptDatabase).len || OptionValue(kOptUser).len) {
+    // Each value quoted, so that the settings keys give it as the option gave it (a comma
+    // or a case of its own included).
+    Val item = ""_v;
+    for (uint16_t option : {kOptHost, kOptDatabase, kOptUser}) {
+      Val value = OptionValue(option);
+      if (value.len) value = TextQuote(value, '\'');
+      if (option != kOptHost) item = ValConcat(item, ","_v);
+      item = ValConcat(item, value);
+    }
     if (Status st = ValCheck(item)) return st;
     if (Status st = SettingSet(kSettingDatabase, item)) return st;
   }

@@ -89,6 +89,9 @@ Val OptionValue(uint16_t option) {
     case kOptRun:
     case kOptMode:
     case kOptTrace:
+    case kOptHost:
+    case kOptDatabase:
+    case kOptUser:
       break;
     default:
       return ValCopy(Val());

@@ -54,8 +54,9 @@ Status CommandLineParse(Val text);
 // a blank, ":", "&" or "/", outside quotes, the name in upper case or else in lower case.
 // The value ends at the next of those characters outside quotes; a quoted value loses its
 // quotes and keeps its case, any other is converted to upper case. Empty when absent and
-// for the reserved options, whose values are never read. The application chosen in the
-// application choice stands for APNAME. Pushed on the scratch stack.
+// for the reserved options, whose values are never read (PASSW among them: passwords come
+// only from the database client's own sources). The application chosen in the application
+// choice stands for APNAME. Pushed on the scratch stack.
 Val OptionValue(uint16_t option);
 // The 1-based position of `word` in the comma list of option n's value, 0 when absent.
 uint16_t OptionHasWord(uint16_t option, Val word);

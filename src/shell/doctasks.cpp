@@ -4,8 +4,10 @@
 #include "core/scratch.h"
 #include "core/status.h"
 #include "expr/state.h"
+#include "shell/logs.h"
 #include "shell/tasks.h"
 #include "ui/doc.h"
+#include "ui/state.h"
 
 namespace orv {
 
@@ -24,6 +26,7 @@ Status LnManMainTask(uint32_t, Val params) {
 void BindDocuments() {
   AppTaskRegister(kTaskLnManMain, LnManMainTask);
   g_expr.hooks.indexed_name = DocLinesHook;
+  g_ui.hooks.trace_line = TraceLine;
 }
 
 }  // namespace orv

@@ -10,6 +10,7 @@
 #include "core/scratch.h"
 #include "core/status.h"
 #include "expr/descriptor.h"
+#include "expr/evalpath.h"
 #include "shell/applayer.h"
 #include "shell/bindings.h"
 #include "shell/catalog.h"
@@ -78,6 +79,7 @@ int ProcessMain(int argc, const char* const* argv) {
   g_shell.screen_rows = kStartRows;
   g_shell.headless.SetSink(stderr);
   if (const char* answers = std::getenv(kUiAnswersEnv)) g_shell.headless.AnswerAll(answers);
+  EvalPathFromEnvironment();
   if (Status st =
           EngineInit(argc, argv, kMainClassName, kMainTitle, kOpenApplication, AppCallbackEvent)) {
     WindowsEnd();

@@ -6,6 +6,7 @@
 #include "core/scratch.h"
 #include "core/status.h"
 #include "shell/tasks.h"
+#include "ui/acceptrun.h"
 #include "ui/fieldentry.h"
 #include "ui/mant.h"
 #include "ui/screen.h"
@@ -37,9 +38,9 @@ Status MantAuxTask(uint32_t, Val params) {
 }
 
 // A field's lookup option, a task command whose task defaults to AcceptRun: Accept and
-// AcceptRun after the ALARM$ check of the field that asks, a maintenance window opened as a
-// lookup (which may hand back the code of the record chosen) and ExpEval; any other task is
-// no lookup (147).
+// AcceptRun run the Accept task with the lookup's window flags after the ALARM$ check of the
+// field that asks; a maintenance window opened as a lookup may hand back the code of the
+// record chosen; ExpEval evaluates; any other task is no lookup (147).
 Status Lookup(Val option, std::string* chosen) {
   ScratchScope scope;
   Val params;
@@ -50,7 +51,7 @@ Status Lookup(Val option, std::string* chosen) {
     case kTaskAcceptRun:
       if (ScreenInst* inst = ScreenCurrent(); inst && inst->current)
         if (Status st = FieldCheck(inst->current)) return st;
-      [[fallthrough]];
+      return AcceptRun(params, kAcceptRunLookupFlags, kAcceptKindAuto);
     case kTaskExpEval:
       return TaskDispatch(code, params);
     case kTaskMantMain:

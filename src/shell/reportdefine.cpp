@@ -19,15 +19,12 @@
 #include "data/dict.h"
 #include "expr/fieldconv.h"
 #include "expr/sysvars.h"
-#include "platform/file_dialog_host.h"
 #include "report/reportdef.h"
 #include "shell/catalog.h"
 #include "shell/msgbox.h"
 #include "shell/state.h"
 #include "ui/accept.h"
 #include "ui/limits.h"
-#include "ui/state.h"
-#include "ui/windows.h"
 
 namespace orv {
 namespace {
@@ -139,17 +136,10 @@ std::string InDataFolder(Val name) {
   return FolderFile(name, kFolderData).str();
 }
 
-// 5. The template file, in the save dialog of print templates shown in the window system.
+// 5. The template file, in the save dialog of print templates (the run's dialog host).
 Status AskTemplate(std::string* path) {
-  FileDialogHost* before = g_files.dialogs;
-  std::unique_ptr<platform::WindowFileDialogs> host;
-  if (g_ui.ws) {
-    host = std::make_unique<platform::WindowFileDialogs>(*g_ui.ws, [] { return WinTop(); });
-    g_files.dialogs = host.get();
-  }
   ScratchScope scope;
   Val chosen = FileTypeDialog(true, 3 | kDialogRestoreFolder);
-  g_files.dialogs = before;
   if (!chosen.len) return kCancelled;
   *path = InDataFolder(chosen);
   return kOk;

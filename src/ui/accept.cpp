@@ -18,6 +18,7 @@
 #include "expr/tokens.h"
 #include "expr/varstore.h"
 #include "platform/focus.h"
+#include "platform/messages.h"
 #include "platform/queue.h"
 #include "platform/window.h"
 #include "ui/controls.h"
@@ -45,6 +46,30 @@ bool Password(uint16_t n) {
   return f && f->type == 'P';
 }
 
+// A value in quotes for the value list: ', or " when the value holds a '.
+std::string Quoted(Val value) {
+  ScratchScope scope;
+  Val q = TextQuote(value, '\'');
+  return q.ok() ? q.str() : "'" + value.str() + "'";
+}
+
+// A value as a literal of a condition, always read as the text typed: quoted as in the value
+// list, and a value holding both quotes joined from pieces, so that nothing typed can end
+// the literal and reach the expression.
+std::string Literal(Val value) {
+  ScratchScope scope;
+  if (Val q = TextQuote(value, '\''); q.ok()) return q.str();
+  std::string text = value.str(), joined = "(";
+  for (size_t at = 0;;) {
+    size_t quote = text.find('\'', at);
+    joined += "'" + text.substr(at, quote - at) + "'";
+    if (quote == std::string::npos) break;
+    joined += "+\"'\"+";
+    at = quote + 1;
+  }
+  return joined + ")";
+}
+
 // A parameter's expression evaluated: its status (0 when the parameter is absent).
 Status EvalParam(Val name, bool back) {
   ScreenInst* inst = ScreenCurrent();
@@ -64,8 +89,9 @@ std::string QuotedValues() {
   std::string line;
   for (uint16_t n = 1; n <= inst->def->fields.size(); ++n) {
     ScratchScope scope;
-    Val v = Password(n) ? Val() : TextTrim(FieldValue(n), kTrimBoth);
-    line += (n > 1 ? ",'" : "'") + (v.ok() ? v.str() : std::string()) + "'";
+    Val v = TextTrim(FieldValue(n), kTrimBoth);
+    if (n > 1) line += ',';
+    line += Password(n) || !v.ok() ? "''" : Quoted(v);
   }
   return line;
 }
@@ -109,14 +135,16 @@ Status Cancel(AcceptSession* s, Status result) {
   return Close(s, result);
 }
 
-// F1: the help page HELP$ names, for the current field.
+// F1: the application's help handler when it has one, else the help page HELP$ names, for
+// the current field. A handler answering 163 leaves the field to the help page.
 Status Help() {
   ScreenInst* inst = ScreenCurrent();
-  if (!g_ui.hooks.help_page) return kOk;
   ScratchScope scope;
   Val base = ScreenParamValue(ValOf(inst->def->params), "HELP$"_v);
   std::string ref = base.str() + "," + std::to_string(inst->current);
-  return g_ui.hooks.help_page(ValOf(ref));
+  if (g_ui.hooks.accept_help)
+    if (Status st = g_ui.hooks.accept_help(ValOf(ref)); st != kDataError) return st;
+  return g_ui.hooks.help_page ? g_ui.hooks.help_page(ValOf(ref)) : Status(kOk);
 }
 
 // PgUp and PgDn on a field with UPDFIELDS$ run its change actions, which see bit 64 of
@@ -160,8 +188,7 @@ Status Preset(AcceptSession* s) {
   return FieldsRefresh(kSourceAssign | kStoreRecord | kStorePerform | kStoreUpdates, fields);
 }
 
-Status AcceptAction(uint16_t action, void* data) {
-  auto* s = static_cast<AcceptSession*>(data);
+Status Act(AcceptSession* s, uint16_t action) {
   switch (action & 0xFF) {
     case kActCancel:
       return Cancel(s, 0x18);
@@ -184,6 +211,25 @@ Status AcceptAction(uint16_t action, void* data) {
   if (r == kDataError) r = ScreenActionDefault(action);
   if (r == kScreenComplete) return Ok(s);
   return r == kDataError ? Status(kOk) : r;
+}
+
+// The current field's control takes the focus back with its whole text selected, so that
+// what is typed next replaces it.
+void Refocus(const ScreenInst* inst) {
+  if (!g_ui.ws || ScreenCurrent() != inst) return;
+  const ScreenField* f = ScreenFieldOf(inst->current);
+  if (!f || !f->control || !IsWindow(*g_ui.ws, f->control)) return;
+  (void)SetFocus(*g_ui.ws, f->control);
+  if (GetFocus(*g_ui.ws) == f->control) (void)SendMessage(*g_ui.ws, f->control, EM_SETSEL, 0, -1);
+}
+
+// After an action that answers 0 the person goes on typing in the current field; a field
+// just entered has the focus already.
+Status AcceptAction(uint16_t action, void* data) {
+  const ScreenInst* inst = ScreenCurrent();
+  Status r = Act(static_cast<AcceptSession*>(data), action);
+  if (r == kOk && (action & 0xFF) != kActEntered) Refocus(inst);
+  return r;
 }
 
 // The starting values: the default of each field, else its remembered value (never for a
@@ -239,14 +285,13 @@ Status TakeValues() {
       if (Status st = PushNameValue(kind, value)) return st;
       if (Status st = VarAssign(vname, kind, ScratchTop()); st >= kSerious) return st;
     }
-    list += (n > 1 ? ",'" : "'") + (Password(n) ? std::string() : value.str()) + "'";
+    if (n > 1) list += ',';
+    list += Password(n) ? "''" : Quoted(value);
+    // A selection limit: the reference, its "{}" and operator, then the value as a literal.
     size_t brace = item.variable.find("{}");
-    if (brace != std::string::npos && value.len) {
-      std::string op = item.variable.substr(brace + 2);
-      if (!op.empty()) {
-        if (!condition.empty()) condition += "&&";
-        condition += item.variable.substr(0, brace) + op + "'" + value.str() + "'";
-      }
+    if (brace != std::string::npos && brace + 2 < item.variable.size() && value.len) {
+      if (!condition.empty()) condition += "&&";
+      condition += item.variable + Literal(value);
     }
   }
   ScratchScope scope;
@@ -299,7 +344,7 @@ Status Run(const AcceptRequest& r, bool in_top) {
   if (own && g_ui.ws) {
     GeometrySetLayout(g_ui.geometry, 2, 1, 2, 0);
     window = WinCreateScreenWindow(kWinDialog, kPlaceBesideFocus, r.title.sv(), {}, -1, -1,
-                                   WinScreenProc, nullptr);
+                                   WinDialogProc, nullptr);
     if (!window) {
       g_ui.geometry = geometry;
       return kScreenEnvError;

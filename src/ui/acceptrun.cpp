@@ -232,7 +232,7 @@ Status LongForm(const RunArgs& a, int kind) {
   platform::Hwnd window;
   if (g_ui.ws) {
     window = WinCreateScreenWindow(kWinMantDlg, a.flags & kPlaceBesideFocus, caption.sv(), {},
-                                   a.open.cols, a.open.rows, WinScreenProc, &st);
+                                   a.open.cols, a.open.rows, WinDialogProc, &st);
     if (!window) {
       g_ui.geometry = geometry;
       return st ? st : kScreenEnvError;

@@ -14,6 +14,7 @@
 #include "ui/fieldentry.h"
 #include "ui/keys.h"
 #include "ui/mantstate.h"
+#include "ui/popup.h"
 #include "ui/screenaction.h"
 #include "ui/screenparams.h"
 #include "ui/state.h"
@@ -51,11 +52,13 @@ enum : uint16_t {
 };
 // Grid actions.
 enum : uint16_t {
+  kGridMenu = 100,
   kGridView = 101,
   kGridPrint = 105,
   kGridDelete = 106,
   kGridInsert = 107,
   kGridDeleteDoc = 108,
+  kGridFind = 109,
   kGridSelect = 112,
   kGridFocus = 113,
   kGridEscape = 114,
@@ -70,6 +73,8 @@ bool InLines() {
 Status Escape(ScreenInst& inst, DocState& doc) {
   if (inst.mode >= 4) {
     if (Status st = DocLineStore(inst); st >= kSerious) return st;
+    if (doc.doc_mode == kDocNavigation && doc.line_controls)
+      if (Status st = DocNavWrite(inst, doc)) return st >= kCancelled ? st : kOk;
     (void)DocLineControls(inst, false);
     (void)SysSetBits(kSysScrStat, kScrInLines, false);
     DocGridDraw(doc);
@@ -90,6 +95,9 @@ Status Escape(ScreenInst& inst, DocState& doc) {
 // The close box: the document is closed with the window.
 Status Close(ScreenInst& inst, DocState& doc, uint16_t action) {
   if (inst.mode >= 3 && DocConfirmLoss(inst)) return kOk;
+  // The screen's parameter file keeps what PARM_FILE_WRITE$ lists for the next time.
+  if (Status st = MantAux("0"_v); st >= kSerious && g_ui.hooks.show_error)
+    g_ui.hooks.show_error(st);
   ResultSetRelease(inst.file);
   (void)DocLineControls(inst, false);
   doc.closing = true;
@@ -107,6 +115,9 @@ Status Command(ScreenInst& inst, DocState& doc, uint16_t k) {
     case kCmdNxt:
     case kCmdBot:
       if (inst.mode == 2) return DocFindNext(inst, k);
+      // On a document a fast find showed, the next one it finds, once the person agrees to
+      // lose what they changed.
+      if (inst.mode == 3 && doc.find.set) return DocConfirmLoss(inst) ? kOk : DocFindNext(inst, k);
       return inst.mode == 4 ? kNoData : kOk;
     case kCmdFind:
       return DocFastFind(inst);
@@ -148,8 +159,20 @@ Status GridAction(ScreenInst& inst, DocState& doc, uint16_t action, int row) {
       return Command(inst, doc, kCmdIns);
     case kGridDeleteDoc:
       return Command(inst, doc, kCmdDde);
+    case kGridFind:
+      return Command(inst, doc, kCmdFind);
     case kGridEscape:
       return ScreenAction(kActCancel);
+    case kGridMenu: {
+      // "Visualizar,Insertar,Eliminar,Buscar": view, insert, delete a line, find.
+      constexpr uint16_t kChoices[] = {kGridView, kGridInsert, kGridDelete, kGridFind};
+      ScratchScope scope;
+      Val items = g_ui.hooks.message ? g_ui.hooks.message("0026"_v) : Val();
+      if (!items.len) items = "Visualizar,Insertar,Eliminar,Buscar"_v;
+      int k = PopupMenu(doc.window, items, nullptr);
+      if (k < 1 || k > 4) return kOk;
+      return GridAction(inst, doc, kChoices[k - 1], row);
+    }
     case kGridView:
     case kGridSelect:
     case kGridFocus: {
@@ -212,8 +235,12 @@ bool DocGridNotify(const ListViewNotify& n) {
       action = kGridView;
       break;
     case NM_CLICK:
-    case NM_RCLICK:
       action = kGridSelect;
+      break;
+    case NM_RCLICK:
+      // The row is selected, then its pop-up menu offered.
+      if (Status r = GridAction(*inst, *doc, kGridSelect, n.row); r >= kSerious) return false;
+      action = kGridMenu;
       break;
     case NM_SETFOCUS:
       if (!InLines() && inst->mode != 4) action = kGridFocus;

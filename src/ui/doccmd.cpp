@@ -13,6 +13,7 @@
 #include "data/datafile.h"
 #include "data/documents.h"
 #include "data/fields.h"
+#include "data/state.h"
 #include "expr/execute.h"
 #include "expr/state.h"
 #include "expr/sysvars.h"
@@ -20,12 +21,14 @@
 #include "platform/focus.h"
 #include "platform/messages.h"
 #include "proc/state.h"
+#include "ui/accept.h"
 #include "ui/acceptrun.h"
 #include "ui/docstate.h"
 #include "ui/docstore.h"
 #include "ui/fieldentry.h"
 #include "ui/keys.h"
 #include "ui/mantstate.h"
+#include "ui/popup.h"
 #include "ui/progress.h"
 #include "ui/screenparams.h"
 #include "ui/state.h"
@@ -89,8 +92,44 @@ bool FieldsEmpty(const ScreenInst& inst) {
   return true;
 }
 
+// The saved document printed with DOC$ and DOCSETS$ on DEVICE$ through the report layer, from
+// its first record.
+Status Print(const ScreenInst& inst, Val key) {
+  ScratchScope scope;
+  Val document = Param(inst, "DOC$"_v);
+  if (!document.len || !key.ok() || !g_ui.hooks.print_document) return kOk;
+  // The report runs over the current data file: the document's, not the last one a lookup
+  // of the screen made current.
+  CurrentFileScope current(inst.file);
+  // From the first line: a header record has no line to print.
+  Val first = DocumentKey(1);
+  Status st =
+      DataFileFind(inst.file, inst.index > 0 ? inst.index : 1, first.ok() ? first : key, kFindNext);
+  if (st >= kSerious) return st;
+  // The last key: the document's key with the highest line number.
+  Val last = DocumentKey(9999);
+  return g_ui.hooks.print_document(document, Param(inst, "DEVICE$"_v), Param(inst, "DOCSETS$"_v),
+                                   last.ok() ? last : key);
+}
+
+uint16_t FirstLinesField(const ScreenInst& inst) {
+  int n = inst.def->bounds_first ? FieldStep(uint16_t(inst.def->bounds_first - 1u), 1) : -1;
+  return n > 0 ? uint16_t(n) : inst.def->bounds_first;
+}
+
+// Whether the header or the lines changed since the document was read.
+bool DocChanged(const ScreenInst& inst) {
+  const DocState* doc = DocStateOf(&inst);
+  // In NAVIGATION mode the lines are on disk already.
+  bool lines =
+      doc && doc->doc_mode != kDocNavigation && doc->lines.flags & (kLinesShifted | kLinesChanged);
+  return doc && (lines || doc->header != HeaderImage(inst));
+}
+
+}  // namespace
+
 // The header fields into the record, for those of the screen's file.
-Status HeaderToRecord(const ScreenInst& inst) {
+Status DocHeaderToRecord(const ScreenInst& inst) {
   uint16_t last = inst.def->bounds_first ? uint16_t(inst.def->bounds_first - 1u)
                                          : uint16_t(inst.def->fields.size());
   for (uint16_t n = 1; n <= last; ++n) {
@@ -102,37 +141,6 @@ Status HeaderToRecord(const ScreenInst& inst) {
   }
   return kOk;
 }
-
-// The saved document printed with DOC$ on DEVICE$ through the report layer, from its first
-// record.
-Status Print(const ScreenInst& inst, Val key) {
-  ScratchScope scope;
-  Val document = Param(inst, "DOC$"_v);
-  if (!document.len || !key.ok() || !g_proc.hooks.docprint) return kOk;
-  // From the first line: a header record has no line to print.
-  Val first = DocumentKey(1);
-  Status st =
-      DataFileFind(inst.file, inst.index > 0 ? inst.index : 1, first.ok() ? first : key, kFindNext);
-  if (st >= kSerious) return st;
-  // The last key: the document's key with the highest line number.
-  Val last = DocumentKey(9999);
-  return g_proc.hooks.docprint(ValJoin(Param(inst, "DEVICE$"_v), ","_v, document), Val(), Val(),
-                               last.ok() ? last : key);
-}
-
-uint16_t FirstLinesField(const ScreenInst& inst) {
-  int n = inst.def->bounds_first ? FieldStep(uint16_t(inst.def->bounds_first - 1u), 1) : -1;
-  return n > 0 ? uint16_t(n) : inst.def->bounds_first;
-}
-
-// Whether the header or the lines changed since the document was read.
-bool DocChanged(const ScreenInst& inst) {
-  const DocState* doc = DocStateOf(&inst);
-  return doc &&
-         (doc->lines.flags & (kLinesShifted | kLinesChanged) || doc->header != HeaderImage(inst));
-}
-
-}  // namespace
 
 Status DocPhase(ScreenInst& inst, uint16_t phase) {
   ScratchScope scope;
@@ -160,6 +168,7 @@ Status DocLineStore(ScreenInst& inst) {
   if (Status st = FieldsToLine(&t)) return st;
   if (before != std::string(t.rows, size_t(t.current - 1u) * t.row_size, t.row_size)) {
     t.flags |= kLinesShifted;
+    doc->line_changed = true;
     DocGridRow(*doc, t.current);
   }
   return kOk;
@@ -208,9 +217,14 @@ Status DocLineMove(ScreenInst& inst, uint16_t action) {
   LinesTable& t = doc->lines;
   if (!t.reserved()) return kOk;
   uint16_t kind = action & 0xFF;
+  bool navigation = doc->doc_mode == kDocNavigation;
   if (kind == kActDown || kind == kActUp || action == 36) {
-    if (ScreenField* f = ScreenFieldOf(inst.current); f && f->control)
+    if (ScreenField* f = ScreenFieldOf(inst.current); f && f->control) {
       if (Status st = DocLineStore(inst); st >= kSerious) return Outcome(st);
+      // A line refused stays current with what was typed; the refusal is shown.
+      if (navigation)
+        if (Status st = DocNavWrite(inst, *doc)) return st >= kCancelled ? st : kOk;
+    }
   }
   if (action == 36) {
     (void)DocLineControls(inst, false);
@@ -228,7 +242,14 @@ Status DocLineMove(ScreenInst& inst, uint16_t action) {
   }
   line = std::min<uint16_t>(line, uint16_t(std::min<int>(t.in_use + 1, t.capacity)));
   LinesSetCurrent(&t, line);
+  if (navigation)
+    if (Status st = DocNavRead(inst, *doc); st >= kSerious) return Outcome(st);
   if (Status st = LineToFields(&t); st >= kSerious) return Outcome(st);
+  // The line as its fields hold it, so that passing it unchanged writes nothing.
+  if (navigation && t.current <= t.in_use) {
+    if (Status st = FieldsToLine(&t); st >= kSerious) return Outcome(st);
+    doc->line_changed = false;
+  }
   if (Status st = DocLineControls(inst, true); st >= kSerious) return st;
   ScreenField* f = ScreenFieldOf(inst.current);
   bool in_area = inst.current >= inst.def->bounds_first && inst.current <= inst.def->bounds_last;
@@ -309,7 +330,11 @@ Status DocSave(ScreenInst& inst) {
   DocState* doc = DocStateOf(&inst);
   if (!doc || !(inst.flags & kDocOpen)) return kNoData;
   if (Status st = DocLineStore(inst); st >= kSerious) return Outcome(st);
-  if (doc->doc_mode == kDocNavigation) return kOk;
+  // The lines are written as the person leaves them: the one being edited is written now.
+  if (doc->doc_mode == kDocNavigation) {
+    Status st = doc->line_controls ? DocNavWrite(inst, *doc) : kOk;
+    return st >= kCancelled ? st : kOk;
+  }
   if ((inst.flags & kDocReadOnly) && DocChanged(inst)) {
     (void)MantTell("0023"_v, 7, false);
     return kOk;
@@ -317,7 +342,7 @@ Status DocSave(ScreenInst& inst) {
   if (Status st = DocSummary(inst)) return st >= kSerious ? st : kOk;
   if (inst.flags & kDocReadOnly) return kOk;
   if (DocPhase(inst, kPhaseCheck) >= kCancelled) return kOk;
-  if (Status st = HeaderToRecord(inst)) return Outcome(st);
+  if (Status st = DocHeaderToRecord(inst)) return Outcome(st);
   ScratchScope scope;
   Val key = ValCopy(DocumentKey(-1));
   Status st = DocumentWrite(&doc->lines);
@@ -346,8 +371,11 @@ Status DocDelete(ScreenInst& inst) {
 Status DocClear(ScreenInst& inst) {
   DocState* doc = DocStateOf(&inst);
   if (!doc) return kOk;
+  // A new document starts its totals from nothing.
+  if (Status st = Execute("_#('CLS')"_v); st >= kSerious) return Outcome(st);
   ResultSetRelease(inst.file);
   inst.flags &= uint8_t(kDocPrint | 0x02 | kInstUnchecked);
+  doc->grid_flags = 0;
   (void)SysSet(kSysDocSt, 0);
   (void)DocLineControls(inst, false);
   LinesClear(&doc->lines);
@@ -372,20 +400,40 @@ Status DocImport(ScreenInst& inst) {
   Val load = Param(inst, "LOAD_IMPORT$"_v);
   if (!load.len) return kOk;
   // The chosen item of LOAD_IMPORT$ names the parameter file (the first without a menu).
-  Val task = TextTrim(ListField(load, ',', 1), kTrimBoth);
+  uint16_t pick = 1;
+  if (Val menu = Param(inst, "MNU_IMPORT$"_v); menu.len) {
+    int k = PopupMenu(doc->window, menu, PopupAtField);
+    if (k <= 0) return kOk;
+    pick = uint16_t(k);
+  }
+  Val task = TextTrim(ListField(load, ',', pick), kTrimBoth);
+  if (!task.len) return kOk;
   Val file = TextTrim(ListField(ListRest(task, ' '), ',', 1), kTrimBoth);
   if (!file.len) file = task;
-  if (!g_ui.hooks.param_record_open || g_ui.hooks.param_record_open(file, 1)) {
-    (void)ErrReport(kFileNotFound, file, false);
+  // NAME.PPN, record 1, as the tasks name their parameter files.
+  bool pushed = false;
+  if (Status st = ScreenRecordOpen(file, 1, &pushed)) return Outcome(st);
+  if (!pushed) {
+    (void)ErrReport(kFileNotFound, ValConcat(file, ".PPN"_v), false);
     return Outcome(kFileNotFound);
   }
   Val params = ValCopy(SlotLast(kParamRecordGroup));
-  if (g_ui.hooks.param_record_close) (void)g_ui.hooks.param_record_close();
+  ScreenRecordClose(pushed);
   auto item = [&](const char* name) {
     return TextTrim(ScreenParamValue(params, ValOf(name)), kTrimBoth);
   };
   if (doc->line_controls)
     if (Status st = DocLineStore(inst); st >= kSerious) return Outcome(st);
+  // The import's own values first; leaving them imports nothing.
+  if (Val bound = item("ACBOUND$"); bound.len) {
+    AcceptRequest ask;
+    ask.title = g_ui.hooks.message ? g_ui.hooks.message("0058"_v) : Val();
+    ask.list = bound;
+    ask.flags = kAcceptSizeFromFields;
+    Status st = AcceptCommand(ask);
+    if (st == kCancelled) return kOk;
+    if (st) return Outcome(st);
+  }
   uint16_t before = doc->lines.in_use;
   LinesSetCurrent(&doc->lines, uint16_t(doc->lines.in_use + 1));
   bool opened = !ProgressIsOpen() && !ProgressOpen(0, 0);
@@ -412,31 +460,34 @@ Status DocFastFind(ScreenInst& inst) {
   Status st = AcceptRun(params, kFastFindFlags, kAcceptKindAuto);
   if (st == kCancelled) return kOk;
   if (st) return Outcome(st);
-  Val values = ValJoin(ValJoin(EvalText("FF_INDEX"_v), ","_v, EvalText("FF_FROM$"_v)), ","_v,
-                       ValJoin(EvalText("FF_TO$"_v), ","_v, EvalText("FF_COND$"_v)));
-  if (Status v = ValCheck(values)) return Outcome(v);
-  if (DocState* doc = DocStateOf(&inst)) doc->find = values.str();
+  DocState* doc = DocStateOf(&inst);
+  if (!doc) return kOk;
+  Val from = EvalText("FF_FROM$"_v), to = EvalText("FF_TO$"_v);
+  Val condition = EvalText("FF_COND$"_v);
+  for (Val v : {from, to, condition})
+    if (Status e = ValCheck(v)) return Outcome(e);
+  doc->find.set = true;
+  doc->find.index = std::max<int>(1, EvalInteger("FF_INDEX"_v));
+  doc->find.from = from.str();
+  doc->find.to = to.str();
+  doc->find.condition = condition.str();
   return DocFindNext(inst, 5);
 }
 
 Status DocFindNext(ScreenInst& inst, uint16_t) {
   ScratchScope scope;
   DocState* doc = DocStateOf(&inst);
-  if (!doc || doc->find.empty()) return kOk;
-  Val values = ValCopy(ValOf(doc->find));
-  int key = std::max<int>(1, ListFieldToInt(values, ',', 1));
-  Val from = ListField(values, ',', 2), to = ListField(values, ',', 3);
-  Val condition = ListRest(ListRest(ListRest(values, ','), ','), ',');
-  Status st = ResultSetSearch(inst.file, key, from, to, 1, kSearchAfter, condition);
+  if (!doc || !doc->find.set) return kOk;
+  int key = doc->find.index;
+  Status st = ResultSetSearch(inst.file, key, ValOf(doc->find.from), ValOf(doc->find.to), 1,
+                              kSearchAfter, ValOf(doc->find.condition));
   if (st == kOk) st = ResultSetRead(inst.file, kCurrentAndSaved, 0);
   ResultSetRelease(inst.file);
   if (st) return Outcome(st);
   // The next press starts after this document.
-  Val found = DataFileKeyValue(inst.file, key, kCurrent);
-  Val doc_key = DocumentKeyOf(inst.file, key, Val(), -1);
-  doc->find = ValJoin(ValJoin(ListField(values, ',', 1), ","_v, doc_key.ok() ? doc_key : found),
-                      ","_v, ValJoin(to, ","_v, condition))
-                  .str();
+  Val found = DocumentKeyOf(inst.file, key, Val(), -1);
+  if (!found.ok()) found = DataFileKeyValue(inst.file, key, kCurrent);
+  doc->find.from = found.str();
   // Shown as if typed: the key fields, then the document loads.
   uint16_t first = inst.def->begin ? inst.def->begin : 0;
   if (first > 1)

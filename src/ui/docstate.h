@@ -26,20 +26,31 @@ enum : uint8_t {
 // _SCRSTAT bit: the user is in the lines (grid notifications are acted on).
 inline constexpr int16_t kScrInLines = 32;
 
+// Grid flags: in NAVIGATION mode the current line is a record on disk.
+enum : uint8_t { kGridExisting = 0x04 };
+
 struct DocState {
   platform::Hwnd window, grid, grid_window;  // grid_window: ALONE mode's own window
   platform::Rect grid_rect;                  // in the client area of the grid's window
   LinesTable lines;
   uint8_t doc_mode = kDocDocument;
   uint16_t flags = 0;  // window flags
+  uint8_t grid_flags = 0;
   bool files_opened = false;
   bool closing = false;
   bool line_controls = false;  // the lines fields have controls over the current row
+  bool line_changed = false;   // the current line was changed since the person came to it
   uint16_t relations_base = 0;
   // The controls' procedures under the one that turns Alt+digit into a button.
   platform::WndProc edit_proc = nullptr, button_proc = nullptr;
-  std::string header;   // the header fields' values as loaded, to tell a change
-  std::string find;     // the last fast find: "index,from,to,condition"
+  std::string header;  // the header fields' values as loaded, to tell a change
+  // The last fast find: by key `index` from the key `from` (the last document found) up to
+  // `to`, the first record satisfying `condition`.
+  struct {
+    bool set = false;
+    int index = 1;
+    std::string from, to, condition;
+  } find;
   bool is_new = false;  // the document read has no records yet
 };
 
@@ -80,6 +91,19 @@ Status DocLineStore(ScreenInst& inst);
 Status DocFieldUpdate(ScreenInst& inst);
 // The fields after the lines area: FTCLC$, their refresh, ALARMLINS$ item 2.
 Status DocSummary(ScreenInst& inst);
+// The header fields into the record, for those of the screen's file.
+Status DocHeaderToRecord(const ScreenInst& inst);
+
+// NAVIGATION mode (docnav.cpp). Writes the current line as its record: the header fields,
+// N_LINE and the line's cells into the record, WRITELINS$ item 1, then item 2 as a
+// condition (false: 126, nothing written, the line kept as typed); a changed record is
+// saved (replaced when it was read, else inserted) and _IER gets the outcome, shown when it
+// is not 0; with _TRACE bit 64 the audit line goes to the trace log. Unless 0 the person
+// stays on the line.
+Status DocNavWrite(ScreenInst& inst, DocState& doc);
+// Reads the current line's record; a line past the last gets a blank record of the
+// document with its number (_IER 2).
+Status DocNavRead(ScreenInst& inst, DocState& doc);
 
 }  // namespace orv
 

@@ -8,7 +8,6 @@
 #include "core/status.h"
 #include "core/text.h"
 #include "data/datafile.h"
-#include "data/dict.h"
 #include "data/fileset.h"
 #include "data/relup.h"
 #include "expr/execute.h"
@@ -30,6 +29,8 @@
 #include "ui/screenparams.h"
 #include "ui/state.h"
 #include "ui/windows.h"
+#include "ui/winopen.h"
+#include "ui/wintable.h"
 
 namespace orv {
 
@@ -63,17 +64,7 @@ intptr_t AltKeys(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t 
   DocState* doc = DocStateOf(ScreenCurrent());
   WndProc under = doc ? (button ? doc->button_proc : doc->edit_proc) : nullptr;
   if (!under) under = button ? ButtonProc : EditProc;
-  if (doc && (msg == WM_SYSKEYDOWN || msg == WM_SYSCHAR) && wp >= '1' && wp <= '8') {
-    if (msg == WM_SYSCHAR) return 0;
-    uint16_t id = uint16_t(kIdNavFirst + kBarCommands[wp - '1']);
-    Hwnd b = GetDlgItem(ws, doc->window, id);
-    if (!b || !IsWindowEnabled(ws, b)) return 0;
-    // As a click does, the button takes the focus first, so that the field left stores what
-    // was typed into it.
-    SetFocus(ws, b);
-    SendMessage(ws, doc->window, WM_COMMAND, id);
-    return 0;
-  }
+  if (doc && WinAltKey(ws, doc->window, WinBarKeys(kBarCommands), msg, wp)) return 0;
   return CallWindowProc(ws, under, h, msg, wp, lp);
 }
 
@@ -92,18 +83,9 @@ void FilterControl(DocState& doc, Hwnd control, bool button) {
 
 void CreateBar(DocState& doc) {
   ScratchScope scope;
-  CellSize c = UiCell();
   Val captions = Message("0029"_v);
   if (!captions.len) captions = kCaptions;
-  Rect client = ClientRect(*g_ui.ws, doc.window);
-  int width = client.w / kBarSize;
-  int left = (client.w - width * kBarSize) / 2;
-  for (uint16_t i = 0; i < kBarSize; ++i) {
-    Rect r{left + i * width, 2, width, c.h};
-    if (Hwnd b = WinCreateButton(doc.window, r, ListField(captions, ',', uint16_t(i + 1)).sv(),
-                                 uint16_t(kIdNavFirst + kBarCommands[i]), false))
-      FilterControl(doc, b, true);
-  }
+  for (Hwnd b : WinCreateBar(doc.window, captions, kBarCommands)) FilterControl(doc, b, true);
   WinStatusBar(doc.window, 0x60);
   (void)SetStatusHint(*g_ui.ws, doc.window, kKeysHint.sv());
 }
@@ -123,6 +105,38 @@ std::string Heading(const ScreenDef& def, const ScreenField& f) {
 
 bool Numeric(char type) {
   return type == 'N' || type == 'L' || (type >= '1' && type <= '9');
+}
+
+// The procedure of ALONE mode's grid window: the grid's notifications as in the document
+// window; closing it closes the document window.
+intptr_t GridWindowProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp) {
+  if (msg == WM_NOTIFY && lp && DocGridNotify(*reinterpret_cast<const ListViewNotify*>(lp)))
+    return 1;
+  if (msg == WM_CLOSE) {
+    if (DocState* doc = DocStateOf(ScreenCurrent()); doc && doc->grid_window == h)
+      SendMessage(ws, doc->window, WM_CLOSE);
+    return 0;
+  }
+  return WinScreenProc(ws, h, msg, wp, lp);
+}
+
+// ALONE mode's window (kind 4, "Grid") of a client area of `width` by `height` pixels, below
+// the document window, which stays the top one: the person goes on in the header.
+Hwnd CreateGridWindow(DocState& doc, int width, int height) {
+  WindowSystem& ws = *g_ui.ws;
+  Rect below = GetWindowRect(ws, doc.window);
+  Rect r = OuterForClient(width, height, false, ws.metrics);
+  const Rect& desk = ws.metrics.work_area;
+  r.x = std::max(desk.x, std::min(below.x, desk.right() - r.w));
+  r.y = std::max(desk.y, std::min(below.bottom(), desk.bottom() - r.h));
+  std::string title = GetWindowText(ws, doc.window);
+  Hwnd h = WinRegisterCreate(WinKindClass(kWinGrid, title), title,
+                             WinKindStyle(kWinGrid) & ~kStyleModal, r, {}, GridWindowProc);
+  if (!h) return h;
+  int16_t screen = WinTableScreenOf(g_ui.table, doc.window);
+  (void)WinTablePush(g_ui.table, h, screen);
+  (void)WinTablePush(g_ui.table, doc.window, screen);
+  return h;
 }
 
 // The grid over the lines area: from the row above it down to the first field below it (the
@@ -146,13 +160,19 @@ Status CreateGrid(DocState& doc, const ScreenInst& inst) {
   for (uint16_t n = def.bounds_first; n <= def.bounds_last; ++n)
     width += (std::max<int16_t>(1, def.fields[n - 1u].width) + 1) * c.w;
   doc.grid_rect = Rect{x, y, width, (rows + 1) * c.h};
-  // A grid wider than the window widens the window.
-  if (x + width > client.w) {
+  Hwnd parent = doc.window;
+  if (doc.doc_mode == kDocAlone) {
+    // The lines in a window of their own, below the document's.
+    parent = doc.grid_window = CreateGridWindow(doc, width, (rows + 1) * c.h);
+    if (!parent) return kWindowsControlError;
+    doc.grid_rect = Rect{0, 0, width, (rows + 1) * c.h};
+  } else if (x + width > client.w) {
+    // A grid wider than the window widens the window.
     Rect w = GetWindowRect(*g_ui.ws, doc.window);
     w.w += x + width - client.w + c.w + c.w / 5;
     (void)MoveWindow(*g_ui.ws, doc.window, w);
   }
-  doc.grid = CreateControl(*g_ui.ws, doc.window, "SysListView32", "",
+  doc.grid = CreateControl(*g_ui.ws, parent, "SysListView32", "",
                            WS_CHILD | WS_TABSTOP | kGridStyle, doc.grid_rect, kIdGridFirst);
   if (!doc.grid) return kWindowsControlError;
   for (uint16_t n = def.bounds_first; n <= def.bounds_last; ++n) {
@@ -167,36 +187,6 @@ Status CreateGrid(DocState& doc, const ScreenInst& inst) {
   return kOk;
 }
 
-// OPEN$ (with the screen's file last when it does not name it); without it every file of the
-// dictionary for update, the screen's current, since the relation updates may reach any.
-Status OpenFiles(DocState& doc, ScreenInst& inst) {
-  ScratchScope scope;
-  Val list = Param(inst, "OPEN$"_v);
-  Val own = ValFormat(8, "%u", unsigned(inst.file));
-  if (!inst.file && !list.len) return kOk;
-  if (!list.len) {
-    std::string all;
-    for (uint16_t n = 1; n <= DictFileCount(); ++n)
-      if (n != inst.file) all += std::to_string(n) + ";8,";
-    list = ValConcat(ValOf(all), own);
-  } else if (inst.file) {
-    Val last = TextTrim(ListField(ListField(list, ',', ListCount(list, ',')), ';', 1), kTrimBoth);
-    if (!ValEq(last, own) && DictFileByName(last) != inst.file) list = ValJoin(list, ","_v, own);
-  }
-  Status st = FileSetApply(list);
-  (void)SysSet(kSysIer, st);
-  if (st >= kSerious) {
-    (void)FileSetApply(kFileSetRestore);
-    return st;
-  }
-  doc.files_opened = true;
-  doc.relations_base = RelationsDepth();
-  if (st <= kEndOfFile && inst.file)
-    if (Status rel = RelationsLoad(inst.file, Param(inst, "RELOPT%"_v)); rel >= kSerious)
-      return rel;
-  return kOk;
-}
-
 Status Opened(DocState& doc) {
   ScreenInst* inst = ScreenCurrent();
   if (!inst) return ErrReport(kScreenStructError, "LnManMain"_v, false);
@@ -204,7 +194,7 @@ Status Opened(DocState& doc) {
   Val mode = Param(*inst, "MODE$"_v);
   uint16_t at = mode.len ? ListWordIndex(kModes, TextCase(mode, 1), ',') : 0;
   doc.doc_mode = at == 1 ? kDocAlone : at == 3 ? kDocNavigation : kDocDocument;
-  if (Status st = OpenFiles(doc, *inst)) return st;
+  if (Status st = WinOpenFiles(*inst, &doc.files_opened, &doc.relations_base)) return st;
   if (inst->file)
     if (Status st; !DataFileOpened(inst->file, &st))
       if ((st = DataFileOpen(inst->file, kModeCurrent))) return st;
@@ -269,12 +259,16 @@ Status LnManRun(const MantArgs& args) {
       RelationsUnload(inst->file, doc.relations_base);
       (void)FileSetApply(kFileSetRestore);
     }
+    if (doc.grid_window && IsWindow(*g_ui.ws, doc.grid_window))
+      DestroyWindow(*g_ui.ws, doc.grid_window);
     if (IsWindow(*g_ui.ws, doc.window)) DestroyWindow(*g_ui.ws, doc.window);
     (void)ScreenClose(-1);
     return st;
   }
   DocModeLine(*inst);
   st = WinRunModal(doc.window);
+  if (doc.grid_window && IsWindow(*g_ui.ws, doc.grid_window))
+    DestroyWindow(*g_ui.ws, doc.grid_window);
   if (IsWindow(*g_ui.ws, doc.window)) DestroyWindow(*g_ui.ws, doc.window);
   if (!doc.closing && ScreenSelect(-1) == depth) {
     if (doc.files_opened) {
@@ -296,7 +290,7 @@ void DocModeLine(ScreenInst& inst) {
   Val line = item(uint16_t(std::min<int>(8, inst.mode) + 1));
   Val status;
   if (doc->doc_mode == kDocNavigation)
-    status = item(doc->lines.flags & 0x04 ? 11 : 10);
+    status = item(doc->grid_flags & kGridExisting ? 11 : 10);
   else
     status = ValJoin(item(!(inst.flags & kDocOpen) || doc->is_new ? 8
                           : (inst.flags & kDocReadOnly)           ? 14
@@ -387,7 +381,7 @@ Status DocLineControls(ScreenInst& inst, bool create) {
       spec.in_grid = true;
       spec.width = uint16_t(width);
       spec.max_len = f.input;
-      f.control = WinCreateEdit(doc->window, n, x, y, spec);
+      f.control = WinCreateEdit(doc->grid_window ? doc->grid_window : doc->window, n, x, y, spec);
       if (f.control) {
         KeyFilterInstall(f.control, kFilterEdit);
         FilterControl(*doc, f.control, false);

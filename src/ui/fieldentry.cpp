@@ -256,6 +256,10 @@ int FieldStep(uint16_t from, int direction) {
   return i < 0 ? order.back() : order.front();
 }
 
+std::vector<uint16_t> FieldTabOrder(const ScreenDef& def) {
+  return TabOrder(def, 1, 0x7FFF);
+}
+
 Status FieldGoto(uint16_t n) {
   ScreenInst* inst = ScreenCurrent();
   if (!inst || !ScreenFieldOf(n)) return kScreenStructError;

@@ -46,6 +46,9 @@ void FieldShow(uint16_t n);
 // The next (+1) or previous (-1) field in tab order from field `from` (0: the first), -1 when
 // there is none. Inside the lines area the step wraps and sets bit 16 of _SCRSTAT.
 int FieldStep(uint16_t from, int direction);
+// The fields of a screen that take the focus, in tab order over the whole screen (the lines
+// area once, without wrapping).
+std::vector<uint16_t> FieldTabOrder(const ScreenDef& def);
 // Makes field n current (after the current field's ALARM$ check when moving forward; a
 // refusal dispatches action 30 and returns 126) and gives its control the focus.
 Status FieldGoto(uint16_t n);

@@ -10,6 +10,7 @@
 #include "core/slots.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "data/datafile.h"
 #include "data/fileset.h"
 #include "data/relup.h"
 #include "expr/assignfile.h"
@@ -54,12 +55,15 @@ Status Escape(ScreenInst& inst) {
   return kOk;
 }
 
-// The close box: changes are confirmed as with Esc; then the files opened for the window are
-// restored and its screen closed.
+// The close box: changes are confirmed as with Esc; then the window lets go of its record,
+// so that the file, which may stay open, does not keep it as its current one; the files opened
+// for the window are restored and its screen closed.
 Status Close(ScreenInst& inst) {
   MantState* state = MantStateOf(&inst);
   if (MantConfirmLoss(inst)) return kOk;
-  if (state && state->files_opened) {
+  Status released = kOk, st;
+  if (inst.file && DataFileOpened(inst.file, &st)) released = DataFileMove(inst.file, kMoveBlank);
+  if (state && state->files_opened && released < kSerious) {
     RelationsUnload(inst.file, state->relations_base);
     (void)FileSetApply(kFileSetRestore);
   }

@@ -74,17 +74,14 @@ void Focus(ScreenInst& inst, uint16_t n) {
 }
 
 // The editable fields of a mode, in tab order.
-std::vector<uint16_t> ModeFields(ScreenInst& inst, uint8_t mode) {
+std::vector<uint16_t> ModeFields(const ScreenInst& inst, uint8_t mode) {
   std::vector<uint16_t> keys = MantKeyFields(inst, 0), first = MantKeyFields(inst, 1), out;
   auto in = [](const std::vector<uint16_t>& v, uint16_t n) {
     return std::find(v.begin(), v.end(), n) != v.end();
   };
-  for (int n = FieldStep(0, 1); n > 0; n = FieldStep(uint16_t(n), 1)) {
-    if (std::find(out.begin(), out.end(), n) != out.end()) break;
-    uint16_t f = uint16_t(n);
+  for (uint16_t f : FieldTabOrder(*inst.def))
     if (mode == 2 ? in(keys, f) : mode == 3 ? !in(keys, f) && !in(first, f) : true)
       out.push_back(f);
-  }
   return out;
 }
 

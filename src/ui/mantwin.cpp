@@ -10,9 +10,7 @@
 #include "core/text.h"
 #include "core/wholefile.h"
 #include "data/datafile.h"
-#include "data/dict.h"
 #include "data/fileset.h"
-#include "data/relup.h"
 #include "expr/execute.h"
 #include "expr/sysvars.h"
 #include "platform/controls.h"
@@ -30,6 +28,7 @@
 #include "ui/screenparams.h"
 #include "ui/state.h"
 #include "ui/windows.h"
+#include "ui/winopen.h"
 
 namespace orv {
 
@@ -39,7 +38,6 @@ namespace {
 
 // The bar of a maintenance window: its commands (numbers in kMantCommands) and captions.
 constexpr uint16_t kBarCommands[] = {1, 2, 3, 5, 6, 7, 8, 10};
-constexpr uint16_t kBarSize = sizeof kBarCommands / sizeof kBarCommands[0];
 constexpr Val kShortCaptions = "/ / /,<<,<,>,>>,?,[x],X"_v;
 constexpr Val kLongCaptions = "Nuevo,Inic.,Ant.,Sig.,Ult.,Buscar,Grabar,Borrar"_v;
 constexpr uint16_t kShortBarColumns = 30;
@@ -55,19 +53,12 @@ Val Message(Val number) {
 // Alt+1 to Alt+8 press the bar's buttons, Alt+9 the status button and Alt+0 the Ok of a lookup
 // window; every other message goes to the procedure the filter was put in front of.
 intptr_t AltKeys(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp, WndProc under) {
-  MantState* state = MantStateOf(ScreenCurrent());
-  bool digit = (wp >= '1' && wp <= '9') || (wp == '0' && state && state->chosen);
-  if (msg == WM_SYSKEYDOWN && state && digit) {
-    uint16_t id = wp == '0'   ? uint16_t(kIdOk)
-                  : wp == '9' ? uint16_t(kIdStatusButton)
-                              : uint16_t(kIdNavFirst + kBarCommands[wp - '1']);
-    // As a click does, the button takes the focus first, so that the field left stores what
-    // was typed into it.
-    if (Hwnd button = GetDlgItem(ws, state->window, id)) SetFocus(ws, button);
-    SendMessage(ws, state->window, WM_COMMAND, id);
-    return 0;
+  if (MantState* state = MantStateOf(ScreenCurrent())) {
+    WinAltButtons ids = WinBarKeys(kBarCommands);
+    if (state->chosen) ids[0] = kIdOk;
+    ids[9] = kIdStatusButton;
+    if (WinAltKey(ws, state->window, ids, msg, wp)) return 0;
   }
-  if (msg == WM_SYSCHAR && state && digit) return 0;
   return CallWindowProc(ws, under, h, msg, wp, lp);
 }
 
@@ -85,20 +76,12 @@ intptr_t ButtonAltKeys(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, int
 // button and field on the last row.
 void CreateBar(MantState& state, uint16_t cols) {
   ScratchScope scope;
-  CellSize c = UiCell();
   Val captions = SlotGet(9, 0);
   if (!captions.ok() || !captions.len)
     captions = cols <= kShortBarColumns ? kShortCaptions : Message("0028"_v);
   if (!captions.len) captions = kLongCaptions;
-  Rect client = ClientRect(*g_ui.ws, state.window);
-  int width = client.w / kBarSize;
-  int left = (client.w - width * kBarSize) / 2;
-  for (uint16_t i = 0; i < kBarSize; ++i) {
-    Rect r{left + i * width, 2, width, c.h};
-    Hwnd b = WinCreateButton(state.window, r, ListField(captions, ',', uint16_t(i + 1)).sv(),
-                             uint16_t(kIdNavFirst + kBarCommands[i]), false);
-    if (b) state.button_proc = SetWindowProc(*g_ui.ws, b, ButtonAltKeys);
-  }
+  for (Hwnd b : WinCreateBar(state.window, captions, kBarCommands))
+    state.button_proc = SetWindowProc(*g_ui.ws, b, ButtonAltKeys);
   WinStatusBar(state.window, 0x50);
   if (Hwnd b = GetDlgItem(*g_ui.ws, state.window, kIdStatusButton))
     state.button_proc = SetWindowProc(*g_ui.ws, b, ButtonAltKeys);
@@ -116,49 +99,11 @@ void FilterFields(MantState& state, const ScreenDef& def) {
       state.edit_proc = SetWindowProc(*g_ui.ws, f.control, EditAltKeys);
 }
 
-// OPEN$ with the task's file appended when the last item does not name it; _IER gets the
-// result; 128 or more restores the files as they were; 2 or less loads the relations.
-Status OpenFiles(MantState& state, ScreenInst& inst) {
-  ScratchScope scope;
-  Val params = ValOf(inst.def->params);
-  Val list = TextTrim(ScreenParamValue(params, "OPEN$"_v), kTrimBoth);
-  Val own = ValFormat(8, "%u", unsigned(inst.file));
-  if (inst.file) {
-    uint16_t count = ListCount(list, ',');
-    Val last = TextTrim(ListField(ListField(list, ',', count), ';', 1), kTrimBoth);
-    bool names = ValEq(last, own) || (last.len && DictFileByName(last) == inst.file);
-    if (!list.len) {
-      // Without OPEN$ every file stays open for update, the screen's file current: the
-      // relation updates of a save may reach any of them.
-      std::string all;
-      for (uint16_t n = 1; n <= DictFileCount(); ++n)
-        if (n != inst.file) all += std::to_string(n) + ";8,";
-      list = ValConcat(ValOf(all), own);
-    } else if (!names) {
-      list = ValJoin(list, ","_v, own);
-    }
-  }
-  if (!list.len) return kOk;
-  Status st = FileSetApply(list);
-  (void)SysSet(kSysIer, st);
-  if (st >= kSerious) {
-    (void)FileSetApply(kFileSetRestore);
-    return st;
-  }
-  state.files_opened = true;
-  state.relations_base = RelationsDepth();
-  if (st <= kEndOfFile && inst.file) {
-    Val relopt = TextTrim(ScreenParamValue(params, "RELOPT%"_v), kTrimBoth);
-    if (Status rel = RelationsLoad(inst.file, relopt); rel >= kSerious) return rel;
-  }
-  return kOk;
-}
-
 Status Opened(MantState& state, const MantArgs& args) {
   ScreenInst* inst = ScreenCurrent();
   if (!inst) return ErrReport(kScreenStructError, "MantWindow"_v, false);
   if (state.flags & kMantOpenFiles)
-    if (Status st = OpenFiles(state, *inst)) return st;
+    if (Status st = WinOpenFiles(*inst, &state.files_opened, &state.relations_base)) return st;
   if (inst->file)
     if (Status st; !DataFileOpened(inst->file, &st))
       if ((st = DataFileOpen(inst->file, kModeCurrent))) return st;
@@ -242,6 +187,10 @@ Status MantRun(const MantArgs& args, std::string* chosen) {
   (void)SysSet(kSysWMaxRow, args.max_row);
   ScratchScope scope;
   Val caption = ListField(Message("0022"_v), ',', args.flags & kMantCaption ? 1 : 2);
+  // A window opened over another maintenance window (a field's lookup) may take the scanner
+  // port of the one beneath, which gets it back when this one closes.
+  ScreenInst* beneath = ScreenCurrent();
+  MantState* outer = MantStateOf(beneath);
   MantState state;
   state.flags = args.flags;
   state.chosen = chosen;
@@ -265,6 +214,10 @@ Status MantRun(const MantArgs& args, std::string* chosen) {
   if (IsWindow(*g_ui.ws, state.window)) DestroyWindow(*g_ui.ws, state.window);
   // The close action closed the screen; an input that ran out leaves it to close here.
   if (!state.closing && ScreenSelect(-1) == depth) (void)ScreenClose(-1);
+  if (outer && outer->scanner && ScannerPort() < 0)
+    if (Status scan = ScannerStartFor(*beneath, outer->window, &outer->scanner);
+        scan && g_ui.hooks.show_error)
+      g_ui.hooks.show_error(scan);
   return st;
 }
 

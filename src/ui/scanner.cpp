@@ -56,9 +56,14 @@ int ScannerPort() {
 Status ScannerStart(platform::Hwnd window, bool* opened) {
   if (opened) *opened = false;
   ScreenInst* inst = ScreenCurrent();
-  if (!inst || !g_ui.serial) return kOk;
+  return inst ? ScannerStartFor(*inst, window, opened) : kOk;
+}
+
+Status ScannerStartFor(const ScreenInst& inst, platform::Hwnd window, bool* opened) {
+  if (opened) *opened = false;
+  if (!g_ui.serial) return kOk;
   ScratchScope scope;
-  Val device = ScreenParamValue(ValOf(inst->def->params), "SCANDEF$"_v);
+  Val device = ScreenParamValue(ValOf(inst.def->params), "SCANDEF$"_v);
   if (!device.ok() || !device.len || EvalNumber("CHKSCAN"_v) == 0) return kOk;
   ScannerStop();
   platform::SerialSettings settings;

@@ -12,6 +12,8 @@
 
 namespace orv {
 
+struct ScreenInst;
+
 // The longest code a scanner may send; longer ones are not codes.
 inline constexpr size_t kScanCodeMax = 20;
 
@@ -21,6 +23,9 @@ inline constexpr size_t kScanCodeMax = 20;
 // string as detail when the port cannot be opened. *opened (when given) says whether a port
 // was opened for the screen.
 Status ScannerStart(platform::Hwnd window, bool* opened = nullptr);
+// The same for the screen `inst`, current or not: a window beneath another one takes back the
+// port the other took from it.
+Status ScannerStartFor(const ScreenInst& inst, platform::Hwnd window, bool* opened);
 // The open scanner port (its entry in the port table), -1 for none.
 int ScannerPort();
 // Closes the scanner port, when one is open, and sets _SERIAL to 0.

@@ -76,6 +76,13 @@ struct UiHooks {
   // parameters): its ACBOUND$ asked as the report's limits window, then its report. Null:
   // the kind has no handler (163).
   Status (*accept_report)(Val params) = nullptr;
+  // Writes a line to the trace log when the low byte of `bits` shares a bit with the trace
+  // word (_TRACE). Null: no log.
+  void (*trace_line)(Val text, uint16_t bits) = nullptr;
+  // The application's own help for F1 on an Accept field, with the field's help reference
+  // (HELP$, "," and the field's number): its status is F1's result, 163 leaves the field
+  // to the help page. Null: F1 shows the help page.
+  Status (*accept_help)(Val reference) = nullptr;
 };
 
 struct UiState {

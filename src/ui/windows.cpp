@@ -133,7 +133,8 @@ intptr_t WinDialogProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, int
       case 2:  // a double click in a list or combo box presses "Ok"
         SendMessage(ws, h, WM_COMMAND, kIdOk);
         return 0;
-      case 9:  // a combo box's selection was made
+      case 9:  // a combo box's selection was made: a choice, no key
+        (void)SysSet(kSysLastKey, 4);
         ScreenKey(h, kActComboChosen);
         return 0;
     }

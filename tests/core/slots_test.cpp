@@ -1,7 +1,10 @@
 // The text slot store: addressing, growth, stacks and queues, self-references and a full store.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/slots.h"
 #include "core/status.h"
@@ -90,6 +93,69 @@ TEST_F(SlotsTest, LimitsFailWithoutChangingAnything) {
   EXPECT_EQ(SlotSet(6, 1, ValOf(big.substr(0, 1360))), 0);
   EXPECT_EQ(SlotSet(6, 2, ValError(kDiskIo)), kDiskIo);
   EXPECT_EQ(S(SlotGet(6, 1)), big.substr(0, 1360));
+}
+
+// A long run of mixed changes against a plain model of the groups: every item reads back as
+// the model has it, and the block keeps its layout (item counts, then lengths, then the texts
+// packed in slot order), whatever slots were found through the store's running totals.
+TEST_F(SlotsTest, ManyChangesKeepTheBlockLayout) {
+  std::vector<std::vector<std::string>> model(kSlotGroups);
+  std::mt19937 rng(25);
+  auto pick = [&rng](uint32_t n) { return uint32_t(rng() % n); };
+  for (int step = 0; step < 4000; ++step) {
+    uint16_t g = uint16_t(pick(kSlotGroups));
+    std::vector<std::string>& items = model[g];
+    std::string text(pick(12), char('a' + pick(26)));
+    bool queue = g >= kSlotFirstQueue;
+    switch (pick(5)) {
+      case 0:
+      case 1: {
+        uint16_t item = uint16_t(pick(uint32_t(items.size()) + 3));
+        ASSERT_EQ(SlotSet(g, item, ValOf(text)), 0);
+        if (item >= items.size()) items.resize(item + 1u);
+        items[item] = text;
+        break;
+      }
+      case 2:
+        ASSERT_EQ(SlotPush(g, ValOf(text)), 0);
+        items.push_back(text);
+        break;
+      case 3:
+        ASSERT_EQ(SlotPop(g), 0);
+        if (!items.empty()) items.erase(queue ? items.begin() : items.end() - 1);
+        break;
+      default:
+        if (items.empty()) break;
+        uint16_t item = uint16_t(pick(uint32_t(items.size())));
+        ASSERT_EQ(SlotDelete(g, item), 0);
+        items.erase(items.begin() + item);
+        break;
+    }
+    if (pick(50) == 0) {
+      ASSERT_EQ(SlotClear(g), 0);
+      items.clear();
+    }
+    std::string packed;
+    std::vector<uint16_t> lens;
+    for (uint16_t k = 0; k < kSlotGroups; ++k) {
+      ASSERT_EQ(SlotCount(k), model[k].size()) << "step " << step;
+      for (uint16_t i = 0; i < model[k].size(); ++i) {
+        ASSERT_EQ(S(SlotGet(k, i)), model[k][i]) << "step " << step;
+        packed += model[k][i];
+        lens.push_back(uint16_t(model[k][i].size()));
+      }
+    }
+    const char* block = g_rt.slots.block;
+    for (uint16_t k = 0; k < kSlotGroups; ++k) {
+      uint16_t count;
+      memcpy(&count, block + 2 * k, 2);
+      ASSERT_EQ(count, model[k].size());
+    }
+    std::vector<uint16_t> stored(lens.size());
+    memcpy(stored.data(), block + 2 * kSlotGroups, 2 * lens.size());
+    ASSERT_EQ(stored, lens) << "step " << step;
+    ASSERT_EQ(std::string(block + 2 * (kSlotGroups + kSlotMax), g_rt.slots.used), packed);
+  }
 }
 
 }  // namespace

@@ -29,16 +29,16 @@ class PgExchangeTest : public DataTest {
   // Saves a new "people" record through the save pipeline.
   static Status Save(const std::string& code, const std::string& name) {
     ScratchScope scope;
-    std::string image = code + std::string(4 - code.size(), ' ') + name +
-                        std::string(10 - name.size(), ' ') + " 1";
+    std::string image =
+        code + std::string(4 - code.size(), ' ') + name + std::string(10 - name.size(), ' ') + " 1";
     if (Status st = DataFileSetRecord(1, ValOf(image))) return st;
     return DataFileSave(kSaveInsert, 1, kRelationsNone, Val());
   }
   // The codes in the table, in their order, as psql reads them.
   std::string Codes() {
     std::string out;
-    EXPECT_TRUE(cluster_->Psql(database_, "SELECT string_agg(trim(code), ',' ORDER BY code) FROM people",
-                               &out));
+    EXPECT_TRUE(cluster_->Psql(
+        database_, "SELECT string_agg(trim(code), ',' ORDER BY code) FROM people", &out));
     return out.substr(0, out.find_last_not_of('\n') + 1);
   }
   uint64_t Trips() const { return session_->round_trips(); }
@@ -85,8 +85,8 @@ TEST_F(PgExchangeTest, ASaveCostsTwoRoundTripsAFindOneAndAWalkOneABatch) {
 }
 
 TEST_F(PgExchangeTest, AStatementTheServerRefusesEndsTheSaveWithNothingWritten) {
-  ASSERT_TRUE(cluster_->Psql(database_,
-                             "ALTER TABLE people ADD CONSTRAINT no_bad CHECK (code NOT LIKE 'BAD%')"));
+  ASSERT_TRUE(cluster_->Psql(
+      database_, "ALTER TABLE people ADD CONSTRAINT no_bad CHECK (code NOT LIKE 'BAD%')"));
   // The first save prepares its insert in the same pipeline as the turn and the insert.
   EXPECT_EQ(Save("BAD1", "refused"), kSqlError);
   EXPECT_NE(ErrDetail().str().find("no_bad"), std::string::npos) << ErrDetail().str();

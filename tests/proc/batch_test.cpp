@@ -94,4 +94,19 @@ TEST_F(BatchTest, DemoProceduresSeedAndRecomputeBalances) {
   EXPECT_EQ(ReadFile(app_ / "datas/undo.txt"), "  0,00  76");
 }
 
+// Cancel on the progress window stops a procedure whose loop runs no command (window
+// messages are taken every 16 statements there): the rest of the procedure does not run and
+// the user's cancel is reported, not a failure.
+TEST_F(BatchTest, CancelStopsALoopOfExpressions) {
+  Put("data/SPIN.PRX",
+      "WINOPEN 0,'100000','PROGRESS'\r\nN=0\r\nDO_WHILE N<1000000\r\nN=N+1\r\nLOOP\r\n"
+      "SYSTEM 'echo [N] > spun.txt'\r\n");
+  Put("datas/script.txt", "click 1110\n");
+  std::string script = (app_ / "datas/script.txt").string();
+  Outcome run = Orvale({"/RUN:'PrcExec SPIN.PRX'"}, script.c_str());
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.errors.find("Cancelado por el usuario"), std::string::npos) << run.errors;
+  EXPECT_EQ(ReadFile(app_ / "datas/spun.txt"), "<missing>");
+}
+
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/slots.h"
 #include "expr/funcs.h"
 #include "expr/sysvars.h"
+#include "proc/procedure.h"
 #include "proc_fixture.h"
 
 namespace orv {
@@ -87,6 +89,9 @@ TEST_F(RunTest, CallAndLocalVariables) {
       {"IN=0\nCALL SUB,,1 5;'x'\nEND\nDEF_FN SUB\nLOCALVARS N,T$\nIN=N+1\nRETURN", "IN", "6"},
       // Not local: the variables stay.
       {"CALL SUB,,0 7\nEND\nDEF_FN SUB\nLOCALVARS N\nRETURN", "N", "7"},
+      // Names that brackets give are split when the statement runs.
+      {"L$='N,T$'\nCALL SUB,,0 7;'x'\nEND\nDEF_FN SUB\nLOCALVARS [L$]\nRETURN", "T$", "x"},
+      {"L$='N,T$'\nCALL SUB,,0 7;'x'\nEND\nDEF_FN SUB\nLOCALVARS [L$]\nRETURN", "N", "7"},
       // The callee must take every argument.
       {"CALL SUB,,1 1;2\nEND\nDEF_FN SUB\nLOCALVARS A\nRETURN", "A", "", kSyntaxError},
       {"CALL SUB,,1 5\nEND\nDEF_FN SUB\nX=1\nRETURN", "X", "", kSyntaxError},
@@ -196,6 +201,26 @@ TEST_F(RunTest, CommandArgumentForms) {
   }
 }
 
+// Commands and CALL take their arguments through the forms prepared at compilation: the
+// constants, variables and operators of each argument run as a program.
+TEST_F(RunTest, CommandAndCallArgumentsRunPrepared) {
+  g_expr.eval_path = EvalPath::kForms;
+  ASSERT_EQ(Run("X=2\nPRINT 'a',0,X*3\nCALL SUB,,1 X;'t'+'u'\nEND\nDEF_FN SUB\n"
+                "LOCALVARS A,B$\nRETURN"),
+            0)
+      << Detail();
+  const Procedure& p = *g_proc.table.back();
+  for (uint32_t n : {1u, 2u}) {
+    const Statement& s = p.statements[n];
+    EXPECT_EQ(s.forms, 3) << n;
+    for (uint16_t a = 0; a < s.forms; ++a) {
+      const ExprForm& f = p.forms[s.form + a];
+      EXPECT_TRUE(f.built && f.ready && f.rest == kNone) << f.source;
+    }
+  }
+  EXPECT_EQ(log_.lines, std::vector<std::string>{"PRINT a||6"});
+}
+
 TEST_F(RunTest, CommandStatusesStopTheProcedure) {
   log_.answer = 5;
   EXPECT_EQ(Run("X=1\nRC_INSERT 'f'\nX=2"), 5);
@@ -210,6 +235,30 @@ TEST_F(RunTest, CommandStatusesStopTheProcedure) {
   EXPECT_EQ(Run("PRINT 1"), kSyntaxError);
   EXPECT_NE(Detail().find("PRINT\r\nLine: 1 (+ remmarks):\r\nPRINT 1"), std::string::npos)
       << Detail();
+}
+
+// Loops that reach no window (no command, no CALL) still see a Cancel promptly: window
+// messages are taken every 16 statements, so such a loop stops within 16 statements of the
+// press, and nothing after it runs.
+TEST_F(RunTest, CancelStopsAComputingLoopWithinSixteenStatements) {
+  constexpr uint64_t kBudget = 100000, kPressedAt = kBudget - 1000;
+  // The progress window's answer: cancelled from the press on (after 1000 statements).
+  g_proc.hooks.poll = [] { return g_proc.budget <= kPressedAt ? kCancelled : kOk; };
+  const char* cases[] = {
+      "N=0\nDO_WHILE N<100000\nN=N+1\nLOOP\nDONE=1",
+      "N=0\n:AGAIN\nGOSUB STEP\nIF N<100000\nGOTO AGAIN\nENDIF\nDONE=1\nEND\n"
+      ":STEP\nN=N+1\nRETURN",
+  };
+  for (const char* text : cases) {
+    ProcReset();
+    ASSERT_EQ(Execute("DONE=5"_v), 0);
+    g_proc.bounded = true;
+    g_proc.budget = kBudget;
+    EXPECT_EQ(Run(text), kCancelled) << text;
+    EXPECT_LE(kPressedAt - g_proc.budget, 16u) << text;
+    EXPECT_EQ(Value("DONE"), "5") << text;
+    EXPECT_NE(Detail().find("Line: "), std::string::npos) << Detail();
+  }
 }
 
 TEST_F(RunTest, TraceFile) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "report/demo_batch.h"
@@ -140,15 +141,18 @@ TEST_F(ReportBatchTest, AMissingReportMenuSaysSoAndEndsWell) {
   EXPECT_FALSE(run.errors.empty());
 }
 
-// The Report task without parameters defines a report as a person does: its title, the
-// customers file, CODE as a range, the columns but the address, phone and date, and a new
-// template file. The report menu gets the title and the record; the report then runs with
-// the limits typed in its limits window.
+// The steps of a person defining a report: its title, the customers file, CODE as a range,
+// the columns but the address, phone and date, and a new template file.
+constexpr const char* kDefineSalesByCity =
+    "type Sales by city\nkey Enter\nkey Enter\ntype L\nclick 3100\n"
+    "click 2002\nclick 2004\nclick 2005\nclick 3100\n"
+    "click 1103\ntype SALES.PDC\nclick 1\nanswer ok\n";
+
+// The Report task without parameters defines a report as a person does. The report menu gets
+// the title and the record; the report then runs with the limits typed in its limits window.
 TEST_F(ReportBatchTest, APersonDefinesAReportThatThenRuns) {
   fs::path script = dir_ / "define.script";
-  std::ofstream(script) << "type Sales by city\nkey Enter\nkey Enter\ntype L\nclick 3100\n"
-                           "click 2002\nclick 2004\nclick 2005\nclick 3100\n"
-                           "click 1103\ntype SALES.PDC\nclick 1\nanswer ok\n";
+  std::ofstream(script) << kDefineSalesByCity;
   std::vector<std::string> args = {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(),
                                    "/RUN:'Report'"};
   test::Outcome run = test::RunOrvale(dir_ / "demo/datas", args, nullptr, script.c_str());
@@ -188,6 +192,51 @@ TEST_F(ReportBatchTest, APersonDefinesAReportThatThenRuns) {
   EXPECT_EQ(sales.find("Alvarez"), std::string::npos) << sales;
   EXPECT_NE(sales.find("     2 Berg Tools"), std::string::npos) << sales;
   EXPECT_NE(sales.find("     3 Castell Supplies"), std::string::npos) << sales;
+}
+
+// The demo's Reports menu as a person uses it: "Define a report" defines a report of the
+// customers (CODE a range; the columns code, name, city and balance) whose title then appears
+// in the report menu, which runs it with the limits typed in its limits window and shows it
+// in the report window, until the person cancels the limits and then the menu.
+TEST_F(ReportBatchTest, AReportDefinedFromTheMenuRunsFromTheReportMenu) {
+  fs::path script = dir_ / "menu.script";
+  std::ofstream(script) << "menu 1517\n"
+                        << kDefineSalesByCity
+                        << "menu 1510\nkey End\nkey Enter\ntype 2\nkey Enter\ntype 3\nkey Enter\n"
+                           "key Esc\nkey Esc\nkey Esc\nkey Esc\nanswer yes\n";
+  test::Outcome run = test::RunOrvale(dir_ / "demo/datas",
+                                      {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string()},
+                                      nullptr, script.c_str());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::string menu = test::ReadFile(dir_ / "demo/data/DEreport.ppn");
+  EXPECT_NE(menu.find("'Invoice to text','Sales by city'\"\r\n"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("\\demo\\datas\\SALES.PDC\"\r\n10 DEVICE$=\" /WD=132\""), std::string::npos)
+      << menu;
+  EXPECT_NE(run.errors.find("choice \"Report Selection\" (10 items) -> Sales by city\n"),
+            std::string::npos)
+      << run.errors;
+  // The report window: the page number, the title centred in 132 columns, the table centred
+  // (margin 23), customers 2 and 3 only.
+  size_t at = run.errors.find("report window text:\n");
+  ASSERT_NE(at, std::string::npos) << run.errors;
+  std::string shown = run.errors.substr(at, run.errors.find("viewer \"ReportWin\"", at) - at);
+  std::string want = "report window text:\n| Pg. 1   \n| \n|" + std::string(60, ' ') +
+                     "Sales by city\n| \n| \n|" + std::string(25, ' ') + "CODE NAME" +
+                     std::string(37, ' ') + "CITY" + std::string(27, ' ') + "BALANCE\n|" +
+                     std::string(23, ' ') + "------ " + std::string(40, '-') + " " +
+                     std::string(25, '-') + " " + std::string(12, '-') + "\n";
+  EXPECT_EQ(shown.substr(0, want.size()), want) << shown;
+  char line[160];
+  for (auto [code, name, city, balance] :
+       {std::tuple{"2", "Berg Tools", "Zaragoza", "50.00"},
+        std::tuple{"3", "Castell Supplies", "Valencia", "100.00"}}) {
+    std::snprintf(line, sizeof line, "\n|%23s%6s %-40s %-25s %12s", "", code, name, city, balance);
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\nin:\n" << shown;
+  }
+  EXPECT_EQ(shown.find("Alvarez"), std::string::npos) << shown;
+  EXPECT_NE(run.errors.find("choice \"Report Selection\" (10 items) -> cancelled\n"),
+            std::string::npos)
+      << run.errors;
 }
 
 // An Accept screen whose parameters name a template (accept kind 5) prints that report with

@@ -59,6 +59,10 @@ TEST_F(EngineTable, TemplatesPrintAsExpected) {
       {"detail without expressions prints fields 1, 2, 3", "",
        "01001\\\\\\\\\\\\|\\\\\\\\|\\\\\\\\\\\\\x19\r\n",
        L({"A1     G1   Bolt  ", "A2     G1   Nut   ", "B1     G2   Washer", "B2     G2   Screw "})},
+      {"TOTALBASE%=1 adds three parts to accumulators 1, 2 and 3", "",
+       "01001##|###|####\x19QTY{1},QTY{1}*2,QTY{1}*3 /TOTALBASE%=1\r\n"
+       "00001\t##|###|####\x17_#(1),_#(2),_#(3)\r\n",
+       L({" 5  10   15", " 7  14   21", "11  22   33", " 2   4    6", "25  50   75"})},
       {"false conditional line prints and moves nothing", "X=0",
        "02001A\r\n00001X==1\tB\r\n00001\tC\r\n", L({"", "A", "C"}), "", kOneDocument},
       {"a blank template line places nothing", "", "02001A\r\n\r\n   \r\n03001B\r\n",
@@ -139,27 +143,31 @@ TEST_F(ReportTest, NegativeMaxLineCountsBackFromThePage) {
                   "CODE{1} /MAXLINE%=-5\r\n",
                   "out.txt /LP:66"),
             0);
-  std::string out = Get("out.txt");
-  std::vector<std::string> lines;
-  for (size_t at = 0, end; (end = out.find("\r\n", at)) != out.npos; at = end + 2)
-    lines.push_back(out.substr(at, end - at));
-  ASSERT_EQ(lines.size(), 132u);
-  EXPECT_EQ(lines[60], "C161");  // row 61 is the last detail row
-  EXPECT_EQ(lines[61], "");
-  EXPECT_EQ(lines[65], "");
-  EXPECT_EQ(lines[66], "C162");  // the next page's first row
-  EXPECT_EQ(lines[74], "C170");
+  // Rows 1 to 61 of the first page, rows 1 to 9 of the second, each page 66 lines.
+  std::string want;
+  for (int i = 101; i <= 161; ++i) want += "C" + std::to_string(i) + "\r\n";
+  want += Blank(5);
+  for (int i = 162; i <= 170; ++i) want += "C" + std::to_string(i) + "\r\n";
+  want += Blank(66 - 9);
+  EXPECT_EQ(Get("out.txt"), want);
 }
 
-TEST_F(ReportTest, NegativeMaxLineWithoutPageLengthHasNoLimit) {
+// Without a page length (LP 0) neither a negative MAXLINE% nor the default limit (the page
+// length minus 3) stops the detail rows: the records follow one another.
+TEST_F(ReportTest, WithoutPageLengthTheDetailHasNoLimit) {
   AddRows(Seventy());
-  ASSERT_EQ(Print("01001\\\\\\\\\x19"
-                  "CODE{1} /MAXLINE%=-5\r\n",
-                  "out.txt /LP:0"),
-            0);
-  std::string out = Get("out.txt");
-  EXPECT_EQ(out.size(), 70u * 6);
-  EXPECT_EQ(out.substr(69 * 6), "C170\r\n");
+  std::string want;
+  for (int i = 101; i <= 170; ++i) want += "C" + std::to_string(i) + "\r\n";
+  for (const char* options : {" /MAXLINE%=-5", ""}) {
+    SCOPED_TRACE(options);
+    ASSERT_EQ(DataFileMove(1, kMoveFirst), 0);
+    ASSERT_EQ(Print("01001\\\\\\\\\x19"
+                    "CODE{1}" +
+                        std::string(options) + "\r\n",
+                    "out.txt /LP:0"),
+              0);
+    EXPECT_EQ(Get("out.txt"), want);
+  }
 }
 
 TEST_F(ReportTest, RefusedLayoutsEndWithAClearStatus) {
@@ -174,7 +182,8 @@ TEST_F(ReportTest, RefusedLayoutsEndWithAClearStatus) {
                   "C\r\n",
                   "out.txt /LP:66"),
             kDataOutBound);
-  // A template that includes itself through another file.
+  // A template that includes itself, directly or through another file.
+  EXPECT_EQ(Print("01001X\r\n00000:INCLUDE 'rep.pdc'\r\n", "out.txt"), kLoopFailure);
   Put("a.pdc", "00000:INCLUDE 'b.pdc'\r\n");
   Put("b.pdc", "01001B\r\n00000:INCLUDE 'a.pdc'\r\n");
   EXPECT_EQ(Print("01001X\r\n00000:INCLUDE 'a.pdc'\r\n", "out.txt"), kLoopFailure);

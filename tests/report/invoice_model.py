@@ -42,6 +42,8 @@ def invoices(db, app, wanted):
     items = {r[0:10].rstrip(): r[10:50].rstrip() for r in dump(db, app, "items")}
     docs = {}
     for r in dump(db, app, "invoices"):
+        if not r[8:12].strip():
+            continue  # the header record a document window saves: no line to print
         number = int(r[0:8])
         doc = docs.setdefault(number, {"customer": int(r[12:18]), "date": r[18:26], "lines": []})
         doc["lines"].append((r[26:36].rstrip(), Decimal(r[36:46].strip()), Decimal(r[46:56].strip())))

@@ -67,6 +67,35 @@ TEST_F(InvoiceTest, ThePdfPassesQpdfAndHoldsTheModelsText) {
   EXPECT_EQ(Model("invoice.pdf", "--pdf 1004"), 0);
 }
 
+// DOCPRINT prints one document from the current record of the current file, up to the last
+// key value given: the whole invoice once, each line once.
+TEST_F(InvoiceTest, DocPrintPrintsTheDocumentOfTheCurrentRecord) {
+  std::ofstream(dir_ / "demo/data/DOC.PRX")
+      << "FILESELECT 'customers,items,invoices'\r\n"
+      << "R=FILEFIND('    1004';invoices;1)\r\n"
+      << "DOCPRINT 'invoice.txt /LP:66,INVOICE.PDC','','','    1004'\r\n";
+  test::Outcome run = Run("PrcExec DOC.PRX");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(Model("invoice.txt", "1004"), 0);
+}
+
+// The invoice window with printing on (Alt+8) prints a saved invoice through DOC$ on
+// DEVICE$: the document of the window's own file, although the lookups of its items left
+// another file current.
+TEST_F(InvoiceTest, TheInvoiceWindowPrintsTheSavedInvoice) {
+  std::ofstream(dir_ / "demo/datas/input.txt") << "LnManMain INVOICE,1,70,20,3\r\n";
+  std::ofstream(dir_ / "demo/datas/script.txt")
+      << "key Alt+8\ntype 2001\nkey Enter\ntype 2\nkey Enter\ntype 20261213\nkey Enter\n"
+      << "type A1\nkey Enter\ntype 5\nkey Enter\ntype B2\nkey Enter\ntype 0.3\nkey Enter\n"
+      << "type C3\nkey Enter\ntype 2\nkey Enter\nkey Ctrl+End\nkey Esc\nkey Esc\nanswer yes\n";
+  test::Outcome run =
+      test::RunOrvale(dir_ / "demo/datas",
+                      {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string(), "/INPUT:input.txt"},
+                      nullptr, (dir_ / "demo/datas/script.txt").c_str());
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(Model("invoice.txt", "2001"), 0);
+}
+
 TEST_F(InvoiceTest, AnInvoiceThatDoesNotExistSaysSo) {
   test::Outcome run = Print(9, "999");
   EXPECT_EQ(run.exit_code, 0) << run.errors;

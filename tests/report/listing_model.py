@@ -5,8 +5,8 @@ Usage: listing_model.py DATA.csv OUTPUT [--pdf]
 
 DATA.csv holds code,group,name,qty,cents per record. The model lays the listing out page by
 page as the template describes it (a document per group, each on a new page; heading lines
-at rows 1, 2, 4 and 5; detail rows from 6 to 62; "--- end of page ---" at row 64 on every
-page; the group total on the row after the last detail row; 66 lines a page) and compares it
+at rows 1, 2, 4 and 5; detail rows from 6 to 62; "--- end of page ---" and the group's
+quantity so far at row 64 on every page; the group total on the row after the last detail row; 66 lines a page) and compares it
 line by line with OUTPUT, a text file. With --pdf, OUTPUT is a PDF file: qpdf --check must
 pass and the text pdftotext -layout gives must hold the same words on the same pages.
 Exit status 0 when they match, 1 with the first difference otherwise.
@@ -61,8 +61,9 @@ class Listing:
         self.put(4, 1, "Code   Name                      Qty       Amount")
         self.put(5, 1, "------ -------------------- -------- ------------")
 
-    def footer(self):
-        self.put(FOOTER_ROW, 1, "--- end of page ---")
+    def footer(self, carried):
+        """The page footer, with the group's quantity so far (blanks while it is zero)."""
+        self.put(FOOTER_ROW, 1, "--- end of page --- " + qty(carried))
 
     def lines(self):
         out = []
@@ -84,7 +85,7 @@ def model(rows):
         total_qty, total_amount = 0, Decimal(0)
         for i, r in enumerate(records):
             if row > LAST_DETAIL:
-                listing.footer()
+                listing.footer(total_qty)
                 listing.new_page()
                 listing.heading(group)
                 row = FIRST_DETAIL
@@ -95,7 +96,7 @@ def model(rows):
             total_amount += amount
             row += 1
         listing.put(row, 22, "Total " + qty(total_qty) + " " + money(total_amount))
-        listing.footer()
+        listing.footer(total_qty)
     return listing
 
 

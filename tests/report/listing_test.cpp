@@ -1,6 +1,7 @@
 // A stock listing of 1 000 records with a group break, page overflow with a doubled-marker
-// page footer, headings and totals per group, compared line by line with an independent
-// model of the listing written in Python (listing_model.py), as text and as PDF.
+// page header and footer (the footer carrying the group's quantity so far), totals per group,
+// compared line by line with an independent model of the listing written in Python
+// (listing_model.py), as text and as PDF.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,10 +32,10 @@ std::vector<StockRow> Thousand() {
 
 class ListingTest : public ReportTest {
  protected:
-  // listing.pdc: headings at rows 1 to 5 (also after each page overflow), the detail from
-  // row 6 ending at each change of group, the group total right below it, and a page footer
-  // at row 64 that page overflow prints too (doubled marker) and that limits the detail rows
-  // to 62.
+  // listing.pdc: headings at rows 1 to 5 (also after each page overflow; the first with a
+  // doubled marker), the detail from row 6 ending at each change of group, the group total
+  // right below it, and a page footer at row 64 with the group's quantity so far, which page
+  // overflow prints too (doubled marker) and which limits the detail rows to 62.
   static std::string Listing() {
     std::ifstream in(ORVALE_SOURCE_DIR "/tests/report/listing.pdc", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -40,7 +40,11 @@ TEST_F(CommandLineTest, OptionValues) {
       {"\"/opt/orvale\" /RUN:'MantAuto 3,1'", kOptRun, "MantAuto 3,1"},
       {"\"/opt/orvale\" /TRACE:", kOptTrace, ""},
       {"\"/opt/orvale\" /HELP:x /SCRWID:90 /USER:u", kOptScrWid, ""},  // reserved: never read
-      {"\"/opt/orvale\" /USER:u", kOptUser, ""},
+      {"\"/opt/orvale\" /USER:u /PASSW:secret", kOptPassw, ""},
+      // The database options name the database (item 11 of the settings).
+      {"\"/opt/orvale\" /USER:u", kOptUser, "U"},
+      {"\"/opt/orvale\" /HOST:'/run/pg:5433' /DATABASE:'Shop'", kOptHost, "/run/pg:5433"},
+      {"\"/opt/orvale\" /HOST:'/run/pg:5433' /DATABASE:'Shop'", kOptDatabase, "Shop"},
       {"\"/opt/orvale\" /INPUT:'a b.txt' /APNAME:'x /TRACE:1'", kOptTrace, ""},
       {"APNAME:first /APNAME:second", kOptApName, "FIRST"},  // at the very start
   };

@@ -73,6 +73,37 @@ class PgCluster {
   bool CreateDatabase(const std::string& name) const {
     return Psql("postgres", "CREATE DATABASE " + name);
   }
+  // Adds a login role that must give its password, on the socket and over TCP alike (the
+  // cluster trusts everybody else); true when done.
+  bool AddPasswordUser(const std::string& user, const std::string& password) const {
+    if (!Psql("postgres", "CREATE ROLE " + user + " LOGIN PASSWORD '" + password + "'"))
+      return false;
+    std::string hba = dir_ + "/data/pg_hba.conf";
+    std::string rules =
+        "local all " + user + " scram-sha-256\nhost all " + user + " 127.0.0.1/32 scram-sha-256\n";
+    FILE* in = std::fopen(hba.c_str(), "rb");
+    if (!in) return false;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) rules.append(buf, n);
+    std::fclose(in);
+    // Rewritten in place, so that the file stays the server's.
+    FILE* out = std::fopen(hba.c_str(), "wb");
+    if (!out) return false;
+    bool written = std::fwrite(rules.data(), 1, rules.size(), out) == rules.size();
+    if (std::fclose(out) != 0 || !written) return false;
+    if (!Run(bin_ + "/pg_ctl -D " + dir_ + "/data reload >/dev/null")) return false;
+    // The server reads the rules again in its own time: done when a login without the
+    // password is refused.
+    std::string probe = "env -u PGPASSWORD -u PGPASSFILE HOME=/nonexistent " + bin_ +
+                        "/psql -w -X -h " + dir_ + " -p " + std::to_string(port_) + " -U " + user +
+                        " -d postgres -c '' >/dev/null 2>&1";
+    for (int i = 0; i < 500; ++i) {
+      if (std::system(probe.c_str()) != 0) return true;
+      usleep(10000);
+    }
+    return false;
+  }
 
  private:
   static bool Fail(std::string* why, const std::string& what) {

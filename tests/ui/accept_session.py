@@ -21,8 +21,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_util import find, press, screen as capture, start, wait_for  # noqa: E402
-
+from tmux_util import find, press, session_io, start, stop, wait_for  # noqa: E402
 
 
 def run(orvale, datas, procedure, tmp, person):
@@ -33,18 +32,13 @@ def run(orvale, datas, procedure, tmp, person):
                f"\"/RUN:'PrcExec {procedure}'\"; echo $? > '{exit_file}'")
     start(session, command)
     try:
-        def screen():
-            return capture(session)
-
-        def send(*keys):
-            subprocess.run(["tmux", "send-keys", "-t", session, *keys], check=True)
-
-        person(screen, send, session)
+        screen, shows, send = session_io(session)
+        person(screen, shows, send, session)
         wait_for("the end of orvale", lambda: os.path.exists(exit_file), show=screen)
         with open(exit_file) as f:
             return f.read().strip()
     finally:
-        subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)
+        stop(session)
 
 
 def colours_at(session, text):
@@ -60,10 +54,7 @@ def colours_at(session, text):
     return params
 
 
-def ask(screen, send, session):
-    def shows(text):
-        return lambda: text in screen()
-
+def ask(screen, shows, send, session):
     wait_for("the procedure window", shows("Amount:"), show=screen)
     hint = "Enter on the last field confirms"
     params = colours_at(session, hint)
@@ -88,12 +79,11 @@ def cancel(datas):
         except (OSError, ValueError):
             return 0
 
-    def person(screen, send, session):
+    def person(screen, shows, send, session):
         wait_for("the count past 100", lambda: count() > 100, show=screen)
         col, row = find(screen(), "Cancelar")
         press(send, col + 1, row)
-        wait_for("the cancel message", lambda: "Cancelado por el usuario" in screen(),
-                 show=screen)
+        wait_for("the cancel message", shows("Cancelado por el usuario"), show=screen)
         send("Enter")
 
     return person, count

@@ -7,6 +7,7 @@
 #include "core/scratch.h"
 #include "core/slotmap.h"
 #include "core/slots.h"
+#include "expr/execute.h"
 #include "expr/sysvars.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -230,10 +231,43 @@ TEST_F(AcceptTest, EscapeCancelsUnlessOnCancelRefuses) {
 }
 
 TEST_F(AcceptTest, SelectionLimitsMakeTheCondition) {
+  // Each limit is its reference with "{}" and operator, followed by the typed value as a
+  // literal; the field of the current file is what the condition compares.
+  struct Case {
+    const char* list;
+    const char* typed;  // into the first field
+    const char* condition;
+    const char* values;
+  } cases[] = {
+      {"'Desde:':'A6':CODE{}>=,'Hasta:':'A6':CODE{}<=", "a", "CODE{}>='a'", "'a',''"},
+      {"'Cod:':'A6':CODE{}>=,'Nombre:':'A20':NAME{}==", "b2", "CODE{}>='b2'", "'b2',''"},
+      // A quote typed stays inside the literal, whatever else follows it.
+      {"'Cod:':'A6':CODE{}>=", "O'B", "CODE{}>=\"O'B\"", "\"O'B\""},
+      {"'Cod:':'A6':CODE{}>=", "x'||\"", "CODE{}>=('x'+\"'\"+'||\"')", "'x'||\"'"},
+      // Without an operator, or without "{}", a field is no limit.
+      {"'Cod:':'A6':CODE{}", "a", "", "'a'"},
+      {"'Cod:':'A6':CODE$", "a", "", "'a'"},
+  };
+  ASSERT_EQ(DataFileOpen(1, kModeCurrent), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    ASSERT_EQ(Accept(c.list, Script().Type(c.typed).Click(kIdOk)), 0);
+    EXPECT_EQ(Slot(kSlotAcceptCondition), c.condition);
+    EXPECT_EQ(Slot(kSlotAcceptValues), c.values);
+    if (!*c.condition) continue;
+    // The condition holds for the record whose code is what was typed, not for an empty one.
+    Eval("CODE{}=''");
+    EXPECT_EQ(EvalCondition(ValOf(c.condition)), 0);
+    std::string literal =
+        std::string(c.condition).substr(std::string(c.condition).find('=', 7) + 1);
+    Eval("CODE{}=" + literal);
+    ASSERT_EQ(Eval("FN$TRIM(CODE{})"), c.typed);
+    EXPECT_EQ(EvalCondition(ValOf(c.condition)), 1);
+  }
   ASSERT_EQ(Accept("'Desde:':'A4':COD{}>=,'Hasta:':'A4':COD{}<=,'Tipo:':'A2':TIPO{}==",
                    Script().Type("a").Key("Enter").Type("m").Click(kIdOk)),
             0);
-  EXPECT_EQ(Slot(kSlotAcceptCondition), "COD>='a'&&COD<='m'");
+  EXPECT_EQ(Slot(kSlotAcceptCondition), "COD{}>='a'&&COD{}<='m'");
   EXPECT_EQ(Slot(kSlotAcceptValues), "'a','m',''");
 }
 

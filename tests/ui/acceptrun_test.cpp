@@ -16,7 +16,9 @@
 #include "platform/compositor.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "proc/commands.h"
 #include "proc/state.h"
+#include "proc/task.h"
 #include "ui/accept.h"
 #include "ui/acceptrun.h"
 #include "ui/combo.h"
@@ -25,7 +27,9 @@
 #include "ui/folder.h"
 #include "ui/keys.h"
 #include "ui/popup.h"
+#include "ui/proccmds.h"
 #include "ui/procwin.h"
+#include "ui/progress.h"
 #include "ui/screen_fixture.h"
 
 namespace orv {
@@ -53,6 +57,8 @@ class AcceptRunTest : public ScreenTest {
   }
   void TearDown() override {
     g_proc.hooks = ProcHooks();
+    g_proc.bounded = false;
+    ProgressClose();
     ScreenTest::TearDown();
   }
   Status Run(const std::string& params, Script person = Script(), uint16_t kind = kAcceptKindAuto) {
@@ -185,6 +191,104 @@ TEST_F(AcceptRunTest, F1ShowsTheHelpPageAndPgDnRunsTheChangeActions) {
   EXPECT_EQ(g_seen.calls, std::vector<std::string>{"help AYUDA,1"});
   // PERFORM$ saw bit 64 of _SCRSTAT, which is off again.
   EXPECT_EQ(Eval("SEEN-1-_SCRSTAT"), "64");
+}
+
+// The application's F1 of the next test: it offers choices in a combo box of the window.
+int g_combo = -1;
+
+TEST_F(AcceptRunTest, F1CallsTheApplicationsHelpAndTheFieldTakesTheFocusBack) {
+  g_ui.hooks.accept_help = [](Val ref) {
+    g_seen.calls.push_back("app " + ref.str());
+    g_combo = ComboCreate(WinTop(), 0, 0, "uno,dos,tres"_v, false);
+    ComboFocus(g_combo);
+    return Status(kOk);
+  };
+  auto accept = [&](Script person) {
+    backend.Add(std::move(person));
+    AcceptRequest r;
+    r.list = "'Valor:':'A6':VAL$ /HELP$=\"AYUDA\""_v;
+    return AcceptCommand(r);
+  };
+  // After F1, and after a choice in the combo box, the field has the focus with its text
+  // selected: what is typed next replaces it.
+  ASSERT_EQ(accept(Script()
+                       .Type("abc")
+                       .Key("F1")
+                       .Type("d")
+                       .Click(kIdComboFirst + 0, 1)
+                       .Type("e")
+                       .Click(kIdOk)),
+            0);
+  EXPECT_EQ(Eval("VAL$"), "e");
+  EXPECT_EQ(g_seen.calls, std::vector<std::string>{"app AYUDA,1"});
+  // A double click in the combo box presses "Ok".
+  ASSERT_EQ(accept(Script().Type("x").Key("F1").DoubleClick(kIdComboFirst + 0, 2)), 0);
+  EXPECT_EQ(Eval("VAL$"), "x");
+  // A handler that answers 163 leaves F1 to the help page.
+  g_ui.hooks.accept_help = [](Val ref) {
+    g_seen.calls.push_back("app " + ref.str());
+    return Status(kDataError);
+  };
+  g_seen.calls.clear();
+  ASSERT_EQ(accept(Script().Type("y").Key("F1").Type("z").Click(kIdOk)), 0);
+  EXPECT_EQ(Eval("VAL$"), "z");
+  EXPECT_EQ(g_seen.calls, (std::vector<std::string>{"app AYUDA,1", "help AYUDA,1"}));
+}
+
+// What the screen of a dialog window heard: the action and the last key code with it.
+std::vector<std::pair<int, int>> g_heard;
+
+TEST_F(AcceptRunTest, AComboChoiceInADialogIsAction94WithoutAKey) {
+  g_ui.hooks.screen_key = [](platform::Hwnd, uint16_t action) {
+    g_heard.push_back({action, SysGet(kSysLastKey)});
+    return 0;
+  };
+  g_heard.clear();
+  platform::Hwnd w = WinCreateScreenWindow(kWinDialog, 0, "D", {}, 30, 5, WinDialogProc, nullptr);
+  ASSERT_TRUE(w);
+  int slot = ComboCreate(w, 0, 0, "a,b"_v, true);
+  ASSERT_EQ(SysSet(kSysLastKey, 0), 0);
+  backend.Add(Script().Click(uint32_t(kIdComboFirst + slot), 1));
+  EXPECT_EQ(WinWaitKey(), 0xFFFF) << "the choice is no key; the script ends the wait";
+  EXPECT_EQ(ComboGetSel(slot), 1);
+  ASSERT_FALSE(g_heard.empty());
+  EXPECT_EQ(g_heard.back(), (std::pair<int, int>{kActComboChosen, 4}));
+}
+
+// The Cancel press of the next test comes at the 5000th poll; the procedure may then run a
+// few statements more, not its loop to the end.
+platform::HeadlessBackend* g_person = nullptr;
+int g_polls = 0;
+std::string g_count_at_cancel, g_count_last;
+
+TEST_F(AcceptRunTest, CancelStopsAProgressLoopWithinAFewStatements) {
+  Put("COUNT.PRX",
+      "N=0\nWINOPEN 0,'100000','PROGRESS'\nDO_WHILE N<100000\n  N=N+1\n  WINPROG 0\nLOOP\n");
+  ProcCommandsInstall();
+  g_person = &backend;
+  g_polls = 0;
+  g_proc.hooks.window_command = ProcWindowCommand;
+  g_proc.hooks.poll = [] {
+    ScratchScope scope;
+    // The task polls once more after the procedure, whose variables are gone then.
+    if (Val n = EvalText("N"_v); n.ok() && n.len) g_count_last = n.str();
+    if (++g_polls == 5000) {
+      g_count_at_cancel = g_count_last;
+      g_person->Add(Script().Click(kIdProgressCancel));
+      // Microseconds of work at most, where a second would be hundreds of thousands.
+      g_proc.bounded = true;
+      g_proc.budget = 8;
+    }
+    return ProgressPoll();
+  };
+  EXPECT_EQ(ProcTask("COUNT.PRX"_v), kCancelled);
+  ASSERT_GE(g_polls, 5000) << g_count_last;
+  EXPECT_GT(g_proc.budget, 0u) << "stopped by the cancel, not by the budget";
+  ASSERT_FALSE(g_count_at_cancel.empty());
+  int at = std::stoi(g_count_at_cancel);
+  EXPECT_GE(at, 1000);
+  EXPECT_LE(std::stoi(g_count_last) - at, 1);
+  ProcCommandsUninstall();
 }
 
 TEST_F(AcceptRunTest, StatStepsNeedsItsSteps) {

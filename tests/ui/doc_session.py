@@ -5,7 +5,8 @@ documents as a person does.
   doc_session.py ORVALE ORVALE_DB DEMO_DATA_DIR
 
 Invoices opens from the Files menu. Invoice 2001 is typed in: customer 2, a date and three
-lines (items A1, B2 and C3 with their quantities), and saved with Ctrl+End. It is opened again
+lines (items A1, B2 and C3, each chosen in the items' lookup window, with their quantities),
+and saved with Ctrl+End. It is opened again
 by its number: the quantity of its second line becomes 9, its third line is deleted with F8,
 and it is saved again. Invoice 1002 is opened and deleted with Alt+7 (Anular Doc.) and "s". Then orvale-db
 dump shows exactly the expected header and line records, each item's stock and each customer's
@@ -71,10 +72,20 @@ def main():
                 typed(n, "Number:")
                 send("Enter")
 
-            def line(item, quantity, status):
+            def line(item, name, quantity, status):
+                # The item is chosen in its lookup: Enter on the empty field opens the items'
+                # window, Esc goes to its search, the code finds the item and Alt+0 hands it
+                # back, the entry going on to the quantity.
                 wait_for(f"line {status}", shows(status), show=screen)
-                typed(item)
                 send("Enter")
+                wait_for("the items' lookup", shows("Alt+0 Ok"), show=screen)
+                send("Escape")
+                wait_for("search mode in the lookup", shows("Busqueda"), show=screen)
+                send("-l", item)
+                send("Enter")
+                wait_for(name, shows(name), show=screen)
+                send("M-0")
+                wait_for("the lookup closed", lambda: "Alt+0 Ok" not in screen(), show=screen)
                 typed(quantity)
                 send("Enter")
 
@@ -91,9 +102,9 @@ def main():
             send("Enter")
             typed("20261213")
             send("Enter")
-            line("A1", "5", " 1 / 0")
-            line("B2", "3", " 2 / 1")
-            line("C3", "2", " 3 / 2")
+            line("A1", "Bolts", "5", " 1 / 0")
+            line("B2", "Nuts", "3", " 2 / 1")
+            line("C3", "Hinge", "2", " 3 / 2")
             wait_for("a fourth line", shows(" 4 / 3"), show=screen)
             wait_for("the total", shows("26,15"), show=screen)
             send("C-End")

@@ -37,6 +37,11 @@ class DocAppTest : public test::DemoAppTest {
     std::string script_path = (app_ / "datas" / "script.txt").string();
     return Orvale({"/INPUT:input.txt"}, script_path.c_str());
   }
+  // A copy of the invoice screen under another name with more parameters.
+  void Variant(const std::string& name, const std::string& params) {
+    Put("data/" + name + ".PAN", test::ReadFile(app_ / "data" / "INVOICE.PAN"));
+    Put("data/" + name + ".PPN", test::ReadFile(app_ / "data" / "INVOICE.PPN") + params);
+  }
   std::string Db(const std::string& args) {
     std::string out = (app_ / "db.txt").string();
     std::string cmd = std::string(ORVALE_DB) + " --app " + app_.string() + " --prefix DE " + args +
@@ -220,6 +225,143 @@ TEST_F(DocAppTest, AReadOnlyDocumentRefusesTheSave) {
   EXPECT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_NE(run.errors.find("Datos Cambiados. Grabaci"), std::string::npos) << run.errors;
   EXPECT_EQ(Db("dump 3"), before);
+}
+
+// The lines of invoice 1001 reached from its number: Enter through the header.
+constexpr const char* kToLines = "type 1001\nkey Enter\nkey Enter\nkey Enter\n";
+
+// NAVIGATION mode: each line is written as the person leaves it, without a save: line 1
+// changed (its record replaced), line 2 passed unchanged, line 3 new (inserted). Stock and
+// balances follow each line, and with _TRACE bit 64 each write leaves its audit line.
+TEST_F(DocAppTest, NavigationWritesEachLineAsThePersonLeavesIt) {
+  Variant("NAV", "01 MODE$=\"NAVIGATION\"\r\n");
+  test::Outcome run =
+      Run(std::string(kToLines) +
+              "key Tab\ntype 7\nkey Enter\nkey Down\ntype B2\nkey Enter\ntype 4\nkey Enter\n"
+              "key Esc\nkey Esc\nkey Esc\n" +
+              kQuit,
+          "ExpEval _TRACE=65\r\nLnManMain NAV,1,70,20,3");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(Invoices(),
+            (std::vector<std::string>{"1001/1/1/A1/7.00", "1001/2/1/C3/4", "1001/3/1/B2/4.00",
+                                      "1002/1/2/B2/20", "1002/2/2/A1/6", "1003/1/3/C3/2"}))
+      << run.errors;
+  CheckSums();
+  std::string log = test::ReadFile(app_ / "datas" / "DElog.txt");
+  EXPECT_NE(log.find("Cmd:SVE IER:0 IER():0 Key:<    1001   1> Keyr:<    1001   1> Data:<"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Cmd:INS IER:0 IER():0 Key:<    1001   3> Keyr:<"), std::string::npos) << log;
+  EXPECT_EQ(log.find("   1001   2>"), std::string::npos) << log;
+}
+
+// A line whose WRITELINS$ condition (item 2) fails is not written and stays as typed.
+TEST_F(DocAppTest, NavigationRefusesALineItsConditionRejects) {
+  Variant("NAV", "01 MODE$=\"NAVIGATION\"\r\n01 WRITELINS$=\",QUANTITY{invoices}<100\"\r\n");
+  std::string before = Db("dump 3");
+  test::Outcome run = Run(std::string(kToLines) + "key Tab\ntype 500\nkey Down\nanswer ok\n",
+                          "LnManMain NAV,1,70,20,3");
+  EXPECT_EQ(run.exit_code, 129) << run.errors;
+  EXPECT_NE(run.errors.find("EDIT id=1480 \" 1 / 2\""), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("500,00\""), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("\"QUANTITY{invoices}<100\" [OK] -> OK"), std::string::npos)
+      << run.errors;
+  EXPECT_EQ(Db("dump 3"), before);
+}
+
+// ALONE mode: the lines in a Grid window of their own, typed and saved as in DOCUMENT mode.
+TEST_F(DocAppTest, AloneModeKeepsTheLinesInAGridWindow) {
+  Variant("ALN", "01 MODE$=\"ALONE\"\r\n");
+  test::Outcome shown = Run("", "LnManMain ALN,1,70,20,3");
+  EXPECT_EQ(shown.exit_code, 129) << shown.errors;
+  size_t grid = shown.errors.find(" Grid ");
+  ASSERT_NE(grid, std::string::npos) << shown.errors;
+  EXPECT_NE(shown.errors.find("SysListView32 id=3200", grid), std::string::npos) << shown.errors;
+  test::Outcome run = Run(kNewInvoice + "key Esc\n" + kQuit, "LnManMain ALN,1,70,20,3");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::vector<std::string> all = Invoices();
+  std::vector<std::string> doc(all.begin() + 5, all.end());
+  EXPECT_EQ(doc, (std::vector<std::string>{"2001//2//", "2001/1/2/A1/5.00", "2001/2/2/B2/3.00",
+                                           "2001/3/2/C3/2.00"}))
+      << run.errors;
+  CheckSums();
+}
+
+// A right click on a row of the grid makes it the current line and offers "Visualizar,
+// Insertar,Eliminar,Buscar": Insertar puts a blank line there, Eliminar deletes it.
+TEST_F(DocAppTest, RightClickOnTheGridOffersTheLineMenu) {
+  struct Choice {
+    const char* item;
+    const char* status;
+  } choices[] = {{"1700", " 2 / 2"}, {"1701", " 2 / 3"}, {"1702", " 2 / 1"}};
+  for (const Choice& c : choices) {
+    test::Outcome run =
+        Run("type 1001\nkey Enter\nrclick 3200 1\nmenu " + std::string(c.item) + "\n");
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + c.status + "\""), std::string::npos)
+        << c.item << "\n"
+        << run.errors;
+  }
+}
+
+// Clearing the document empties the accumulators (_#('CLS')); closing the window writes the
+// screen's parameter file (MantAux 0).
+TEST_F(DocAppTest, ClearingEmptiesTheAccumulatorsAndClosingWritesTheParameterFile) {
+  Variant("PF", "01 PARM_FILE$=\"par.txt\"\r\n01 PARM_FILE_WRITE$=\"A=1+1\"\r\n");
+  Put("datas/par.txt", "C=7");
+  test::Outcome run =
+      Run("key Esc\n" + std::string(kQuit),
+          "ExpEval _#(1)=5\r\nExpEval X#=_#(1)\r\nExpEval R=WRITE('out.txt';-1;FN$FLDS(X#)+.lf$)"
+          "\r\nLnManMain PF,1,70,20,3\r\nExpEval X#=_#(1)\r\n"
+          "ExpEval R=WRITE('out.txt';-1;FN$FLDS(X#)+.lf$)");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  // 5 before the window, 0 (shown as nothing) after it.
+  EXPECT_EQ(test::ReadFile(app_ / "datas" / "out.txt"), "5\r\n\r\n");
+  EXPECT_EQ(test::ReadFile(app_ / "datas" / "par.txt"), "A=2;C=7");
+}
+
+// Fast find (FASTFIND$, the demo's INVFIND: a customer) shows the customer's first invoice;
+// PgDn on it, in the number or in the header, shows the next one the remembered search finds.
+TEST_F(DocAppTest, FastFindAndTheNextMatch) {
+  ASSERT_EQ(Run(kNewInvoice + "key Esc\n" + kQuit).exit_code, 0);
+  const std::string find = "click 3007\ntype 2\nclick 3100\n";
+  struct Step {
+    std::string keys, number, status;
+  } steps[] = {{find, "1002", " 1 / 2"},
+               {find + "key PgDn\n", "2001", " 1 / 3"},
+               {find + "key Enter\nkey PgDn\n", "2001", " 1 / 3"}};
+  for (const Step& s : steps) {
+    test::Outcome run = Run(s.keys);
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    EXPECT_NE(run.errors.find("EDIT id=2000 \"    " + s.number + "\""), std::string::npos)
+        << s.keys << run.errors;
+    EXPECT_NE(run.errors.find("EDIT id=1480 \"" + s.status + "\""), std::string::npos)
+        << s.keys << run.errors;
+  }
+}
+
+// IMP (Alt+6) in the lines: MNU_IMPORT$ offers the imports, the chosen item of LOAD_IMPORT$
+// names the parameter file, whose ACBOUND$ asks the quantity; the line it adds is saved. (The
+// wait keeps the next keys from the progress window, which takes what is typed meanwhile.)
+TEST_F(DocAppTest, ImportingLinesThroughItsMenuAndItsValues) {
+  Variant("IMP",
+          "01 MNU_IMPORT$=\"Hinges,Bolts\"\r\n"
+          "01 LOAD_IMPORT$=\"FileTrans IMPC,FileTrans IMPA\"\r\n");
+  Put("data/IMPA.PPN",
+      "01 ACBOUND$=\"'Quantity:':'N3':QTY#:1\"\r\n01 SET$=\"1\"\r\n01 RD_COND$=\"1\"\r\n"
+      "01 WR_EXP$=\"ITEM{invoices}='A1';QUANTITY{invoices}=QTY#\"\r\n01 EOT_EXP$=\"1\"\r\n");
+  test::Outcome run =
+      Run(std::string(kToLines) +
+              "key Alt+6\nmenu 1701\ntype 3\nclick 3100\nwait 10\nkey Ctrl+End\nkey Esc\n" + kQuit,
+          "LnManMain IMP,1,70,20,3");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::vector<std::string> lines;
+  for (const std::string& r : Invoices())
+    if (r.rfind("1001/", 0) == 0) lines.push_back(r);
+  EXPECT_EQ(lines, (std::vector<std::string>{"1001//1//", "1001/1/1/A1/10.00", "1001/2/1/C3/4",
+                                             "1001/3/1/A1/3"}))
+      << run.errors;
+  CheckSums();
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ batch run of orvale changes the same record: saving the stale record shows "Dato
 Cambiados" and the batch's change stays. On the invoices' screen, with a barcode scanner on a
 pseudo-terminal: a new line takes its customer from the customers' lookup and its item from a
 scanned unknown code that opens the items' lookup; a second line takes both from scanned
-codes. An invoice line changed through the generated screen (MantAuto) moves the item's stock
+codes (the lookups, whose screens have the same scanner, give it back when they close). An invoice line changed through the generated screen (MantAuto) moves the item's stock
 by the difference. orvale-db dump shows exactly those changes and orvale-db check passes. A
 missing tmux fails the check.
 """
@@ -156,6 +156,8 @@ def main():
             wait_for("the stale save refused", shows("Datos Cambiados"), show=screen)
             send("Enter")
             wait_for("the box closed", lambda: "Datos Cambiados" not in screen(), show=screen)
+            # Nothing of the person's is lost either: the edit is still on the screen.
+            field("Name:", "Stale Edit")
             send("Escape")
             # Invoices on their own screen: a new line 1004/1 takes its customer from the
             # customers' lookup (Enter on the empty field, Alt+0 chooses), and its item from

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/orvale_run.h"
+#include "support/pty_pair.h"
 
 namespace orv {
 namespace {
@@ -35,9 +36,13 @@ class MantAppTest : public ::testing::Test {
     InvoiceVariant("INVR", ",,'Reorg'");
     InvoiceVariant("INVF", ",,'MantMain CUST,1,64,9,1';0");
     // An Accept lookup behind the field's check.
-    InvoiceVariant("INVA", ",,'AcceptRun CUST,1,64,9,1'");
+    InvoiceVariant("INVA", ",,'AcceptRun PICK,1,40,6'");
     std::ofstream(root / "DE" / "data" / "INVA.PPN", std::ios::app | std::ios::binary)
         << "01 ALARM$=\",,'Lookups are closed' OPEN==1\"\r\n";
+    // Deletes every item.
+    std::ofstream(root / "DE" / "data" / "NOITEMS.PRX", std::ios::binary)
+        << "FILESELECT 'items;8'\r\nS=FILELOCATE('TOP';items)\r\nDO_WHILE S==0\r\n"
+           "  RC_DELETE items\r\n  S=FILELOCATE('TOP';items)\r\nLOOP\r\nEND\r\n";
   }
   void TearDown() override { fs::remove_all(root); }
   // A variant of the invoices' screen whose fields have the lookup options `windows`.
@@ -145,6 +150,16 @@ std::vector<Case> Cases() {
        "",
        129,
        {"EDIT id=1481 \"Edicion [AvPag/RePag]\"", "EDIT id=2001 \"Alvarez Hardware\""},
+       {},
+       nullptr,
+       {},
+       {}},
+      // A file without records: the window starts a new one.
+      {"EmptyFileOpensInModeEight",
+       "PrcExec NOITEMS.PRX\r\nMantMain ITEM,1,64,7,2",
+       "",
+       129,
+       {"EDIT id=1481 \"Modificaci\xc3\xb3n\""},
        {},
        nullptr,
        {},
@@ -301,6 +316,15 @@ std::vector<Case> Cases() {
        nullptr,
        {},
        {}},
+      {"AcceptLookupChecksTheFieldFirst",
+       "ExpEval OPEN=0\r\nMantMain INVA,1,64,12,3",
+       "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey Enter\nanswer ok\n",
+       129,
+       {"Lookups are closed"},
+       {"Elegir cliente"},
+       nullptr,
+       {},
+       {}},
       {"ATaskThatIsNoLookupIsRefused",
        "MantMain INVR,1,64,12,3",
        "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey Enter\nanswer ok\n",
@@ -364,6 +388,17 @@ std::vector<Case> Cases() {
        nullptr,
        {},
        {}},
+      // A screen whose lines area wraps (the invoice document's) keeps its modes as a record
+      // screen too: searching a line's key and browsing.
+      {"LinesAreaScreenKeepsItsModes",
+       "MantMain INVOICE,1,70,20,3",
+       "type 1001\nkey Enter\nkey PgDn\n",
+       129,
+       {"Edicion"},
+       {},
+       nullptr,
+       {},
+       {}},
       {"CustomerNeedsAName",
        "MantMain CUST,1,64,9,1",
        "click 3001\ntype 8\nkey Enter\nkey Enter\nanswer ok\nkey Esc\nanswer yes\nkey Esc\n",
@@ -401,6 +436,57 @@ TEST_F(MantAppTest, SavedRunsOnceAndVoidModeRemovesTheSave) {
   EXPECT_NE(dump.find("     1Alvarez Hardware"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("Voided"), std::string::npos) << dump;
   EXPECT_EQ(Check(), "");
+}
+
+// The Accept of a field's lookup runs with the lookup's window flags 0x6A, which make it the
+// short form: PICK has no layout, its ACBOUND$ field is asked (here filled from the INPUT
+// file's next line, as a batch run does) and the kind of its PARM_FILE$ runs.
+TEST_F(MantAppTest, AcceptLookupRunsWithItsWindowFlags) {
+  std::ofstream(root / "DE" / "data" / "PICK.PPN", std::ios::binary)
+      << "01 ACBOUND$=\"'Cliente:':'N6':PICKED#\"\r\n01 WINNAME$=\"Elegir cliente\"\r\n"
+         "01 PARM_FILE$=\"pick.txt\"\r\n";
+  std::ofstream(datas / "pick.txt", std::ios::binary) << "PICKED#=0";
+  test::Outcome run =
+      Run("ExpEval OPEN=1\r\nMantMain INVA,1,64,12,3\r\n4\r\n"
+          "ExpEval R=WRITE('out.txt';-1;FN$FLDS(PICKED#)+.lf$)",
+          "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey Enter\nkey Esc\nanswer yes\n"
+          "key Esc\n" +
+              std::string(kQuit));
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("PICK.PAN"), std::string::npos) << run.errors;
+  EXPECT_EQ(test::ReadFile(datas / "out.txt"), "4\r\n") << run.errors;
+}
+
+// The window lets go of the record it shows when it closes, by the close box or by Esc: a
+// file that stays open after it (window flags without 0x10 open no OPEN$ list to restore)
+// no longer holds that record as its current one, and the next window over it starts a new
+// record (Esc goes on to search mode).
+TEST_F(MantAppTest, ClosingReleasesTheRecord) {
+  const std::string name = "ExpEval R=WRITE('out.txt';-1;'<'+FN$TRIM(NAME{customers})+'>'+.lf$)";
+  const std::string window = "MantMain CUST,1,64,9,1,,4\r\n";
+  test::Outcome run =
+      Run(window + name + "\r\n" + window + name,
+          "type 2\nkey Enter\nkey Alt+F4\nkey Esc\ntype 3\nkey Enter\nkey Esc\nkey Esc\n" +
+              std::string(kQuit));
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(test::ReadFile(datas / "out.txt"), "<>\r\n<>\r\n");
+}
+
+// The customers' lookup window opens the scanner port of the invoice window beneath (the
+// same SCANDEF$) and gives it back when it closes: _SERIAL is the port + 256 again there.
+TEST_F(MantAppTest, ALookupGivesTheScannerBack) {
+  InvoiceVariant("INVS", ",,'MantMain CUST,1,64,9,1';'ExpEval SEEN=_SERIAL'");
+  test::Pty scanner;
+  ASSERT_FALSE(scanner.path.empty());
+  test::Outcome run =
+      Run("ExpEval CHKSCAN=1\r\nExpEval COM1$='" + scanner.path +
+              "'\r\nMantMain INVS,1,64,12,3\r\n"
+              "ExpEval R=WRITE('out.txt';-1;FN$FLDS(SEEN)+.lf$)",
+          "click 3001\ntype 1005\nkey Enter\ntype 1\nkey Enter\nkey Enter\nkey Esc\nkey Esc\n"
+          "key F1\nkey Down\nkey Enter\nkey Esc\nanswer yes\nkey Esc\n" +
+              std::string(kQuit));
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(test::ReadFile(datas / "out.txt"), "256\r\n") << run.errors;
 }
 
 // MantAux 0 updates the assignment file PARM_FILE$ with PARM_FILE_WRITE$ and runs it.
