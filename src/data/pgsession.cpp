@@ -108,6 +108,11 @@ Status PgSession::Connect() {
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
     st = Fail(kNetworkError, "cannot connect to the database " + name_.name + " on " + name_.host);
     Drop();
+  } else {
+    // Reads in key order walk the key's index. A planner that misjudges a table (one just
+    // filled, not analysed yet) would otherwise sort the whole table for every batch.
+    ++round_trips_;
+    if ((st = Check(PQexec(conn_, "SET enable_sort = off"), "SET enable_sort", nullptr))) Drop();
   }
   waiting_ = std::move(waiting);
   turns_ = std::move(turns);
