@@ -108,6 +108,11 @@ Status PgSession::Connect() {
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
     st = Fail(kNetworkError, "cannot connect to the database " + name_.name + " on " + name_.host);
     Drop();
+  } else {
+    // Reads in key order walk the key's index. A planner that misjudges a table (one just
+    // filled, not analysed yet) would otherwise sort the whole table for every batch.
+    ++round_trips_;
+    if ((st = Check(PQexec(conn_, "SET enable_sort = off"), "SET enable_sort", nullptr))) Drop();
   }
   waiting_ = std::move(waiting);
   turns_ = std::move(turns);
@@ -145,14 +150,8 @@ Status PgSession::Exec(const std::string& sql) {
 Status PgSession::Run(const std::string& name, const std::string& sql,
                       const std::vector<const char*>& params, PgResult* out) {
   if (Status st = Connect()) return st;
-  if (!waiting_.empty()) return Pipeline(name, sql, params, out);
-  if (!prepared_.count(name)) {
-    ++round_trips_;
-    if (Status st = Check(PQprepare(conn_, name.c_str(), sql.c_str(), int(params.size()), nullptr),
-                          "prepare " + name, nullptr))
-      return st;
-    prepared_.insert(name);
-  }
+  // A statement's preparation goes with its first run.
+  if (!waiting_.empty() || !prepared_.count(name)) return Pipeline(name, sql, params, out);
   ++round_trips_;
   return Check(
       PQexecPrepared(conn_, name.c_str(), int(params.size()), params.data(), nullptr, nullptr, 0),
@@ -186,7 +185,7 @@ Status PgSession::Pipeline(const std::string& name, const std::string& sql,
                            const std::vector<const char*>& params, PgResult* out) {
   std::vector<std::string> waiting = std::move(waiting_);
   waiting_.clear();
-  begun_ = true;
+  if (!waiting.empty()) begun_ = true;
   ++round_trips_;
   bool prepare = !name.empty() && !prepared_.count(name);
   int n = int(params.size());
@@ -214,7 +213,8 @@ Status PgSession::Pipeline(const std::string& name, const std::string& sql,
   if (sent) return first;
   // A pipeline that could not be sent or read to its end leaves the connection unusable:
   // the transaction it was part of fails, and the next one connects again.
-  if (!first) first = Fail(kNetworkError, "the exchange with the database broke off");
+  if (!first || first == kSqlError)
+    first = Fail(kNetworkError, "the exchange with the database broke off");
   if (pid_ == getpid()) PQfinish(conn_);
   conn_ = nullptr;
   prepared_.clear();

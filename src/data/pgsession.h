@@ -98,8 +98,8 @@ class PgSession final : public GroupMember {
 
  private:
   Status Check(pg_result* r, const std::string& what, PgResult* out);
-  // Runs a statement (prepared under `name` unless that is empty) after the commands
-  // waiting to be sent, in one pipeline.
+  // Runs a statement (prepared under `name` unless that is empty; prepared first when it
+  // is new) after the commands waiting to be sent, in one pipeline.
   Status Pipeline(const std::string& name, const std::string& sql,
                   const std::vector<const char*>& params, PgResult* out);
   // Reads the result of one statement of a pipeline; the first failure is kept in *first.

@@ -15,9 +15,10 @@ namespace orv {
 namespace {
 
 // A walk starts with a small batch (a find reads one record) and doubles it while it goes
-// on.
+// on, up to about kBatchBytes of records: each batch costs a round trip, which a machine
+// under load makes long.
 constexpr size_t kFirstBatch = 2;
-constexpr size_t kMaxBatch = 2048;
+constexpr size_t kBatchBytes = size_t(4) << 20;
 // The rows whose versions are kept: a long walk does not keep every row it passed. A row no
 // longer known is compared by its bytes when it is written.
 constexpr size_t kKnownMax = 4096;
@@ -39,6 +40,10 @@ std::string KeyColumn(size_t k) {
 PgStore::PgStore(PgSession* session, const FileDef& def)
     : Storage(def.record_length, def.keys), session_(session), layout_(PgLayoutOf(def)) {
   row_.resize(record_len_);
+}
+
+size_t PgStore::MaxBatch() const {
+  return std::clamp<size_t>(kBatchBytes / record_len_, 256, 16384);
 }
 
 PgStore::~PgStore() {
@@ -126,7 +131,9 @@ uint64_t PgStore::OrderOf(size_t k, RecordId id) const {
 
 Status PgStore::Fill(const PgResult& r, size_t k, bool backward, size_t limit) {
   Recheck();
-  batch_ = Batch();
+  // The rows' room is kept from one batch to the next.
+  batch_.at = 0;
+  batch_.from = 0;
   batch_.k = k;
   batch_.backward = backward;
   batch_.limit = limit;
@@ -197,7 +204,7 @@ Status PgStore::Seek(size_t k, SeekTo to, const KeyPlace& place, SeekHit* hit, c
         std::memcmp(batch_.keys.data() + i * klen, place.key.data(), klen) == 0) {
       if (i + 1 < batch_.size()) return Deliver(i + 1, hit, rec);
       if (batch_.complete) return kEndOfFile;
-      limit = std::min(batch_.limit * 2, kMaxBatch);
+      limit = std::min(batch_.limit * 2, MaxBatch());
     }
   }
   std::string n = std::to_string(k + 1), kk = KeyColumn(k), ko = "orv_o" + n;
@@ -334,7 +341,7 @@ Status PgStore::ScanFrom(RecordId from, RecordId* found, char* rec) {
       return kOk;
     }
     if (batch_.complete) return kEndOfFile;
-    limit = std::min(batch_.limit * 2, kMaxBatch);
+    limit = std::min(batch_.limit * 2, MaxBatch());
   }
   std::string from_text = std::to_string(from);
   if (Status st = Fetch("scan",

@@ -69,6 +69,8 @@ class PgStore final : public Storage {
     size_t size() const { return ids.size(); }
   };
 
+  // The most rows a batch asks for.
+  size_t MaxBatch() const;
   Status Writable(const char* rec);
   Status Fill(const PgResult& r, size_t k, bool backward, size_t limit);
   // Hands out row i of the batch.

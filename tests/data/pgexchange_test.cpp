@@ -69,18 +69,19 @@ TEST_F(PgExchangeTest, ASaveCostsTwoRoundTripsAFindOneAndAWalkOneABatch) {
   EXPECT_EQ(Current(), "1150n1150      1");
   EXPECT_EQ(Trips() - before, 1u);
 
-  // 304 records in batches of 2, 4, ... 256: 8 round trips.
+  // 304 records in batches of 2, 4, ... 256: 8 round trips, and one more for the move past
+  // the end, which stays on the last record.
   before = Trips();
   int n = 0;
   std::string last;
   for (Status st = DataFileMove(1, kMoveFirst); st == kFound; st = DataFileMove(1, kMoveNext)) {
-    std::string rec = Current();
-    EXPECT_LE(last, rec);
-    last = rec;
+    std::string code = Current().substr(0, 4);
+    EXPECT_LE(last, code);
+    last = code;
     ++n;
   }
   EXPECT_EQ(n, 304);
-  EXPECT_LE(Trips() - before, 9u);
+  EXPECT_EQ(Trips() - before, 9u);
 }
 
 TEST_F(PgExchangeTest, AStatementTheServerRefusesEndsTheSaveWithNothingWritten) {
