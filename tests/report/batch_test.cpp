@@ -122,7 +122,7 @@ TEST_F(ReportBatchTest, TheReportsMenuInAScriptedSession) {
   // Reports > Customer list shows the report window; Reports > Report menu offers the
   // titles, the third prints the text file, and the menu comes back until cancelled.
   fs::path script = dir_ / "session.script";
-  std::ofstream(script) << "menu 1511\nkey Esc\nmenu 1510\nkey Down\nkey Down\nkey Enter\nkey Esc\n"
+  std::ofstream(script) << "menu 1512\nkey Esc\nmenu 1511\nkey Down\nkey Down\nkey Enter\nkey Esc\n"
                            "key Esc\nanswer yes\n";
   test::Outcome run = test::RunOrvale(dir_ / "demo/datas",
                                       {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string()},
@@ -200,9 +200,9 @@ TEST_F(ReportBatchTest, APersonDefinesAReportThatThenRuns) {
 // in the report window, until the person cancels the limits and then the menu.
 TEST_F(ReportBatchTest, AReportDefinedFromTheMenuRunsFromTheReportMenu) {
   fs::path script = dir_ / "menu.script";
-  std::ofstream(script) << "menu 1517\n"
+  std::ofstream(script) << "menu 1518\n"
                         << kDefineSalesByCity
-                        << "menu 1510\nkey End\nkey Enter\ntype 2\nkey Enter\ntype 3\nkey Enter\n"
+                        << "menu 1511\nkey End\nkey Enter\ntype 2\nkey Enter\ntype 3\nkey Enter\n"
                            "key Esc\nkey Esc\nkey Esc\nkey Esc\nanswer yes\n";
   test::Outcome run = test::RunOrvale(dir_ / "demo/datas",
                                       {"/APNAME:DE", "/DPATH:" + (dir_ / "demo/data").string()},
