@@ -94,6 +94,15 @@ class DocAppTest : public test::DemoAppTest {
       EXPECT_NEAR(balances[code], owed[code], 0.001) << code;
     EXPECT_EQ(Db("check"), "customers: ok\nitems: ok\ninvoices: ok\n");
   }
+  // After kNewInvoice: the seed's five records, then invoice 2001's header and three lines.
+  void CheckNewInvoice(const test::Outcome& run) {
+    std::vector<std::string> all = Invoices();
+    std::vector<std::string> doc(all.begin() + 5, all.end());
+    EXPECT_EQ(doc, (std::vector<std::string>{"2001//2//", "2001/1/2/A1/5.00", "2001/2/2/B2/3.00",
+                                             "2001/3/2/C3/2.00"}))
+        << run.errors;
+    CheckSums();
+  }
 };
 
 // A new invoice of three lines typed as a person does: number, customer and date, then each
@@ -108,12 +117,7 @@ const std::string kNewInvoice =
 TEST_F(DocAppTest, NewInvoiceWithThreeLines) {
   test::Outcome run = Run(kNewInvoice + "key Esc\n" + kQuit);
   ASSERT_EQ(run.exit_code, 0) << run.errors;
-  std::vector<std::string> all = Invoices();
-  std::vector<std::string> doc(all.begin() + 5, all.end());
-  EXPECT_EQ(doc, (std::vector<std::string>{"2001//2//", "2001/1/2/A1/5.00", "2001/2/2/B2/3.00",
-                                           "2001/3/2/C3/2.00"}))
-      << run.errors;
-  CheckSums();
+  CheckNewInvoice(run);
 }
 
 TEST_F(DocAppTest, ReopenChangeAQuantityDeleteALineAndDeleteAnotherInvoice) {
@@ -278,12 +282,7 @@ TEST_F(DocAppTest, AloneModeKeepsTheLinesInAGridWindow) {
   EXPECT_NE(shown.errors.find("SysListView32 id=3200", grid), std::string::npos) << shown.errors;
   test::Outcome run = Run(kNewInvoice + "key Esc\n" + kQuit, "LnManMain ALN,1,70,20,3");
   ASSERT_EQ(run.exit_code, 0) << run.errors;
-  std::vector<std::string> all = Invoices();
-  std::vector<std::string> doc(all.begin() + 5, all.end());
-  EXPECT_EQ(doc, (std::vector<std::string>{"2001//2//", "2001/1/2/A1/5.00", "2001/2/2/B2/3.00",
-                                           "2001/3/2/C3/2.00"}))
-      << run.errors;
-  CheckSums();
+  CheckNewInvoice(run);
 }
 
 // A right click on a row of the grid makes it the current line and offers "Visualizar,
