@@ -227,6 +227,8 @@ Status DocLineMove(ScreenInst& inst, uint16_t action) {
     }
   }
   if (action == 36) {
+    if (navigation)
+      if (Status st = DocNavCloseUp(inst, *doc, nullptr)) return Outcome(st);
     (void)DocLineControls(inst, false);
     (void)SysSetBits(kSysScrStat, kScrInLines, false);
     DocGridDraw(*doc);
@@ -238,8 +240,12 @@ Status DocLineMove(ScreenInst& inst, uint16_t action) {
     bool blank_new = line > t.in_use;
     if (!blank_new && line < t.capacity) ++line;
   } else if (kind == kActUp) {
+    // In NAVIGATION mode the first record has none before it.
+    if (navigation && line <= 1) return kNoData;
     if (line > 1) --line;
   }
+  if (navigation && (kind == kActDown || kind == kActUp))
+    if (Status st = DocNavCloseUp(inst, *doc, &line)) return Outcome(st);
   line = std::min<uint16_t>(line, uint16_t(std::min<int>(t.in_use + 1, t.capacity)));
   LinesSetCurrent(&t, line);
   if (navigation)
@@ -332,8 +338,12 @@ Status DocSave(ScreenInst& inst) {
   if (Status st = DocLineStore(inst); st >= kSerious) return Outcome(st);
   // The lines are written as the person leaves them: the one being edited is written now.
   if (doc->doc_mode == kDocNavigation) {
-    Status st = doc->line_controls ? DocNavWrite(inst, *doc) : kOk;
-    return st >= kCancelled ? st : kOk;
+    if (!doc->line_controls) return kOk;
+    uint16_t line = doc->lines.current, in_use = doc->lines.in_use;
+    if (Status st = DocNavWrite(inst, *doc)) return st >= kCancelled ? st : kOk;
+    if (Status st = DocNavCloseUp(inst, *doc, &line)) return Outcome(st);
+    // A blank line gone, the person is on the line that took its place.
+    return doc->lines.in_use == in_use ? kOk : DocLineMove(inst, 37);
   }
   if ((inst.flags & kDocReadOnly) && DocChanged(inst)) {
     (void)MantTell("0023"_v, 7, false);
