@@ -315,7 +315,9 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
     Put("data/DERELUP.DAT", seeded_relup);
     ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
     if (!c.relup.empty()) Put("data/DERELUP.DAT", c.relup);
-    if (!c.first.empty()) EXPECT_EQ(Run(c.first, kNavigation).exit_code, 129);
+    if (!c.first.empty()) {
+      EXPECT_EQ(Run(c.first, kNavigation).exit_code, 129);
+    }
     test::Outcome run = Run(kToLines + c.keys, kNavigation);
     EXPECT_EQ(run.exit_code, 129) << run.errors;
     EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + c.status + "\""), std::string::npos)
