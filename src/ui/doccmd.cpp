@@ -252,8 +252,12 @@ Status DocLineMove(ScreenInst& inst, uint16_t action) {
     if (Status st = DocNavRead(inst, *doc); st >= kSerious) return Outcome(st);
   if (Status st = LineToFields(&t); st >= kSerious) return Outcome(st);
   // The line as its fields hold it, so that passing it unchanged writes nothing.
-  if (navigation && t.current <= t.in_use) {
-    if (Status st = FieldsToLine(&t); st >= kSerious) return Outcome(st);
+  if (navigation) {
+    doc->nav_row.clear();
+    if (t.current <= t.in_use) {
+      if (Status st = FieldsToLine(&t); st >= kSerious) return Outcome(st);
+      doc->nav_row.assign(t.rows, size_t(t.current - 1u) * t.row_size, t.row_size);
+    }
     doc->line_changed = false;
   }
   if (Status st = DocLineControls(inst, true); st >= kSerious) return st;
@@ -342,8 +346,9 @@ Status DocSave(ScreenInst& inst) {
     uint16_t line = doc->lines.current, in_use = doc->lines.in_use;
     if (Status st = DocNavWrite(inst, *doc)) return st >= kCancelled ? st : kOk;
     if (Status st = DocNavCloseUp(inst, *doc, &line)) return Outcome(st);
-    // A blank line gone, the person is on the line that took its place.
-    return doc->lines.in_use == in_use ? kOk : DocLineMove(inst, 37);
+    // A blank line gone (or a change refused), the line current is shown.
+    bool reload = doc->lines.in_use != in_use || (inst.flags & kDocReadOnly);
+    return reload ? DocLineMove(inst, 37) : kOk;
   }
   if ((inst.flags & kDocReadOnly) && DocChanged(inst)) {
     (void)MantTell("0023"_v, 7, false);

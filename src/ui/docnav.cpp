@@ -176,6 +176,10 @@ Status DocNavShift(ScreenInst& inst, DocState& doc, bool insert) {
   LinesTable& t = doc.lines;
   uint16_t file = inst.file;
   if (!file) return kOk;
+  if (inst.flags & kDocReadOnly) {
+    (void)MantTell("0023"_v, 7, false);
+    return kOk;
+  }
   // INS leaves the current line first: it is written as it stands.
   if (insert && doc.line_controls)
     if (Status st = DocNavWrite(inst, doc)) return st >= kCancelled ? st : kOk;
@@ -207,6 +211,18 @@ Status DocNavWrite(ScreenInst& inst, DocState& doc) {
   // A line passed unchanged, or a new one left empty, is not written.
   if (!file || !doc.line_changed || !t.current || t.current > t.in_use || LinesBlank(t, t.current))
     return kOk;
+  if (inst.flags & kDocReadOnly) {
+    // A document open for reading keeps its records: the change is refused and undone.
+    (void)MantTell("0023"_v, 7, false);
+    char* row = t.rows.data() + size_t(t.current - 1u) * t.row_size;
+    if (doc.nav_row.size() == t.row_size)
+      std::copy(doc.nav_row.begin(), doc.nav_row.end(), row);
+    else
+      std::fill_n(row, t.row_size, ' ');
+    DocGridRow(doc, t.current);
+    doc.line_changed = false;
+    return kOk;
+  }
   ScratchScope scope;
   (void)SysSet(kSysLNum, t.current);
   if (Status st = DocHeaderToRecord(inst)) return st;

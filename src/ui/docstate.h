@@ -40,6 +40,7 @@ struct DocState {
   bool closing = false;
   bool line_controls = false;  // the lines fields have controls over the current row
   bool line_changed = false;   // the current line was changed since the person came to it
+  std::string nav_row;         // NAVIGATION mode: the current line as read (empty: a new one)
   uint16_t relations_base = 0;
   // The controls' procedures under the one that turns Alt+digit into a button.
   platform::WndProc edit_proc = nullptr, button_proc = nullptr;

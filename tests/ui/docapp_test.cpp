@@ -234,7 +234,6 @@ TEST_F(DocAppTest, AReadOnlyDocumentRefusesTheSave) {
 
 // The lines of invoice 1001 reached from its number: Enter through the header.
 constexpr const char* kToLines = "type 1001\nkey Enter\nkey Enter\nkey Enter\n";
-constexpr const char* kNavigation = "LnManMain INVNAV,1,70,20,3";
 
 // NAVIGATION mode (the demo's INVNAV): each line is written as the person leaves it, without a
 // save: line 1 changed (its record replaced), line 2 passed unchanged, line 3 new (inserted).
@@ -276,7 +275,8 @@ TEST_F(DocAppTest, NavigationRefusesALineItsConditionRejects) {
 
 // NAVIGATION mode, each case from the seed on the lines of invoice 1001 (A1 10, C3 4): what a
 // key does to the invoice's records on disk (stock and balances following them) and to the
-// grid. `first` runs before, in a session of its own; `relup` replaces the relation updates.
+// grid. `first` runs before, in a session of its own; `relup` replaces the relation updates;
+// `params` are added to the screen's parameters.
 TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
   const std::string seeded_relup = test::ReadFile(app_ / "data" / "DERELUP.DAT");
   // Stock of the item a record is renumbered to line 2 overflows: the update fails.
@@ -285,29 +285,36 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
       "1000000000)\r\n0302FILEREL(3;1;1;0;BALANCE{1}=BALANCE{1}+_SGN*AMOUNT{3})\r\n";
   struct Case {
     const char* name;
-    std::string first, keys, relup;
+    std::string first, keys, relup, params;
     std::vector<std::string> records;  // invoice 1001's
     const char* status;
     const char* shown;  // a message box the keys bring up
   } cases[] = {
-      {"Ctrl+End writes the changed line", "", "key Tab\ntype 7\nkey Ctrl+End\n", "",
+      {"Ctrl+End writes the changed line", "", "key Tab\ntype 7\nkey Ctrl+End\n", "", "",
        {"1001/1/1/A1/7.00", "1001/2/1/C3/4"}, " 1 / 2", nullptr},
-      {"F8 deletes the line's record, the next one takes its number", "", "key F8\n", "",
+      {"F8 deletes the line's record, the next one takes its number", "", "key F8\n", "", "",
        {"1001/1/1/C3/4"}, " 1 / 1", nullptr},
-      {"F8 on the last line", "", "key Down\nkey F8\n", "", {"1001/1/1/A1/10"}, " 2 / 1", nullptr},
+      {"F8 on the last line", "", "key Down\nkey F8\n", "", "", {"1001/1/1/A1/10"}, " 2 / 1",
+       nullptr},
       {"F9 opens a gap, the new line is inserted when left", "",
-       "key F9\ntype B2\nkey Enter\ntype 3\nkey Enter\n", "",
+       "key F9\ntype B2\nkey Enter\ntype 3\nkey Enter\n", "", "",
        {"1001/1/1/B2/3.00", "1001/2/1/A1/10", "1001/3/1/C3/4"}, " 2 / 3", nullptr},
-      {"a line inserted and left blank goes", "", "key Down\nkey F9\nkey F9\nkey Up\n", "",
+      {"a line inserted and left blank goes", "", "key Down\nkey F9\nkey F9\nkey Up\n", "", "",
        {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", nullptr},
       {"the gap of a session stopped on a new line closes", kToLines + std::string("key F9\n"),
-       "key Down\nkey Tab\ntype 9\nkey Up\n", "", {"1001/1/1/A1/10", "1001/2/1/C3/9.00"},
+       "key Down\nkey Tab\ntype 9\nkey Up\n", "", "", {"1001/1/1/A1/10", "1001/2/1/C3/9.00"},
        " 1 / 2", nullptr},
-      {"Up on the first record has none before it", "", "key Up\nanswer ok\n", "",
+      {"Up on the first record has none before it", "", "key Up\nanswer ok\n", "", "",
        {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "\"No hay datos\" [OK] -> OK"},
       {"a failed renumbering leaves records and grid as they were", "", "key F9\nanswer ok\n",
-       failing_relup, {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "not completed"},
+       failing_relup, "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "not completed"},
+      {"a read-only document keeps its records", "",
+       "key Tab\ntype 7\nkey Down\nanswer ok\nkey F8\nanswer ok\nkey F9\nanswer ok\n", "",
+       "01 VOIDMODE%=\"1024\"\r\n", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 2 / 2",
+       "\"Datos Cambiados. Grabaci"},
   };
+  const std::string pan = test::ReadFile(app_ / "data" / "INVNAV.PAN");
+  const std::string ppn = test::ReadFile(app_ / "data" / "INVNAV.PPN");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove_all(app_ / "datas");
@@ -315,10 +322,12 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
     Put("data/DERELUP.DAT", seeded_relup);
     ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
     if (!c.relup.empty()) Put("data/DERELUP.DAT", c.relup);
+    Put("data/NAV.PAN", pan);
+    Put("data/NAV.PPN", ppn + c.params);
     if (!c.first.empty()) {
-      EXPECT_EQ(Run(c.first, kNavigation).exit_code, 129);
+      EXPECT_EQ(Run(c.first, "LnManMain NAV,1,70,20,3").exit_code, 129);
     }
-    test::Outcome run = Run(kToLines + c.keys, kNavigation);
+    test::Outcome run = Run(kToLines + c.keys, "LnManMain NAV,1,70,20,3");
     EXPECT_EQ(run.exit_code, 129) << run.errors;
     EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + c.status + "\""), std::string::npos)
         << run.errors;
