@@ -98,6 +98,7 @@ Status Escape(ScreenInst& inst, DocState& doc) {
 Status Close(ScreenInst& inst, DocState& doc, uint16_t action) {
   // In NAVIGATION mode the line being edited is written as the person leaves it.
   if (doc.doc_mode == kDocNavigation && doc.line_controls) {
+    if (Status st = DocStoreShown(inst); st >= kSerious) return st;
     if (Status st = DocLineStore(inst); st >= kSerious) return st;
     if (Status st = DocNavWrite(inst, doc)) return st >= kCancelled ? st : kOk;
     if (Status st = DocNavCloseUp(inst, doc, nullptr)) return st;

@@ -324,13 +324,18 @@ Status DocLoad(ScreenInst& inst) {
   return kOk;
 }
 
-Status DocConfirmLoss(ScreenInst& inst) {
-  // What the current field shows counts, stored or not.
+Status DocStoreShown(ScreenInst& inst) {
   if (ScreenField* f = ScreenFieldOf(inst.current); f && f->control && g_ui.ws && f->type != 'L') {
     ScratchScope scope;
     std::string shown = platform::GetWindowText(*g_ui.ws, f->control);
     if (Status st = FieldStore(kStoreEdit, inst.current, ValOf(shown)); st >= kSerious) return st;
   }
+  return kOk;
+}
+
+Status DocConfirmLoss(ScreenInst& inst) {
+  // What the current field shows counts, stored or not.
+  if (Status st = DocStoreShown(inst); st >= kSerious) return st;
   (void)DocLineStore(inst);
   if (!DocChanged(inst)) return kOk;
   return MantTell("0018"_v, 0, true) ? kOk : Status(1);

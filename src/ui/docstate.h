@@ -80,6 +80,8 @@ Status DocClear(ScreenInst& inst);
 // The question before losing changes to the header or the lines since the document was
 // read: 0 to go on, 1 when the user keeps them.
 Status DocConfirmLoss(ScreenInst& inst);
+// The text the current field's control shows, stored into the field as typed.
+Status DocStoreShown(ScreenInst& inst);
 Status DocImport(ScreenInst& inst);
 Status DocFastFind(ScreenInst& inst);
 Status DocFindNext(ScreenInst& inst, uint16_t command);

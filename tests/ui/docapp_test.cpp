@@ -287,8 +287,8 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
     const char* name;
     std::string first, keys, relup, params;
     std::vector<std::string> records;  // invoice 1001's
-    const char* status;
-    const char* shown;  // a message box the keys bring up
+    const char* status;  // the status field (null: the window closed)
+    const char* shown;   // a message box the keys bring up
   } cases[] = {
       {"Ctrl+End writes the changed line", "", "key Tab\ntype 7\nkey Ctrl+End\n", "", "",
        {"1001/1/1/A1/7.00", "1001/2/1/C3/4"}, " 1 / 2", nullptr},
@@ -308,6 +308,10 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
        {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "\"No hay datos\" [OK] -> OK"},
       {"a failed renumbering leaves records and grid as they were", "", "key F9\nanswer ok\n",
        failing_relup, "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "not completed"},
+      {"a click on another row writes the line left", "", "key Tab\ntype 7\nclick 3200 1\n", "",
+       "", {"1001/1/1/A1/7.00", "1001/2/1/C3/4"}, " 2 / 2", nullptr},
+      {"closing the window writes the line as shown", "", "key Tab\ntype 7\nkey Alt+F4\n", "", "",
+       {"1001/1/1/A1/7.00", "1001/2/1/C3/4"}, nullptr, nullptr},
       {"a read-only document keeps its records", "",
        "key Tab\ntype 7\nkey Down\nanswer ok\nkey F8\nanswer ok\nkey F9\nanswer ok\n", "",
        "01 VOIDMODE%=\"1024\"\r\n", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 2 / 2",
@@ -329,8 +333,11 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
     }
     test::Outcome run = Run(kToLines + c.keys, "LnManMain NAV,1,70,20,3");
     EXPECT_EQ(run.exit_code, 129) << run.errors;
-    EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + c.status + "\""), std::string::npos)
-        << run.errors;
+    if (c.status) {
+      EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + c.status + "\""),
+                std::string::npos)
+          << run.errors;
+    }
     if (c.shown) {
       EXPECT_NE(run.errors.find(c.shown), std::string::npos) << run.errors;
     }
