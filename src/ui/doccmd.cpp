@@ -67,18 +67,6 @@ void SearchMode(ScreenInst& inst) {
   if (!keys.empty()) FieldFocus(keys.front());
 }
 
-// The header fields' values, to tell later whether the user changed them.
-std::string HeaderImage(const ScreenInst& inst) {
-  std::string out;
-  uint16_t last = inst.def->bounds_first ? uint16_t(inst.def->bounds_first - 1u)
-                                         : uint16_t(inst.def->fields.size());
-  for (uint16_t n = 1; n <= last; ++n) {
-    const ScreenField& f = inst.def->fields[n - 1u];
-    if (!f.status) out.append(inst.values, f.value_off, f.storage);
-  }
-  return out;
-}
-
 // A new line whose editable lines fields hold nothing (or only zeros) is no line.
 bool FieldsEmpty(const ScreenInst& inst) {
   const ScreenDef& def = *inst.def;
@@ -123,10 +111,21 @@ bool DocChanged(const ScreenInst& inst) {
   // In NAVIGATION mode the lines are on disk already.
   bool lines =
       doc && doc->doc_mode != kDocNavigation && doc->lines.flags & (kLinesShifted | kLinesChanged);
-  return doc && (lines || doc->header != HeaderImage(inst));
+  return doc && (lines || doc->header != DocHeaderImage(inst));
 }
 
 }  // namespace
+
+std::string DocHeaderImage(const ScreenInst& inst) {
+  std::string out;
+  uint16_t last = inst.def->bounds_first ? uint16_t(inst.def->bounds_first - 1u)
+                                         : uint16_t(inst.def->fields.size());
+  for (uint16_t n = 1; n <= last; ++n) {
+    const ScreenField& f = inst.def->fields[n - 1u];
+    if (!f.status) out.append(inst.values, f.value_off, f.storage);
+  }
+  return out;
+}
 
 // The header fields into the record, for those of the screen's file.
 Status DocHeaderToRecord(const ScreenInst& inst) {
@@ -313,7 +312,7 @@ Status DocLoad(ScreenInst& inst) {
   inst.flags |= kDocLoaded;
   if (ScreenParamInt(ValOf(inst.def->params), "VOIDMODE%"_v, 0) & kVoidReadOnly)
     inst.flags |= kDocReadOnly;
-  doc->header = HeaderImage(inst);
+  doc->header = DocHeaderImage(inst);
   doc->is_new = header && !doc->lines.in_use;
   doc->lines.flags = 0;
   LinesSetCurrent(&doc->lines, 1);
@@ -407,7 +406,7 @@ Status DocClear(ScreenInst& inst) {
   Val on_read = ListField(ValOf(inst.def->set), ',', 2);
   if (on_read.len)
     if ((st = Execute(on_read))) return Outcome(st);
-  doc->header = HeaderImage(inst);
+  doc->header = DocHeaderImage(inst);
   DocGridDraw(*doc);
   SearchMode(inst);
   return kOk;

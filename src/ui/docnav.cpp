@@ -256,6 +256,8 @@ Status DocNavWrite(ScreenInst& inst, DocState& doc) {
   if (st) return st;
   doc.line_changed = false;
   doc.grid_flags |= kGridExisting;
+  // The header went with the line: as it stands it is on disk.
+  doc.header = DocHeaderImage(inst);
   return kOk;
 }
 

@@ -96,6 +96,8 @@ Status DocFieldUpdate(ScreenInst& inst);
 Status DocSummary(ScreenInst& inst);
 // The header fields into the record, for those of the screen's file.
 Status DocHeaderToRecord(const ScreenInst& inst);
+// The header fields' values, to tell later whether the user changed them.
+std::string DocHeaderImage(const ScreenInst& inst);
 
 // NAVIGATION mode (docnav.cpp). Writes the current line as its record: the header fields,
 // N_LINE and the line's cells into the record, WRITELINS$ item 1, then item 2 as a

@@ -349,6 +349,24 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
   }
 }
 
+// A new invoice typed line by line is on disk as the person leaves each line: leaving it asks
+// no question about losing data.
+TEST_F(DocAppTest, NavigationNewInvoiceIsWrittenWithoutASave) {
+  test::Outcome run = Run(
+      "type 3001\nkey Enter\ntype 2\nkey Enter\ntype 20261213\nkey Enter\n"
+      "type A1\nkey Enter\ntype 5\nkey Enter\ntype B2\nkey Enter\ntype 2\nkey Enter\n"
+      "key Esc\nkey Esc\nkey Esc\n" +
+          std::string(kQuit),
+      "LnManMain INVNAV,1,70,20,3");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("Posible perdida"), std::string::npos) << run.errors;
+  std::vector<std::string> all = Invoices();
+  EXPECT_EQ(std::vector<std::string>(all.begin() + 5, all.end()),
+            (std::vector<std::string>{"3001/1/2/A1/5.00", "3001/2/2/B2/2.00"}))
+      << run.errors;
+  CheckSums();
+}
+
 // ALONE mode: the lines in a Grid window of their own, typed and saved as in DOCUMENT mode.
 TEST_F(DocAppTest, AloneModeKeepsTheLinesInAGridWindow) {
   Variant("ALN", "01 MODE$=\"ALONE\"\r\n");
