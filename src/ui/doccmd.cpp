@@ -460,6 +460,10 @@ Status DocImport(ScreenInst& inst) {
                                   item("EOT_EXP$"), [] { return ProgressStep(0); });
   if (opened) ProgressClose();
   if (st >= kSerious) (void)Outcome(st);
+  // Line by line, the lines imported are records at once.
+  if (doc->doc_mode == kDocNavigation && doc->lines.in_use != before)
+    if (Status w = DocNavWriteNew(inst, *doc, uint16_t(before + 1u)); w >= kCancelled)
+      ShowError(w);
   if (doc->lines.in_use != before) DocGridDraw(*doc);
   return DocLineMove(inst, 37);
 }

@@ -172,6 +172,26 @@ Status DocNavCloseUp(ScreenInst& inst, DocState& doc, uint16_t* line) {
   return kOk;
 }
 
+Status DocNavWriteNew(ScreenInst& inst, DocState& doc, uint16_t from) {
+  LinesTable& t = doc.lines;
+  Status st = kOk;
+  uint16_t line = from;
+  for (; line <= t.in_use; ++line) {
+    LinesSetCurrent(&t, line);
+    if ((st = DocNavRead(inst, doc)) >= kSerious) break;
+    doc.line_changed = true;
+    if ((st = DocNavWrite(inst, doc))) break;
+  }
+  // The lines from the one not written on have no records: they go.
+  while (t.in_use >= line && t.in_use >= from) {
+    LinesSetCurrent(&t, t.in_use);
+    (void)LinesShift(&t, -1);
+  }
+  LinesSetCurrent(&t, uint16_t(t.in_use + 1u));
+  doc.line_changed = false;
+  return st;
+}
+
 Status DocNavShift(ScreenInst& inst, DocState& doc, bool insert) {
   LinesTable& t = doc.lines;
   uint16_t file = inst.file;

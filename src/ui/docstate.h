@@ -122,6 +122,10 @@ Status DocNavShift(ScreenInst& inst, DocState& doc, bool insert);
 // after (a blank one's: the line that took its place). 0, or the failure that left records,
 // table and record buffer as they were.
 Status DocNavCloseUp(ScreenInst& inst, DocState& doc, uint16_t* line);
+// Writes lines `from` to the last, added to the table without records (imported), each as
+// its record; from a line not written on (its failure returned) the lines go from the table.
+// The current line is then the new one past the last.
+Status DocNavWriteNew(ScreenInst& inst, DocState& doc, uint16_t from);
 
 }  // namespace orv
 

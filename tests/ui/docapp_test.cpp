@@ -277,6 +277,16 @@ TEST_F(DocAppTest, NavigationRefusesALineItsConditionRejects) {
 // key does to the invoice's records on disk (stock and balances following them) and to the
 // grid. `first` runs before, in a session of its own; `relup` replaces the relation updates;
 // `params` are added to the screen's parameters.
+// IMP (Alt+6) from the lines: MNU_IMPORT$ and LOAD_IMPORT$ offer IMPA, whose ACBOUND$ asks
+// the quantity of one line of item A1 (the wait keeps the next keys from the progress window).
+constexpr const char* kImports =
+    "01 MNU_IMPORT$=\"Hinges,Bolts\"\r\n"
+    "01 LOAD_IMPORT$=\"FileTrans IMPC,FileTrans IMPA\"\r\n";
+constexpr const char* kImportA1 =
+    "01 ACBOUND$=\"'Quantity:':'N3':QTY#:1\"\r\n01 SET$=\"1\"\r\n01 RD_COND$=\"1\"\r\n"
+    "01 WR_EXP$=\"ITEM{invoices}='A1';QUANTITY{invoices}=QTY#\"\r\n01 EOT_EXP$=\"1\"\r\n";
+constexpr const char* kImport = "key Alt+6\nmenu 1701\n";
+
 TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
   const std::string seeded_relup = test::ReadFile(app_ / "data" / "DERELUP.DAT");
   // Stock of the item a record is renumbered to line 2 overflows: the update fails.
@@ -312,11 +322,17 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
        "", {"1001/1/1/A1/7.00", "1001/2/1/C3/4"}, " 2 / 2", nullptr},
       {"closing the window writes the line as shown", "", "key Tab\ntype 7\nkey Alt+F4\n", "", "",
        {"1001/1/1/A1/7.00", "1001/2/1/C3/4"}, nullptr, nullptr},
+      {"imported lines are records at once", "", kImport + std::string("type 3\nclick 3100\nwait 10\n"),
+       "", kImports, {"1001/1/1/A1/10", "1001/2/1/C3/4", "1001/3/1/A1/3"}, " 4 / 3", nullptr},
+      {"an imported line refused is no line", "",
+       kImport + std::string("type -3\nclick 3100\nwait 10\nanswer ok\n"), "", kImports,
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 3 / 2", "\"QUANTITY{invoices}>0\" [OK] -> OK"},
       {"a read-only document keeps its records", "",
        "key Tab\ntype 7\nkey Down\nanswer ok\nkey F8\nanswer ok\nkey F9\nanswer ok\n", "",
        "01 VOIDMODE%=\"1024\"\r\n", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 2 / 2",
        "\"Datos Cambiados. Grabaci"},
   };
+  Put("data/IMPA.PPN", kImportA1);
   const std::string pan = test::ReadFile(app_ / "data" / "INVNAV.PAN");
   const std::string ppn = test::ReadFile(app_ / "data" / "INVNAV.PPN");
   for (const Case& c : cases) {
@@ -437,15 +453,11 @@ TEST_F(DocAppTest, FastFindAndTheNextMatch) {
 // names the parameter file, whose ACBOUND$ asks the quantity; the line it adds is saved. (The
 // wait keeps the next keys from the progress window, which takes what is typed meanwhile.)
 TEST_F(DocAppTest, ImportingLinesThroughItsMenuAndItsValues) {
-  Variant("IMP",
-          "01 MNU_IMPORT$=\"Hinges,Bolts\"\r\n"
-          "01 LOAD_IMPORT$=\"FileTrans IMPC,FileTrans IMPA\"\r\n");
-  Put("data/IMPA.PPN",
-      "01 ACBOUND$=\"'Quantity:':'N3':QTY#:1\"\r\n01 SET$=\"1\"\r\n01 RD_COND$=\"1\"\r\n"
-      "01 WR_EXP$=\"ITEM{invoices}='A1';QUANTITY{invoices}=QTY#\"\r\n01 EOT_EXP$=\"1\"\r\n");
+  Variant("IMP", kImports);
+  Put("data/IMPA.PPN", kImportA1);
   test::Outcome run =
-      Run(std::string(kToLines) +
-              "key Alt+6\nmenu 1701\ntype 3\nclick 3100\nwait 10\nkey Ctrl+End\nkey Esc\n" + kQuit,
+      Run(std::string(kToLines) + kImport + "type 3\nclick 3100\nwait 10\nkey Ctrl+End\nkey Esc\n" +
+              kQuit,
           "LnManMain IMP,1,70,20,3");
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   std::vector<std::string> lines;
