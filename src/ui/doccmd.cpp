@@ -462,8 +462,7 @@ Status DocImport(ScreenInst& inst) {
   if (st >= kSerious) (void)Outcome(st);
   // Line by line, the lines imported are records at once.
   if (doc->doc_mode == kDocNavigation && doc->lines.in_use != before)
-    if (Status w = DocNavWriteNew(inst, *doc, uint16_t(before + 1u)); w >= kCancelled)
-      ShowError(w);
+    if (Status w = DocNavWriteNew(inst, *doc, uint16_t(before + 1u)); w >= kCancelled) ShowError(w);
   if (doc->lines.in_use != before) DocGridDraw(*doc);
   return DocLineMove(inst, 37);
 }

@@ -76,8 +76,7 @@ int LineNumber(uint16_t file, int fno) {
 // inserted at `line` each moves one line down (from the last, so that no two ever share a
 // key); with `line` deleted its record goes (taking back what it added elsewhere) and the
 // following ones move one line up (from the first).
-Status RenumberLines(uint16_t file, int key, Val document, Val option, uint16_t line,
-                     bool insert) {
+Status RenumberLines(uint16_t file, int key, Val document, Val option, uint16_t line, bool insert) {
   int fno = DictFieldByName(file, "N_LINE"_v);
   if (fno <= 0) return kOk;
   std::vector<int32_t> recs;

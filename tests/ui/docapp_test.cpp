@@ -297,39 +297,112 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
     const char* name;
     std::string first, keys, relup, params;
     std::vector<std::string> records;  // invoice 1001's
-    const char* status;  // the status field (null: the window closed)
-    const char* shown;   // a message box the keys bring up
+    const char* status;                // the status field (null: the window closed)
+    const char* shown;                 // a message box the keys bring up
   } cases[] = {
-      {"Ctrl+End writes the changed line", "", "key Tab\ntype 7\nkey Ctrl+End\n", "", "",
-       {"1001/1/1/A1/7.00", "1001/2/1/C3/4"}, " 1 / 2", nullptr},
-      {"F8 deletes the line's record, the next one takes its number", "", "key F8\n", "", "",
-       {"1001/1/1/C3/4"}, " 1 / 1", nullptr},
-      {"F8 on the last line", "", "key Down\nkey F8\n", "", "", {"1001/1/1/A1/10"}, " 2 / 1",
+      {"Ctrl+End writes the changed line",
+       "",
+       "key Tab\ntype 7\nkey Ctrl+End\n",
+       "",
+       "",
+       {"1001/1/1/A1/7.00", "1001/2/1/C3/4"},
+       " 1 / 2",
        nullptr},
-      {"F9 opens a gap, the new line is inserted when left", "",
-       "key F9\ntype B2\nkey Enter\ntype 3\nkey Enter\n", "", "",
-       {"1001/1/1/B2/3.00", "1001/2/1/A1/10", "1001/3/1/C3/4"}, " 2 / 3", nullptr},
-      {"a line inserted and left blank goes", "", "key Down\nkey F9\nkey F9\nkey Up\n", "", "",
-       {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", nullptr},
-      {"the gap of a session stopped on a new line closes", kToLines + std::string("key F9\n"),
-       "key Down\nkey Tab\ntype 9\nkey Up\n", "", "", {"1001/1/1/A1/10", "1001/2/1/C3/9.00"},
-       " 1 / 2", nullptr},
-      {"Up on the first record has none before it", "", "key Up\nanswer ok\n", "", "",
-       {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "\"No hay datos\" [OK] -> OK"},
-      {"a failed renumbering leaves records and grid as they were", "", "key F9\nanswer ok\n",
-       failing_relup, "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "not completed"},
-      {"a click on another row writes the line left", "", "key Tab\ntype 7\nclick 3200 1\n", "",
-       "", {"1001/1/1/A1/7.00", "1001/2/1/C3/4"}, " 2 / 2", nullptr},
-      {"closing the window writes the line as shown", "", "key Tab\ntype 7\nkey Alt+F4\n", "", "",
-       {"1001/1/1/A1/7.00", "1001/2/1/C3/4"}, nullptr, nullptr},
-      {"imported lines are records at once", "", kImport + std::string("type 3\nclick 3100\nwait 10\n"),
-       "", kImports, {"1001/1/1/A1/10", "1001/2/1/C3/4", "1001/3/1/A1/3"}, " 4 / 3", nullptr},
-      {"an imported line refused is no line", "",
-       kImport + std::string("type -3\nclick 3100\nwait 10\nanswer ok\n"), "", kImports,
-       {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 3 / 2", "\"QUANTITY{invoices}>0\" [OK] -> OK"},
-      {"a read-only document keeps its records", "",
-       "key Tab\ntype 7\nkey Down\nanswer ok\nkey F8\nanswer ok\nkey F9\nanswer ok\n", "",
-       "01 VOIDMODE%=\"1024\"\r\n", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 2 / 2",
+      {"F8 deletes the line's record, the next one takes its number",
+       "",
+       "key F8\n",
+       "",
+       "",
+       {"1001/1/1/C3/4"},
+       " 1 / 1",
+       nullptr},
+      {"F8 on the last line",
+       "",
+       "key Down\nkey F8\n",
+       "",
+       "",
+       {"1001/1/1/A1/10"},
+       " 2 / 1",
+       nullptr},
+      {"F9 opens a gap, the new line is inserted when left",
+       "",
+       "key F9\ntype B2\nkey Enter\ntype 3\nkey Enter\n",
+       "",
+       "",
+       {"1001/1/1/B2/3.00", "1001/2/1/A1/10", "1001/3/1/C3/4"},
+       " 2 / 3",
+       nullptr},
+      {"a line inserted and left blank goes",
+       "",
+       "key Down\nkey F9\nkey F9\nkey Up\n",
+       "",
+       "",
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 1 / 2",
+       nullptr},
+      {"the gap of a session stopped on a new line closes",
+       kToLines + std::string("key F9\n"),
+       "key Down\nkey Tab\ntype 9\nkey Up\n",
+       "",
+       "",
+       {"1001/1/1/A1/10", "1001/2/1/C3/9.00"},
+       " 1 / 2",
+       nullptr},
+      {"Up on the first record has none before it",
+       "",
+       "key Up\nanswer ok\n",
+       "",
+       "",
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 1 / 2",
+       "\"No hay datos\" [OK] -> OK"},
+      {"a failed renumbering leaves records and grid as they were",
+       "",
+       "key F9\nanswer ok\n",
+       failing_relup,
+       "",
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 1 / 2",
+       "not completed"},
+      {"a click on another row writes the line left",
+       "",
+       "key Tab\ntype 7\nclick 3200 1\n",
+       "",
+       "",
+       {"1001/1/1/A1/7.00", "1001/2/1/C3/4"},
+       " 2 / 2",
+       nullptr},
+      {"closing the window writes the line as shown",
+       "",
+       "key Tab\ntype 7\nkey Alt+F4\n",
+       "",
+       "",
+       {"1001/1/1/A1/7.00", "1001/2/1/C3/4"},
+       nullptr,
+       nullptr},
+      {"imported lines are records at once",
+       "",
+       kImport + std::string("type 3\nclick 3100\nwait 10\n"),
+       "",
+       kImports,
+       {"1001/1/1/A1/10", "1001/2/1/C3/4", "1001/3/1/A1/3"},
+       " 4 / 3",
+       nullptr},
+      {"an imported line refused is no line",
+       "",
+       kImport + std::string("type -3\nclick 3100\nwait 10\nanswer ok\n"),
+       "",
+       kImports,
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 3 / 2",
+       "\"QUANTITY{invoices}>0\" [OK] -> OK"},
+      {"a read-only document keeps its records",
+       "",
+       "key Tab\ntype 7\nkey Down\nanswer ok\nkey F8\nanswer ok\nkey F9\nanswer ok\n",
+       "",
+       "01 VOIDMODE%=\"1024\"\r\n",
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 2 / 2",
        "\"Datos Cambiados. Grabaci"},
   };
   Put("data/IMPA.PPN", kImportA1);
@@ -368,12 +441,12 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
 // A new invoice typed line by line is on disk as the person leaves each line: leaving it asks
 // no question about losing data.
 TEST_F(DocAppTest, NavigationNewInvoiceIsWrittenWithoutASave) {
-  test::Outcome run = Run(
-      "type 3001\nkey Enter\ntype 2\nkey Enter\ntype 20261213\nkey Enter\n"
-      "type A1\nkey Enter\ntype 5\nkey Enter\ntype B2\nkey Enter\ntype 2\nkey Enter\n"
-      "key Esc\nkey Esc\nkey Esc\n" +
-          std::string(kQuit),
-      "LnManMain INVNAV,1,70,20,3");
+  test::Outcome run =
+      Run("type 3001\nkey Enter\ntype 2\nkey Enter\ntype 20261213\nkey Enter\n"
+          "type A1\nkey Enter\ntype 5\nkey Enter\ntype B2\nkey Enter\ntype 2\nkey Enter\n"
+          "key Esc\nkey Esc\nkey Esc\n" +
+              std::string(kQuit),
+          "LnManMain INVNAV,1,70,20,3");
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(run.errors.find("Posible perdida"), std::string::npos) << run.errors;
   std::vector<std::string> all = Invoices();
@@ -455,10 +528,9 @@ TEST_F(DocAppTest, FastFindAndTheNextMatch) {
 TEST_F(DocAppTest, ImportingLinesThroughItsMenuAndItsValues) {
   Variant("IMP", kImports);
   Put("data/IMPA.PPN", kImportA1);
-  test::Outcome run =
-      Run(std::string(kToLines) + kImport + "type 3\nclick 3100\nwait 10\nkey Ctrl+End\nkey Esc\n" +
-              kQuit,
-          "LnManMain IMP,1,70,20,3");
+  test::Outcome run = Run(std::string(kToLines) + kImport +
+                              "type 3\nclick 3100\nwait 10\nkey Ctrl+End\nkey Esc\n" + kQuit,
+                          "LnManMain IMP,1,70,20,3");
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   std::vector<std::string> lines;
   for (const std::string& r : Invoices())
