@@ -72,6 +72,29 @@ int LineNumber(uint16_t file, int fno) {
   return v.ok() && v.len ? std::atoi(v.str().c_str()) : 0;
 }
 
+// The document's line records numbered `from` or more, as (N_LINE, record) in line order.
+Status LineRecords(uint16_t file, int fno, int key, Val document, int from,
+                   std::vector<std::pair<int, int32_t>>* out) {
+  std::vector<int32_t> recs;
+  if (Status st = DataFileKeyRun(file, key, document, ~size_t(0), &recs)) return st;
+  for (int32_t rec : recs) {
+    if (Status st = DataFileReadAt(file, rec, kCurrentAndSaved)) return st;
+    if (int n = LineNumber(file, fno); n >= from) out->emplace_back(n, rec);
+  }
+  std::sort(out->begin(), out->end());
+  return kOk;
+}
+
+// Gives record `rec` the line number `n` through the save pipeline (its relation updates
+// taken back under the old number and applied under the new one).
+Status Renumber(uint16_t file, int fno, int32_t rec, int n, Val option) {
+  if (Status st = DataFileReadAt(file, rec, kCurrentAndSaved)) return st;
+  ScratchScope scope;
+  if (Status st = DataFileWriteField(file, fno, ValFormat(16, "%d", n))) return st;
+  Status st = DataFileSave(kSaveUpdate, file, option, Val());
+  return st >= kSerious ? st : kOk;
+}
+
 // The records of the document's lines from `line` on follow the lines table: with a line
 // inserted at `line` each moves one line down (from the last, so that no two ever share a
 // key); with `line` deleted its record goes (taking back what it added elsewhere) and the
@@ -79,27 +102,18 @@ int LineNumber(uint16_t file, int fno) {
 Status RenumberLines(uint16_t file, int key, Val document, Val option, uint16_t line, bool insert) {
   int fno = DictFieldByName(file, "N_LINE"_v);
   if (fno <= 0) return kOk;
-  std::vector<int32_t> recs;
-  if (Status st = DataFileKeyRun(file, key, document, ~size_t(0), &recs)) return st;
-  std::vector<std::pair<int, int32_t>> moving;  // (N_LINE, record)
-  for (int32_t rec : recs) {
-    if (Status st = DataFileReadAt(file, rec, kCurrentAndSaved)) return st;
-    if (int n = LineNumber(file, fno); n >= line) moving.emplace_back(n, rec);
-  }
-  std::sort(moving.begin(), moving.end());
+  std::vector<std::pair<int, int32_t>> moving;
+  if (Status st = LineRecords(file, fno, key, document, line, &moving)) return st;
   if (insert) std::reverse(moving.begin(), moving.end());
   for (auto [n, rec] : moving) {
-    if (Status st = DataFileReadAt(file, rec, kCurrentAndSaved)) return st;
     Status st;
-    if (!insert && n == line) {
+    if (insert || n != line) {
+      st = Renumber(file, fno, rec, insert ? n + 1 : n - 1, option);
+    } else if (!(st = DataFileReadAt(file, rec, kCurrentAndSaved))) {
       st = DataFileSave(kSaveDelete, file, option, Val());
-    } else {
-      ScratchScope scope;
-      if ((st = DataFileWriteField(file, fno, ValFormat(16, "%d", insert ? n + 1 : n - 1))))
-        return st;
-      st = DataFileSave(kSaveUpdate, file, option, Val());
+      if (st < kSerious) st = kOk;
     }
-    if (st >= kSerious) return st;
+    if (st) return st;
   }
   return DataFileRefresh(file);
 }
@@ -109,22 +123,20 @@ Status RenumberLines(uint16_t file, int key, Val document, Val option, uint16_t 
 Status CloseUpLines(uint16_t file, int key, Val document, Val option) {
   int fno = DictFieldByName(file, "N_LINE"_v);
   if (fno <= 0) return kOk;
-  std::vector<int32_t> recs;
-  if (Status st = DataFileKeyRun(file, key, document, ~size_t(0), &recs)) return st;
-  std::vector<std::pair<int, int32_t>> lines;  // (N_LINE, record)
-  for (int32_t rec : recs) {
-    if (Status st = DataFileReadAt(file, rec, kCurrentAndSaved)) return st;
-    if (int n = LineNumber(file, fno); n > 0) lines.emplace_back(n, rec);
-  }
-  std::sort(lines.begin(), lines.end());
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].first == int(i + 1)) continue;
-    if (Status st = DataFileReadAt(file, lines[i].second, kCurrentAndSaved)) return st;
-    ScratchScope scope;
-    if (Status st = DataFileWriteField(file, fno, ValFormat(16, "%d", int(i + 1)))) return st;
-    if (Status st = DataFileSave(kSaveUpdate, file, option, Val()); st >= kSerious) return st;
-  }
+  std::vector<std::pair<int, int32_t>> lines;
+  if (Status st = LineRecords(file, fno, key, document, 1, &lines)) return st;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].first != int(i + 1))
+      if (Status st = Renumber(file, fno, lines[i].second, int(i + 1), option)) return st;
   return DataFileRefresh(file);
+}
+
+// A new line: a blank record of this document with the line's number; its saved half stays
+// blank, so that it is inserted when it is written.
+Status NewLineRecord(const ScreenInst& inst, uint16_t line) {
+  if (Status st = DataFileBlank(inst.file, BlankKind::kPlain)) return st;
+  if (Status st = DocHeaderToRecord(inst)) return st;
+  return NumberLine(inst.file, line);
 }
 
 // Runs `work` in one save group, in turn with the other programs that change the file; a
@@ -177,7 +189,8 @@ Status DocNavWriteNew(ScreenInst& inst, DocState& doc, uint16_t from) {
   uint16_t line = from;
   for (; line <= t.in_use; ++line) {
     LinesSetCurrent(&t, line);
-    if ((st = DocNavRead(inst, doc)) >= kSerious) break;
+    if ((st = NewLineRecord(inst, line))) break;
+    doc.grid_flags &= uint8_t(~kGridExisting);
     doc.line_changed = true;
     if ((st = DocNavWrite(inst, doc))) break;
   }
@@ -307,12 +320,8 @@ Status DocNavRead(ScreenInst& inst, DocState& doc) {
     (void)SysSet(kSysIer, kOk);
     return kOk;
   }
-  // A new line: a blank record of this document with the line's number; its saved half
-  // stays blank, so that it is inserted when it is written.
   doc.grid_flags &= uint8_t(~kGridExisting);
-  if ((st = DataFileBlank(file, BlankKind::kPlain))) return st;
-  if ((st = DocHeaderToRecord(inst))) return st;
-  if ((st = NumberLine(file, doc.lines.current))) return st;
+  if ((st = NewLineRecord(inst, doc.lines.current))) return st;
   (void)SysSet(kSysIer, kEndOfFile);
   return kOk;
 }
