@@ -77,8 +77,11 @@ Status DocumentWrite(LinesTable* t);
 Status DocumentImportLines(LinesTable* t, Val set, Val rd_cond, Val wr_exp, Val eot_exp,
                            Status (*step)());
 // Fills the table's current line from the record buffer: READLINS$ item 1, the cells (the
-// lines fields' file or ASSIGN$ values, the LNASSIGN$ values), READLINS$ item 2.
-Status DocumentFillLine(LinesTable* t);
+// lines fields' file or ASSIGN$ values, the LNASSIGN$ values), READLINS$ item 2. Each lines
+// field is set to its cell's value as it is filled, so that later columns compute from this
+// line; the caller keeps and puts back the screen's values. An `imported` line's own fields
+// left empty that have ASSIGN$ are computed, and each field's PERFORM$ runs.
+Status DocumentFillLine(LinesTable* t, bool imported);
 
 }  // namespace orv
 

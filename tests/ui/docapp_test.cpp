@@ -541,5 +541,56 @@ TEST_F(DocAppTest, ImportingLinesThroughItsMenuAndItsValues) {
   CheckSums();
 }
 
+// Imported lines (IMP, Alt+6) each compute their price and amount from their own item and
+// quantity, not from the line shown when importing (line 1: A1, 10 at 2.50): the price comes
+// through the item's lookup, the amount from the line's quantity and price; a price the import
+// gives is kept. In both modes the grid shows each line's cells; saved (DOCUMENT) or written
+// at once (NAVIGATION), the records hold them and stock and balances follow.
+TEST_F(DocAppTest, ImportedLinesComputeFromTheirOwnValues) {
+  Put("data/IMPB.PPN",
+      "01 SET$=\"1\"\r\n01 RD_COND$=\"1\"\r\n"
+      "01 WR_EXP$=\"N=N+1;ITEM{invoices}=FN$PARM('B2,C3,A1,B2';N);"
+      "QUANTITY{invoices}=FN$PARM('3,2,4,1';N);PRICE{invoices}=FN$PARM(',,,9';N)\"\r\n"
+      "01 EOT_EXP$=\"N>=4\"\r\n");
+  const std::vector<std::string> rows = {
+      "| B2        |      3,00|      1,75|        5,25|", "| C3        |      2,00|      4,20|        8,40|",
+      "| A1        |      4,00|      2,50|       10,00|", "| B2        |      1,00|      9,00|        9,00|"};
+  // Line/item/quantity/price/amount of invoice 1001's records.
+  const std::vector<std::string> records = {"1/A1/10/2.5/25",     "2/C3/4/4.2/16.8",
+                                            "3/B2/3/1.75/5.25",   "4/C3/2/4.2/8.4",
+                                            "5/A1/4/2.5/10",      "6/B2/1/9/9"};
+  for (const char* screen : {"INVOICE", "INVNAV"}) {
+    SCOPED_TRACE(screen);
+    std::filesystem::remove_all(app_ / "datas");
+    std::filesystem::create_directory(app_ / "datas");
+    ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
+    Put("data/IM.PAN", test::ReadFile(app_ / "data" / (std::string(screen) + ".PAN")));
+    Put("data/IM.PPN", test::ReadFile(app_ / "data" / (std::string(screen) + ".PPN")) +
+                           "01 LOAD_IMPORT$=\"FileTrans IMPB\"\r\n");
+    const std::string import = std::string(kToLines) + "key Alt+6\nwait 10\n";
+    const char* task = "ExpEval N=0\r\nLnManMain IM,1,70,20,3";
+    test::Outcome run = Run(import, task);
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    for (const std::string& row : rows) EXPECT_NE(run.errors.find(row), std::string::npos) << row;
+    EXPECT_NE(run.errors.find("Total:         74,45"), std::string::npos) << run.errors;
+    // A document is saved as a whole; line by line the lines are on disk already.
+    if (std::string(screen) == "INVOICE") {
+      run = Run(import + "key Ctrl+End\n", task);
+      EXPECT_EQ(run.exit_code, 129) << run.errors;
+    }
+    std::vector<std::string> got;
+    std::istringstream in(Db("dump 3"));
+    for (std::string r; std::getline(in, r);) {
+      if (r.size() < 68 || r.compare(0, 8, "    1001") || r.substr(8, 4) == "    ") continue;
+      char line[96];
+      std::snprintf(line, sizeof line, "%g/%s/%g/%g/%g", Number(r, 8, 4), r.substr(26, 2).c_str(),
+                    Number(r, 36, 10), Number(r, 46, 10), Number(r, 56, 12));
+      got.push_back(line);
+    }
+    EXPECT_EQ(got, records) << run.errors;
+    CheckSums();
+  }
+}
+
 }  // namespace
 }  // namespace orv
