@@ -259,6 +259,24 @@ TEST_F(DocAppTest, NavigationWritesEachLineAsThePersonLeavesIt) {
   EXPECT_EQ(log.find("   1001   2>"), std::string::npos) << log;
 }
 
+// With _TRACE bit 64 deleting a line (F8) leaves its audit line, command word DEL with the
+// deleted record's key and data; the following line's move up to take its number is no edit
+// of the person's and leaves none.
+TEST_F(DocAppTest, NavigationAuditsADeletedLine) {
+  test::Outcome run = Run(std::string(kToLines) + "key F8\nkey Esc\nkey Esc\nkey Esc\n" + kQuit,
+                          "ExpEval _TRACE=65\r\nLnManMain INVNAV,1,70,20,3");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(Invoices()[0], "1001/1/1/C3/4") << run.errors;
+  std::string log = test::ReadFile(app_ / "datas" / "DElog.txt");
+  EXPECT_NE(log.find("Cmd:DEL IER:0 IER():"), std::string::npos) << log;
+  EXPECT_NE(log.find(" Key:<    1001   1> Keyr:<    1001   1> Data:<    1001   1     "
+                     "120261201A1                10       2.5          25>"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Cmd:SVE"), std::string::npos) << log;
+  EXPECT_EQ(log.find("1001   2>"), std::string::npos) << log;
+}
+
 // A line whose WRITELINS$ condition (item 2; the demo's: a quantity above 0) fails is not
 // written and stays as typed.
 TEST_F(DocAppTest, NavigationRefusesALineItsConditionRejects) {
