@@ -228,4 +228,13 @@ int ScreenKey(Hwnd window, uint16_t action) {
   return r;
 }
 
+int ScreenKeyPressed(Hwnd window, uint16_t vk) {
+  uint16_t key = KeyCodeOf(vk);
+  (void)SysSet(kSysLastKey, key);
+  uint16_t action = KeyToAction(key);
+  if (!action) return 0;
+  Flags().ctrl = false;
+  return ScreenKey(window, action);
+}
+
 }  // namespace orv

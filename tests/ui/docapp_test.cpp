@@ -456,6 +456,52 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
   }
 }
 
+// Keys pressed while the lines grid itself has the focus (a click on its heading, in the
+// lines of invoice 1001, line by line) act as in the lines fields: what they refuse is shown,
+// the records follow, and the grid's selection never leaves the current line.
+TEST_F(DocAppTest, GridKeysActAsInTheLinesFields) {
+  struct Case {
+    const char* keys;
+    const char* params;
+    std::vector<std::string> records;  // invoice 1001's
+    const char* status;
+    const char* shown;  // a message box, or what has the focus
+  } cases[] = {
+      {"", "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "SysListView32 id=3200 \"\" 13,145 554x240 focus"},
+      {"key Up\n", "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "\"No hay datos\" [OK]"},
+      {"key PgDn\n", "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "\"No hay datos\" [OK]"},
+      {"key Down\n", "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 2 / 2", "EDIT id=2003 \"C3\""},
+      {"key F8\n", "", {"1001/1/1/C3/4"}, " 1 / 1", "EDIT id=2003 \"C3\""},
+      {"key F9\n", "", {"1001/2/1/A1/10", "1001/3/1/C3/4"}, " 1 / 3", nullptr},
+      {"key F8\n", "01 VOIDMODE%=\"1024\"\r\n", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2",
+       "\"Datos Cambiados. Grabaci"},
+      {"key F9\n", "01 VOIDMODE%=\"1024\"\r\n", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2",
+       "\"Datos Cambiados. Grabaci"},
+  };
+  const std::string pan = test::ReadFile(app_ / "data" / "INVNAV.PAN");
+  const std::string ppn = test::ReadFile(app_ / "data" / "INVNAV.PPN");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keys) + c.params);
+    std::filesystem::remove_all(app_ / "datas");
+    std::filesystem::create_directory(app_ / "datas");
+    ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
+    Put("data/NAV.PAN", pan);
+    Put("data/NAV.PPN", ppn + c.params);
+    test::Outcome run = Run(kToLines + std::string("click 3200\n") + c.keys, "LnManMain NAV,1,70,20,3");
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + c.status + "\""), std::string::npos)
+        << run.errors;
+    if (c.shown) {
+      EXPECT_NE(run.errors.find(c.shown), std::string::npos) << run.errors;
+    }
+    std::vector<std::string> records;
+    for (const std::string& r : Invoices())
+      if (r.rfind("1001/", 0) == 0) records.push_back(r);
+    EXPECT_EQ(records, c.records) << run.errors;
+    CheckSums();
+  }
+}
+
 // A new invoice typed line by line is on disk as the person leaves each line: leaving it asks
 // no question about losing data.
 TEST_F(DocAppTest, NavigationNewInvoiceIsWrittenWithoutASave) {
