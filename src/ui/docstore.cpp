@@ -139,6 +139,24 @@ Val DocumentKeyOf(uint16_t file, int key, Val ik, int line) {
   return scope.Return(ValConcat(head, tail));
 }
 
+Status DocumentKeyCheck(uint16_t file, int key) {
+  uint16_t n = DataFileNumber(file);
+  int fno = n ? DictFieldByName(n, "N_LINE"_v) : -1;
+  if (fno <= 0) return kOk;
+  if (key < 1) key = 1;
+  const KeyDef* kd = nullptr;
+  if (Status st = DictKey(n, key, &kd)) return st;
+  const FieldDef& nl = DictFile(n).fields[size_t(fno - 1)];
+  const KeyPart& last = kd->parts.back();
+  if (last.offset + last.length == nl.end() && kd->length >= nl.length) return kOk;
+  ScratchScope scope;
+  return ErrReport(kIndexCmdError,
+                   ValFormat(160, "key %d of %s does not end with N_LINE: its lines cannot be "
+                                  "told apart",
+                             key, DictFile(n).name.c_str()),
+                   false);
+}
+
 Val DocumentKey(int line) {
   ScreenInst* inst = ScreenCurrent();
   if (!inst) return ValError(kScreenStructError);

@@ -55,6 +55,10 @@ void ResultSetRelease(uint16_t file);
 Val DocumentKeyOf(uint16_t file, int key, Val ik, int line);
 // The same for the current screen: its file, its index and its IK$(index).
 Val DocumentKey(int line);
+// 0 when a document's lines can be told apart by key `key` of the file: the file has no
+// N_LINE, or the key ends with it. Otherwise 144, reported with a detail naming the key and
+// the file: a line would be read back, renumbered or replaced by a key that is not its own.
+Status DocumentKeyCheck(uint16_t file, int key);
 
 // Reads the header by `document` with key `key` into the record buffer (READCABS$ item 1
 // reads every record of the header run, evaluating the item after each but the first, and

@@ -502,6 +502,39 @@ TEST_F(DocAppTest, GridKeysActAsInTheLinesFields) {
   }
 }
 
+// A document screen whose key (INDEX%) does not end with N_LINE could not tell its lines
+// apart: the window does not open, the reason is shown and no record changes. By the key
+// that ends with N_LINE the same screen works.
+TEST_F(DocAppTest, AKeyNotEndingWithTheLineNumberIsRefused) {
+  Put("data/DEDICC.DAT", test::ReadFile(app_ / "data" / "DEDICC.DAT") +
+                             "33 invoices by number   <0001012\r\n"
+                             "33 invoices by item     <00270100001008\r\n");
+  std::filesystem::remove_all(app_ / "datas");
+  std::filesystem::create_directory(app_ / "datas");
+  ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
+  const std::string before = Db("dump 3");
+  for (const char* screen : {"INVOICE", "INVNAV"}) {
+    for (int index : {2, 1}) {
+      SCOPED_TRACE(std::string(screen) + " " + std::to_string(index));
+      Put("data/K.PAN", test::ReadFile(app_ / "data" / (std::string(screen) + ".PAN")));
+      Put("data/K.PPN", test::ReadFile(app_ / "data" / (std::string(screen) + ".PPN")) +
+                            "01 INDEX%=\"" + std::to_string(index) + "\"\r\n");
+      test::Outcome run = Run(std::string(kToLines) + "key Tab\ntype 7\nkey Down\nkey F8\n",
+                              "LnManMain K,1,70,20,3");
+      if (index == 2) {
+        EXPECT_EQ(run.exit_code, 144) << run.errors;
+        EXPECT_NE(run.errors.find("key 2 of invoices does not end with N_LINE"), std::string::npos)
+            << run.errors;
+        EXPECT_EQ(Db("dump 3"), before);
+      } else {
+        EXPECT_EQ(run.exit_code, 129) << run.errors;
+        EXPECT_NE(run.errors.find("EDIT id=1480 \" 2 / "), std::string::npos) << run.errors;
+      }
+    }
+  }
+  EXPECT_EQ(Db("check"), "customers: ok\nitems: ok\ninvoices: ok\n");
+}
+
 // A new invoice typed line by line is on disk as the person leaves each line: leaving it asks
 // no question about losing data.
 TEST_F(DocAppTest, NavigationNewInvoiceIsWrittenWithoutASave) {
