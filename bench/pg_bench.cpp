@@ -202,8 +202,9 @@ int main(int argc, char** argv) {
   DataUseDatabase(DatabaseName());
   Times lite = Sqlite(keys, probes);
 
-  std::printf("%u records of 200 bytes; PostgreSQL commits %s; seconds (records, or opens, a second)\n", n,
-              disk ? "wait for the disk" : "without waiting for the disk");
+  std::printf(
+      "%u records of 200 bytes; PostgreSQL commits %s; seconds (records, or opens, a second)\n", n,
+      disk ? "wait for the disk" : "without waiting for the disk");
   std::printf("%-28s %20s %20s %20s\n", "phase", "files", "postgresql socket", "sqlite");
   auto row = [&](const char* what, double a, double b, double c) {
     std::printf("%-28s %9.3f (%8.0f) %9.3f (%8.0f) %9.3f (%8.0f)\n", what, a, n / a, b, n / b, c,
@@ -213,9 +214,8 @@ int main(int argc, char** argv) {
   row("random finds", files.find, pg.find, lite.find);
   row("full scan in key order", files.scan, pg.scan, lite.scan);
   std::printf("%-28s %9.3f (%8.0f) %9.3f (%8.0f) %9.3f (%8.0f)\n",
-              (std::to_string(kOpens) + " opens and closes").c_str(),
-              files.open, kOpens / files.open, pg.open, kOpens / pg.open, lite.open,
-              kOpens / lite.open);
+              (std::to_string(kOpens) + " opens and closes").c_str(), files.open,
+              kOpens / files.open, pg.open, kOpens / pg.open, lite.open, kOpens / lite.open);
   std::printf("PostgreSQL round trips: %.2f a save, %.2f a find, %llu for the scan\n",
               double(pg.save_trips) / n, double(pg.find_trips) / n,
               static_cast<unsigned long long>(pg.scan_trips));
