@@ -116,9 +116,7 @@ Status PgSession::Connect() {
     // second each time and never pays off for the few rows the engine asks for: no
     // compiling.
     ++round_trips_;
-    if ((st = Check(PQexec(conn_, "SET enable_sort = off; SET jit = off"), "SET enable_sort",
-                    nullptr)))
-      Drop();
+    if ((st = Check(PQexec(conn_, "SET enable_sort = off; SET jit = off"), "SET", nullptr))) Drop();
   }
   waiting_ = std::move(waiting);
   turns_ = std::move(turns);
