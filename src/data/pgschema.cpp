@@ -199,8 +199,8 @@ Status Refused(const PgLayout& l, const std::string& why) {
 
 // The table's comment and columns, one row per column (comment, name, type, the length
 // of a varchar), in one round trip; no rows when the schema has no table of that name. The
-// catalogue is read directly: information_schema.columns says the same but looks at every
-// column of the database, which takes a quarter of a second on a busy server, at every open.
+// catalogue is read directly, as every open reads it: information_schema.columns tells the
+// same in a view that joins every column of the database, and wants a query of its own.
 Status Catalogue(PgSession* s, const PgLayout& l, PgResult* out) {
   return s->Run("orv:columns",
                 "SELECT coalesce(obj_description(c.oid, 'pg_class'), ''), coalesce(a.attname, ''), "
