@@ -473,6 +473,7 @@ TEST_F(DocAppTest, GridKeysActAsInTheLinesFields) {
       {"key Down\n", "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 2 / 2", "EDIT id=2003 \"C3\""},
       {"key F8\n", "", {"1001/1/1/C3/4"}, " 1 / 1", "EDIT id=2003 \"C3\""},
       {"key F9\n", "", {"1001/2/1/A1/10", "1001/3/1/C3/4"}, " 1 / 3", nullptr},
+      {"key Ctrl+End\n", "", {"1001/1/1/A1/7.00", "1001/2/1/C3/4"}, " 1 / 2", nullptr},
       {"key F8\n", "01 VOIDMODE%=\"1024\"\r\n", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2",
        "\"Datos Cambiados. Grabaci"},
       {"key F9\n", "01 VOIDMODE%=\"1024\"\r\n", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2",
@@ -487,7 +488,10 @@ TEST_F(DocAppTest, GridKeysActAsInTheLinesFields) {
     ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
     Put("data/NAV.PAN", pan);
     Put("data/NAV.PPN", ppn + c.params);
-    test::Outcome run = Run(kToLines + std::string("click 3200\n") + c.keys, "LnManMain NAV,1,70,20,3");
+    // Ctrl+End saves the quantity typed before the click.
+    std::string typed = std::string(c.keys) == "key Ctrl+End\n" ? "key Tab\ntype 7\n" : "";
+    test::Outcome run =
+        Run(kToLines + typed + "click 3200\n" + c.keys, "LnManMain NAV,1,70,20,3");
     EXPECT_EQ(run.exit_code, 129) << run.errors;
     EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + c.status + "\""), std::string::npos)
         << run.errors;
