@@ -71,8 +71,7 @@ AuditRecord RecordOf(uint16_t file, int which) {
 
 // "User:.. Cmd:.. IER:.. IER():.. Key:<..> Keyr:<..> Data:<..>" in the trace log when _TRACE
 // has bit 64: `record` as written (or deleted), `saved_key` its key as it was read.
-void Audit(const char* command, const AuditRecord& record,
-           const std::string& saved_key) {
+void Audit(const char* command, const AuditRecord& record, const std::string& saved_key) {
   if (!(SysGet(kSysTrace) & kTraceAudit) || !g_ui.hooks.trace_line) return;
   ScratchScope scope;
   Val user = TextTrim(ListField(SlotGet(0, kSettingConnection), ',', 3), kTrimBoth);

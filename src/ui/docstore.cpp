@@ -151,8 +151,9 @@ Status DocumentKeyCheck(uint16_t file, int key) {
   if (last.offset + last.length == nl.end() && kd->length >= nl.length) return kOk;
   ScratchScope scope;
   return ErrReport(kIndexCmdError,
-                   ValFormat(160, "key %d of %s does not end with N_LINE: its lines cannot be "
-                                  "told apart",
+                   ValFormat(160,
+                             "key %d of %s does not end with N_LINE: its lines cannot be "
+                             "told apart",
                              key, DictFile(n).name.c_str()),
                    false);
 }

@@ -467,16 +467,26 @@ TEST_F(DocAppTest, GridKeysActAsInTheLinesFields) {
     const char* status;
     const char* shown;  // a message box, or what has the focus
   } cases[] = {
-      {"", "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "SysListView32 id=3200 \"\" 13,145 554x240 focus"},
+      {"",
+       "",
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 1 / 2",
+       "SysListView32 id=3200 \"\" 13,145 554x240 focus"},
       {"key Up\n", "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "\"No hay datos\" [OK]"},
       {"key PgDn\n", "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "\"No hay datos\" [OK]"},
       {"key Down\n", "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 2 / 2", "EDIT id=2003 \"C3\""},
       {"key F8\n", "", {"1001/1/1/C3/4"}, " 1 / 1", "EDIT id=2003 \"C3\""},
       {"key F9\n", "", {"1001/2/1/A1/10", "1001/3/1/C3/4"}, " 1 / 3", nullptr},
       {"key Ctrl+End\n", "", {"1001/1/1/A1/7.00", "1001/2/1/C3/4"}, " 1 / 2", nullptr},
-      {"key F8\n", "01 VOIDMODE%=\"1024\"\r\n", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2",
+      {"key F8\n",
+       "01 VOIDMODE%=\"1024\"\r\n",
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 1 / 2",
        "\"Datos Cambiados. Grabaci"},
-      {"key F9\n", "01 VOIDMODE%=\"1024\"\r\n", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2",
+      {"key F9\n",
+       "01 VOIDMODE%=\"1024\"\r\n",
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 1 / 2",
        "\"Datos Cambiados. Grabaci"},
   };
   const std::string pan = test::ReadFile(app_ / "data" / "INVNAV.PAN");
@@ -490,8 +500,7 @@ TEST_F(DocAppTest, GridKeysActAsInTheLinesFields) {
     Put("data/NAV.PPN", ppn + c.params);
     // Ctrl+End saves the quantity typed before the click.
     std::string typed = std::string(c.keys) == "key Ctrl+End\n" ? "key Tab\ntype 7\n" : "";
-    test::Outcome run =
-        Run(kToLines + typed + "click 3200\n" + c.keys, "LnManMain NAV,1,70,20,3");
+    test::Outcome run = Run(kToLines + typed + "click 3200\n" + c.keys, "LnManMain NAV,1,70,20,3");
     EXPECT_EQ(run.exit_code, 129) << run.errors;
     EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + c.status + "\""), std::string::npos)
         << run.errors;
@@ -653,13 +662,13 @@ TEST_F(DocAppTest, ImportedLinesComputeFromTheirOwnValues) {
       "01 WR_EXP$=\"N=N+1;ITEM{invoices}=FN$PARM('B2,C3,A1,B2';N);"
       "QUANTITY{invoices}=FN$PARM('3,2,4,1';N);PRICE{invoices}=FN$PARM(',,,9';N)\"\r\n"
       "01 EOT_EXP$=\"N>=4\"\r\n");
-  const std::vector<std::string> rows = {
-      "| B2        |      3,00|      1,75|        5,25|", "| C3        |      2,00|      4,20|        8,40|",
-      "| A1        |      4,00|      2,50|       10,00|", "| B2        |      1,00|      9,00|        9,00|"};
+  const std::vector<std::string> rows = {"| B2        |      3,00|      1,75|        5,25|",
+                                         "| C3        |      2,00|      4,20|        8,40|",
+                                         "| A1        |      4,00|      2,50|       10,00|",
+                                         "| B2        |      1,00|      9,00|        9,00|"};
   // Line/item/quantity/price/amount of invoice 1001's records.
-  const std::vector<std::string> records = {"1/A1/10/2.5/25",     "2/C3/4/4.2/16.8",
-                                            "3/B2/3/1.75/5.25",   "4/C3/2/4.2/8.4",
-                                            "5/A1/4/2.5/10",      "6/B2/1/9/9"};
+  const std::vector<std::string> records = {"1/A1/10/2.5/25", "2/C3/4/4.2/16.8", "3/B2/3/1.75/5.25",
+                                            "4/C3/2/4.2/8.4", "5/A1/4/2.5/10",   "6/B2/1/9/9"};
   for (const char* screen : {"INVOICE", "INVNAV"}) {
     SCOPED_TRACE(screen);
     std::filesystem::remove_all(app_ / "datas");
