@@ -189,9 +189,13 @@ Status DocumentImportLines(LinesTable* t, Val set, Val rd_cond, Val wr_exp, Val 
   FieldsKept values(inst);
   do {
     // Each line starts without the fields of the line before it (or of the line shown).
+    Status cleared = kOk;
     for (const LinesColumn& c : t->columns)
-      if (c.bound && (st = DataFileWriteField(inst->file, c.file_field, ""_v))) break;
-    if (st) break;
+      if (c.bound && (cleared = DataFileWriteField(inst->file, c.file_field, ""_v))) break;
+    if (cleared) {
+      st = cleared;
+      break;
+    }
     Status take = EvalCondition(rd_cond);
     if (take >= kSerious) {
       st = take;

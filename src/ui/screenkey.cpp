@@ -238,9 +238,7 @@ int ScreenKeyPressed(Hwnd window, uint16_t vk) {
   }
   (void)SysSet(kSysLastKey, key);
   uint16_t action = KeyToAction(key);
-  if (!action) return 0;
-  Flags().ctrl = false;
-  return ScreenKey(window, action);
+  return action ? ScreenKey(window, action) : 0;
 }
 
 }  // namespace orv
