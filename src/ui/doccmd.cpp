@@ -11,6 +11,7 @@
 #include "core/status.h"
 #include "core/text.h"
 #include "data/datafile.h"
+#include "data/dict.h"
 #include "data/documents.h"
 #include "data/fields.h"
 #include "data/state.h"
@@ -42,6 +43,7 @@ constexpr uint16_t kRefreshShown = 230;  // the file, ASSIGN$, the change action
 constexpr uint16_t kVoidReadOnly = 0x400;
 // _DOCST bits.
 constexpr int16_t kDocStHeader = 1, kDocStLoaded = 2;
+constexpr uint16_t kFastFindFlags = 2;  // the window flags of a fast find's AcceptRun
 
 Val Param(const ScreenInst& inst, Val name) {
   return TextTrim(ScreenParamValue(ValOf(inst.def->params), name), kTrimBoth);
@@ -445,49 +447,88 @@ Status DocImport(ScreenInst& inst) {
   return DocLineMove(inst, 37);
 }
 
+namespace {
+
+// The FASTFIND$ task's parameters (the task's name before them is optional).
+Val FastFindParams(const ScreenInst& inst) {
+  Val task = Param(inst, "FASTFIND$"_v);
+  Val params = TextTrim(ListRest(task, ' '), kTrimBoth);
+  return params.len ? params : task;
+}
+
+// Item n of the remembered value list, unquoted.
+Val Remembered(Val list, uint16_t n) {
+  return TextUnquote(TextTrim(ListField(list, ',', n), kTrimBoth));
+}
+
+// A from or to key typed as a number reaches the records of a numeric field at the key's
+// start, which holds it right-aligned.
+Val KeyText(uint16_t file, int key, Val text) {
+  uint16_t n = DataFileNumber(file);
+  const KeyDef* kd = nullptr;
+  if (!n || !text.len || DictKey(n, key, &kd) || kd->parts.empty()) return text;
+  const KeyPart& first = kd->parts.front();
+  for (const FieldDef& f : DictFile(n).fields)
+    if (f.offset == first.offset && f.length <= first.length) {
+      Val out;
+      if (!CharInSet(kNumericTypes, f.type) || text.len >= f.length || !TextAllIn(text, "0123456789"_v) ||
+          g_data.hooks.format('N', f.length, text, &out))
+        return text;
+      return out;
+    }
+  return text;
+}
+
+}  // namespace
+
+bool DocFindRemembered(const ScreenInst& inst) {
+  ScratchScope scope;
+  Val params = FastFindParams(inst);
+  if (!params.len) return false;
+  Val identity = AcceptRunIdentity(params, kFastFindFlags);
+  return identity.ok() &&
+         SlotGet(kSlotAcceptIdentity.group, kSlotAcceptIdentity.item).sv() == identity.sv();
+}
+
 Status DocFastFind(ScreenInst& inst) {
   ScratchScope scope;
-  Val task = Param(inst, "FASTFIND$"_v);
-  if (!task.len) {
+  Val params = FastFindParams(inst);
+  if (!params.len) {
     (void)MantTell("0010"_v, 0, false);
     return kOk;
   }
-  // FASTFIND$ names an AcceptRun task whose confirmed fields give, in order, the index, the
-  // first and the last key and a condition; the search is remembered for the next presses.
-  Val params = TextTrim(ListRest(task, ' '), kTrimBoth);
-  if (!params.len) params = task;
-  constexpr uint16_t kFastFindFlags = 2;  // the window flags of a fast find's AcceptRun
-  Status st = AcceptRun(params, kFastFindFlags, kAcceptKindAuto);
+  // The Accept remembers the search (key index, from key, to key, condition) as its values.
+  Status st = AcceptRun(params, kFastFindFlags, kAcceptKindFastFind);
   if (st == kCancelled) return kOk;
   if (st) return Outcome(st);
-  DocState* doc = DocStateOf(&inst);
-  if (!doc) return kOk;
-  Val from = EvalText("FF_FROM$"_v), to = EvalText("FF_TO$"_v);
-  Val condition = EvalText("FF_COND$"_v);
-  for (Val v : {from, to, condition})
-    if (Status e = ValCheck(v)) return Outcome(e);
-  doc->find.set = true;
-  doc->find.index = std::max<int>(1, EvalInteger("FF_INDEX"_v));
-  doc->find.from = from.str();
-  doc->find.to = to.str();
-  doc->find.condition = condition.str();
   return DocFindNext(inst, 5);
 }
 
 Status DocFindNext(ScreenInst& inst, uint16_t) {
   ScratchScope scope;
-  DocState* doc = DocStateOf(&inst);
-  if (!doc || !doc->find.set) return kOk;
-  int key = doc->find.index;
-  Status st = ResultSetSearch(inst.file, key, ValOf(doc->find.from), ValOf(doc->find.to), 1,
-                              kSearchAfter, ValOf(doc->find.condition));
-  if (st == kOk) st = ResultSetRead(inst.file, kCurrentAndSaved, 0);
-  ResultSetRelease(inst.file);
+  if (!DocStateOf(&inst) || !inst.file || !DocFindRemembered(inst)) return kOk;
+  Val list = ValCopy(SlotGet(kSlotAcceptValues.group, kSlotAcceptValues.item));
+  int key = std::max<int>(1, int(TextToInt(Remembered(list, 1))));
+  Status st;
+  {
+    // The condition's fields without a file are the document's.
+    CurrentFileScope current(inst.file);
+    st = ResultSetSearch(inst.file, key, KeyText(inst.file, key, Remembered(list, 2)),
+                         KeyText(inst.file, key, Remembered(list, 3)), 1, kSearchAfter,
+                         Remembered(list, 4));
+    if (st == kOk) st = ResultSetRead(inst.file, kCurrentAndSaved, 0);
+    ResultSetRelease(inst.file);
+  }
   if (st) return Outcome(st);
   // The next press starts after this document.
   Val found = DocumentKeyOf(inst.file, key, Val(), -1);
   if (!found.ok()) found = DataFileKeyValue(inst.file, key, kCurrent);
-  doc->find.from = found.str();
+  if (Status e = ValCheck(found)) return Outcome(e);
+  Val quoted = TextQuote(found, '\'');
+  if (Status e = ValCheck(quoted)) return Outcome(e);
+  if (Status e = SlotSet(kSlotAcceptValues.group, kSlotAcceptValues.item,
+                         ListSetField(list, quoted, ',', 2)))
+    return Outcome(e);
   // Shown as if typed: the key fields, then the document loads.
   uint16_t first = inst.def->begin ? inst.def->begin : 0;
   if (first > 1)

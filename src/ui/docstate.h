@@ -44,13 +44,6 @@ struct DocState {
   // The controls' procedures under the one that turns Alt+digit into a button.
   platform::WndProc edit_proc = nullptr, button_proc = nullptr;
   std::string header;  // the header fields' values as loaded, to tell a change
-  // The last fast find: by key `index` from the key `from` (the last document found) up to
-  // `to`, the first record satisfying `condition`.
-  struct {
-    bool set = false;
-    int index = 1;
-    std::string from, to, condition;
-  } find;
   bool is_new = false;  // the document read has no records yet
 };
 
@@ -80,8 +73,14 @@ Status DocClear(ScreenInst& inst);
 // read: 0 to go on, 1 when the user keeps them.
 Status DocConfirmLoss(ScreenInst& inst);
 Status DocImport(ScreenInst& inst);
+// Fast find: FASTFIND$'s Accept asks for the search and remembers it as its values (key
+// index, from key, to key, condition); each find shows the first document after the from key
+// up to the to key that satisfies the condition, and the from key becomes that document's.
 Status DocFastFind(ScreenInst& inst);
 Status DocFindNext(ScreenInst& inst, uint16_t command);
+// Whether the last Accept remembered is this document's FASTFIND$ (another one since breaks
+// the search).
+bool DocFindRemembered(const ScreenInst& inst);
 // Moving between lines: 31 down, 32 up, 36 leaving the lines, 37 loading the current line.
 Status DocLineMove(ScreenInst& inst, uint16_t action);
 // Stores the lines fields into the current line (a new one past the last when it holds

@@ -320,21 +320,64 @@ TEST_F(DocAppTest, ClearingEmptiesTheAccumulatorsAndClosingWritesTheParameterFil
 
 // Fast find (FASTFIND$, the demo's INVFIND: a customer) shows the customer's first invoice;
 // PgDn on it, in the number or in the header, shows the next one the remembered search finds.
+// The same search asked field by field in an Accept of its own (the short form of AcceptRun):
+// key index, from key, to key (a number as typed) and the condition.
 TEST_F(DocAppTest, FastFindAndTheNextMatch) {
   ASSERT_EQ(Run(kNewInvoice + "key Esc\n" + kQuit).exit_code, 0);
+  std::string ppn = test::ReadFile(app_ / "data" / "INVOICE.PPN");
+  size_t at = ppn.find("AcceptRun INVFIND,1,44,6");
+  ASSERT_NE(at, std::string::npos);
+  Put("data/FFS.PAN", test::ReadFile(app_ / "data" / "INVOICE.PAN"));
+  Put("data/FFS.PPN", ppn.replace(at, 24, "AcceptRun ASKFIND"));
+  Put("data/ASKFIND.PPN",
+      "01 ACBOUND$=\"'Index:':'N1':FI:1,'From:':'A8':FF$,'To:':'A8':FT$,'If:':'A40':FC$\"\r\n");
   const std::string find = "click 3007\ntype 2\nclick 3100\n";
+  auto ask = [](const char* to) {
+    return "click 3007\nkey Enter\nkey Enter\ntype " + std::string(to) +
+           "\nkey Enter\ntype CUSTOMER{}==2\nclick 3100\nkey PgDn\n";
+  };
+  constexpr const char* kAsked = "LnManMain FFS,1,70,20,3";
   struct Step {
-    std::string keys, number, status;
+    std::string keys, number, status, task = kInvoices, said;
   } steps[] = {{find, "1002", " 1 / 2"},
                {find + "key PgDn\n", "2001", " 1 / 3"},
-               {find + "key Enter\nkey PgDn\n", "2001", " 1 / 3"}};
+               {find + "key Enter\nkey PgDn\n", "2001", " 1 / 3"},
+               {ask("3000"), "2001", " 1 / 3", kAsked},
+               {ask("2000"), "1002", " 1 / 2", kAsked, "\"Fin de fichero\" [OK]"}};
   for (const Step& s : steps) {
-    test::Outcome run = Run(s.keys);
+    test::Outcome run = Run(s.keys, s.task);
+    EXPECT_NE(run.errors.find(s.said), std::string::npos) << s.keys << run.errors;
     EXPECT_EQ(run.exit_code, 129) << run.errors;
     EXPECT_NE(run.errors.find("EDIT id=2000 \"    " + s.number + "\""), std::string::npos)
         << s.keys << run.errors;
     EXPECT_NE(run.errors.find("EDIT id=1480 \"" + s.status + "\""), std::string::npos)
         << s.keys << run.errors;
+  }
+}
+
+// The search is remembered with the fast find's Accept, not by its window: a window opened
+// again goes on from the last document found, unless another Accept (the customers' fast
+// find, left with Esc) came in between.
+TEST_F(DocAppTest, TheNextWindowGoesOnWithTheSearchUntilAnotherAccept) {
+  ASSERT_EQ(Run(kNewInvoice + "key Esc\n" + kQuit).exit_code, 0);
+  constexpr const char* kInvoicesMenu = "menu 1504\n";
+  const std::string find = std::string(kInvoicesMenu) + "click 3007\ntype 2\nclick 3100\nkey Esc\n";
+  struct Case {
+    std::string between, number, status;
+  } cases[] = {{"", "    2001", " 1 / 3"},
+               {"menu 1500\nclick 3007\nkey Esc\nkey Esc\n", "", " 0 / 0"}};
+  for (const Case& c : cases) {
+    Put("datas/script.txt", find + c.between + kInvoicesMenu + "key PgDn\n");
+    test::Outcome run = Orvale({}, (app_ / "datas" / "script.txt").string().c_str());
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    size_t second = run.errors.rfind("--- windows ---");
+    ASSERT_NE(second, std::string::npos) << run.errors;
+    std::string shown = run.errors.substr(second);
+    EXPECT_NE(shown.find("EDIT id=2000 \"" + c.number + "\""), std::string::npos)
+        << c.between << run.errors;
+    EXPECT_NE(shown.find("EDIT id=1480 \"" + c.status + "\""), std::string::npos)
+        << c.between << run.errors;
+    EXPECT_EQ(run.errors.find("Fin de fichero"), std::string::npos) << run.errors;
   }
 }
 
