@@ -177,14 +177,23 @@ TEST_F(DocAppTest, APrintedSaveWritesTheInvoice) {
 }
 
 // Moving between lines: Up on line 1 stays there, Down past the last line starts a new one, and
-// Down on that new line while it is blank stays on it.
+// Down on that new line while it is blank stays on it; with MAXLIN% 2 Down on line 2 stays.
 TEST_F(DocAppTest, UpOnTheFirstLineAndDownPastTheLast) {
+  std::string ppn = test::ReadFile(app_ / "data" / "INVOICE.PPN");
+  size_t at = ppn.find("MAXLIN%=\"50\"");
+  ASSERT_NE(at, std::string::npos);
+  Put("data/MX.PAN", test::ReadFile(app_ / "data" / "INVOICE.PAN"));
+  Put("data/MX.PPN", ppn.replace(at, 12, "MAXLIN%=\"2\""));
   struct Step {
     const char* keys;
     const char* status;
   } steps[] = {
       {"key Up\n", " 1 / 2"}, {"key Down\nkey Down\n", " 3 / 2"}, {"key Down\n", " 3 / 2"}};
-  std::string script = "type 1001\nkey Enter\nkey Enter\nkey Enter\n";
+  const std::string lines = "type 1001\nkey Enter\nkey Enter\nkey Enter\n";
+  std::string script = lines;
+  test::Outcome full = Run(lines + "key Down\nkey Down\n", "LnManMain MX,1,70,20,3");
+  EXPECT_EQ(full.exit_code, 129) << full.errors;
+  EXPECT_NE(full.errors.find("EDIT id=1480 \" 2 / 2\""), std::string::npos) << full.errors;
   for (const Step& s : steps) {
     script += s.keys;
     test::Outcome run = Run(script);

@@ -287,6 +287,24 @@ TEST_F(DocTest, WritingReplacesExactlyThisDocument) {
   }
 }
 
+// By key 2 (name, code, N_LINE) the document is its name and code: another document of the
+// same code or of the same name keeps its records.
+TEST_F(DocTest, WritingByTheSecondIndexReplacesOnlyThisDocument) {
+  Screen("INDEX%=\"2\"");
+  ASSERT_EQ(ScreenCurrent()->index, 2);
+  Record("A001", 0, "old");
+  Record("A001", 1, "old", "OLD1", 1);
+  Record("A003", 0, "old");
+  Record("A003", 1, "old", "K3", 3);
+  Record("A004", 1, "other", "K4", 4);
+  Header("A001", "old");
+  Line(1, "NEW1", 7);
+  LinesSetCurrent(&table, 1);
+  ASSERT_EQ(DocumentWrite(&table), 0) << ErrDetail().str();
+  EXPECT_EQ(Records(), (std::vector<std::string>{"A001//old//", "A001/1/old/NEW1/7", "A003//old//0",
+                                                 "A003/1/old/K3/3", "A004/1/other/K4/4"}));
+}
+
 TEST_F(DocTest, AHeaderOnlyDocumentIsSaved) {
   Screen();
   Record("A001", 0, "old");
