@@ -405,8 +405,8 @@ Status AcceptRemember() {
   ScreenInst* inst = ScreenCurrent();
   if (!inst) return kScreenStructError;
   ScratchScope scope;
-  Status st = SlotSet(kSlotAcceptIdentity.group, kSlotAcceptIdentity.item,
-                      ValOf(inst->def->identity));
+  Status st =
+      SlotSet(kSlotAcceptIdentity.group, kSlotAcceptIdentity.item, ValOf(inst->def->identity));
   return st ? st : SlotSet(kSlotAcceptValues.group, kSlotAcceptValues.item, ValOf(QuotedValues()));
 }
 

@@ -44,7 +44,7 @@ enum : uint16_t {
   kAcceptKindProcedure = 6,
   kAcceptKindSteps = 7,
   kAcceptKindFastFind = 8,  // a document's fast find: its window searches by the values
-  kAcceptKindAuto = 0xFF,  // decided by the screen's parameters
+  kAcceptKindAuto = 0xFF,   // decided by the screen's parameters
 };
 
 // The accept kind a parameter text asks for: ACCEPT_PRC% when given and not 0, else STEPS$

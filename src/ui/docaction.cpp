@@ -126,7 +126,8 @@ Status Command(ScreenInst& inst, DocState& doc, uint16_t k) {
       if (inst.mode == 2) return DocFindNext(inst, k);
       // On a document a fast find showed, the next one it finds, once the person agrees to
       // lose what they changed.
-      if (inst.mode == 3 && DocFindRemembered(inst)) return DocConfirmLoss(inst) ? kOk : DocFindNext(inst, k);
+      if (inst.mode == 3 && DocFindRemembered(inst))
+        return DocConfirmLoss(inst) ? kOk : DocFindNext(inst, k);
       return inst.mode == 4 ? kNoData : kOk;
     case kCmdFind:
       return DocFastFind(inst);

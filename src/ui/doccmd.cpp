@@ -493,8 +493,8 @@ Val KeyText(uint16_t file, int key, Val text) {
   for (const FieldDef& f : DictFile(n).fields)
     if (f.offset == first.offset && f.length <= first.length) {
       Val out;
-      if (!CharInSet(kNumericTypes, f.type) || text.len >= f.length || !TextAllIn(text, "0123456789"_v) ||
-          g_data.hooks.format('N', f.length, text, &out))
+      if (!CharInSet(kNumericTypes, f.type) || text.len >= f.length ||
+          !TextAllIn(text, "0123456789"_v) || g_data.hooks.format('N', f.length, text, &out))
         return text;
       return out;
     }

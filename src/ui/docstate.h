@@ -44,7 +44,7 @@ struct DocState {
   uint16_t relations_base = 0;
   // The controls' procedures under the one that turns Alt+digit into a button.
   platform::WndProc edit_proc = nullptr, button_proc = nullptr;
-  std::string header;  // the header fields' values as loaded, to tell a change
+  std::string header;   // the header fields' values as loaded, to tell a change
   bool is_new = false;  // the document read has no records yet
 };
 
