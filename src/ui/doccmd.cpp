@@ -508,7 +508,8 @@ bool DocFindRemembered(const ScreenInst& inst) {
   Val params = FastFindParams(inst);
   if (!params.len) return false;
   Val identity = AcceptRunIdentity(params, kFastFindFlags);
-  return identity.ok() &&
+  // An Accept without fields has no identity to continue from.
+  return identity.ok() && identity.len &&
          SlotGet(kSlotAcceptIdentity.group, kSlotAcceptIdentity.item).sv() == identity.sv();
 }
 

@@ -166,7 +166,7 @@ void ScreenRecordClose(bool pushed);
 // _SCRSTAT), 177 when the definition cannot be built.
 Status ScreenOpen(const ScreenOpenArgs& args);
 // The identity the definition ScreenOpen opens is shared under: the given one, else the name
-// followed by the number. Pushed.
+// followed by the number (pushed).
 Val ScreenOpenIdentity(const ScreenOpenArgs& args);
 // Builds a definition from an inline field-definition list ("'Label:':'A30':VAR:default:target"
 // items, optionally " /" and a parameter text) and opens an instance over it. `flags` 0x80:
