@@ -367,9 +367,10 @@ Status DocSave(ScreenInst& inst) {
   ScratchScope scope;
   Val key = ValCopy(DocumentKey(-1));
   Status st = DocumentWrite(&doc->lines);
-  // A failed write keeps the document on the screen: nothing the user typed is lost.
+  // A failed write keeps the document on the screen: nothing the user typed is lost. An error
+  // goes back to the key dispatch, which shows it (once, with its detail).
   if (st) {
-    (void)Outcome(st);
+    if (st < kSerious) (void)Outcome(st);
     DocGridDraw(*doc);
     return st >= kSerious ? st : kOk;
   }

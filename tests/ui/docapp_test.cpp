@@ -241,6 +241,25 @@ TEST_F(DocAppTest, AReadOnlyDocumentRefusesTheSave) {
   EXPECT_EQ(Db("dump 3"), before);
 }
 
+// A save that fails on line 2 (its quantity cannot move the stock) is shown, the document
+// stays on the screen, and the file holds the old invoice whole: header, lines, stock and
+// balances as before.
+TEST_F(DocAppTest, AFailedSaveIsShownAndPutsTheOldInvoiceBack) {
+  Variant("WF", "01 WRITELINS$=\"QUANTITY{invoices}=(_LNUM-1)*100000000\"\r\n");
+  std::string before = Db("dump 3");
+  test::Outcome run =
+      Run("type 1001\nkey Enter\nkey Ctrl+End\nanswer ok\n", "LnManMain WF,1,70,20,3");
+  EXPECT_EQ(run.exit_code, 129) << run.errors;
+  // Shown once, with what failed.
+  const std::string shown = "not completed; nothing was saved (see the trace log)\" [OK] -> OK";
+  EXPECT_NE(run.errors.find(shown), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("DATAOUTBOUND(ExpExec)\""), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("EDIT id=2000 \"    1001\""), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("EDIT id=1480 \" 1 / 2\""), std::string::npos) << run.errors;
+  EXPECT_EQ(Db("dump 3"), before);
+  CheckSums();
+}
+
 // The lines of invoice 1001 reached from its number: Enter through the header.
 constexpr const char* kToLines = "type 1001\nkey Enter\nkey Enter\nkey Enter\n";
 

@@ -383,10 +383,11 @@ TEST_F(DocTest, HeaderRoundsByNumcabAndWritecabN) {
     std::string cab1, cab2, cab3;
     std::string seen, name;
   } cases[] = {
-      // All false: _HNUM 1, 2, 3 and the header inserted in round 3.
-      {"S$=S$+'1'", "S$=S$+'2'", "S$=S$+'3';NAME{}='R3'", "123", "R3"},
+      // All false (each notes _HNUM): 1, 2, 3 and the header inserted in round 3.
+      {"S$=S$+FN$FLDS(_HNUM)", "S$=S$+FN$FLDS(_HNUM)", "S$=S$+FN$FLDS(_HNUM);NAME{}='R3'", "123",
+       "R3"},
       // Only round 2 true: inserted there, and not again in round 3.
-      {"S$=S$+'1'", "1", "S$=S$+'3';NAME{}='R3'", "13", "start"},
+      {"S$=S$+FN$FLDS(_HNUM)", "1", "S$=S$+FN$FLDS(_HNUM);NAME{}='R3'", "13", "start"},
   };
   for (const Case& c : cases) {
     ScreenReset();
