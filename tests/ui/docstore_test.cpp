@@ -288,7 +288,7 @@ TEST_F(DocTest, WritingReplacesExactlyThisDocument) {
 }
 
 // By key 2 (name, code, N_LINE) the document is its name and code: another document of the
-// same code or of the same name keeps its records.
+// same name, found next by that key, keeps its records.
 TEST_F(DocTest, WritingByTheSecondIndexReplacesOnlyThisDocument) {
   Screen("INDEX%=\"2\"");
   ASSERT_EQ(ScreenCurrent()->index, 2);
