@@ -52,6 +52,7 @@ struct DocState {
     std::string from, to, condition;
   } find;
   bool is_new = false;  // the document read has no records yet
+  int type_box = -1;    // the document-type box's combo slot while it is open
 };
 
 // The routines LnManRun installs on its screen.
@@ -93,6 +94,14 @@ Status DocFieldUpdate(ScreenInst& inst);
 Status DocSummary(ScreenInst& inst);
 // The header fields into the record, for those of the screen's file.
 Status DocHeaderToRecord(const ScreenInst& inst);
+
+// The document-type box (doctype.cpp): opened in mode 1 when DOCTYPETXT$ has more than one
+// item; a step (-1 previous, +1 next) or a pick with the mouse stores the item into the
+// current field; closed whenever the document leaves mode 1.
+Status DocTypeBoxOpen(ScreenInst& inst, DocState& doc);
+Status DocTypeBoxStep(ScreenInst& inst, DocState& doc, int step);
+Status DocTypeBoxChosen(ScreenInst& inst, DocState& doc);
+void DocTypeBoxClose(DocState& doc);
 
 // NAVIGATION mode (docnav.cpp). Writes the current line as its record: the header fields,
 // N_LINE and the line's cells into the record, WRITELINS$ item 1, then item 2 as a
