@@ -350,6 +350,13 @@ Status MovsAction(uint16_t action) {
     r = DocSave(*inst);
   else if (action == kActSetLines) {
     if (inst->mode == 4) (void)SysSetBits(kSysScrStat, kScrInLines, true);
+    // Among the header before the begin field, the begin field and the key (a click on one of
+    // them), the field entered gives the mode; the follow-up opens or closes the type box.
+    if (inst->mode <= 2) {
+      uint8_t before = inst->mode;
+      MantModeFromField(*inst);
+      if (inst->mode > 2) inst->mode = before;
+    }
     r = MantAction(action);
   } else {
     r = MantAction(action);

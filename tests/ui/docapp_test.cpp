@@ -388,9 +388,9 @@ class DocTypeTest : public DocAppTest {
 
 constexpr const char* kTyped = "LnManMain DT,1,70,20,3";
 
-// Shift+Tab from the number reaches the kind (mode 1) and opens the box below it; Up, Down,
-// PgUp, PgDn and a pick with the mouse store the item chosen; leaving mode 1 either way closes
-// the box, and coming back shows the kind stored as the chosen item.
+// Shift+Tab from the number (or a click) reaches the kind (mode 1) and opens the box below it;
+// Up, Down, PgUp, PgDn and a pick with the mouse store the item chosen; leaving mode 1 any way
+// closes the box, and coming back shows the kind stored as the chosen item.
 TEST_F(DocTypeTest, TheTypeBoxChoosesTheKind) {
   struct Step {
     const char* keys;
@@ -406,6 +406,9 @@ TEST_F(DocTypeTest, TheTypeBoxChoosesTheKind) {
       {"key Tab\n", "Invoice", "Busqueda", false},
       {"key Shift+Tab\nkey Down\n", "Credit note", "Tipo de Documento", true},
       {"key Shift+Tab\n", "Credit note", "Datos Cabecera", false},
+      // With the mouse: the number (search), then the kind again.
+      {"click 2002\n", "Credit note", "Busqueda", false},
+      {"click 2001\n", "Credit note", "Tipo de Documento", true},
   };
   std::string script;
   for (const Step& s : steps) {
