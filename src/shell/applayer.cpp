@@ -67,6 +67,7 @@ Status AppCallbackEvent(int event) {
     case 2:
       GeneratedLeftoversDelete(FileTypeExt(kTypeTempMenu));
       GeneratedLeftoversDelete(FileTypeExt(kTypeScreen));
+      if (Status st = LoadSettingsFiles(kSettingsFiles)) return st;
       return LanguageVariablesLoad();
     default:
       return kOk;

@@ -16,7 +16,8 @@ inline constexpr int16_t kAuxFolderPrepared = 1024;
 // bit or APNAME is given, the user chooses the application, which is added to the command
 // line as /APNAME, its folder is prepared and its dictionary must exist (164 otherwise);
 // 122 when the choice is cancelled. Event 2 (opened): generated menus an earlier run left
-// behind are deleted and the language variables loaded. Event 3 (exit): nothing.
+// behind are deleted, the settings files evaluated and the language variables loaded. Event 3
+// (exit): nothing.
 Status AppCallbackEvent(int event);
 // The task callback: MantMain, MantAuto, LnManMain and Report go to the application
 // layer's handlers (MantAuto after generating its maintenance screen; Report with more

@@ -6,8 +6,11 @@
 #include "core/pathkeys.h"
 #include "core/scratch.h"
 #include "core/slots.h"
+#include "core/status.h"
 #include "core/text.h"
+#include "core/wholefile.h"
 #include "shell/catalog.h"
+#include "shell/state.h"
 
 namespace orv {
 
@@ -38,6 +41,26 @@ Status SettingSet(uint16_t item, Val text) {
 
 Val ExpandSettingsKeys(Val text) {
   return ReplaceKeys(text, KeyValue);
+}
+
+Status LoadSettingsFiles(Val list) {
+  for (uint16_t i = 1, n = ListCount(list, ','); i <= n; ++i) {
+    ScratchScope scope;
+    Val entry = ListField(list, ',', i);
+    Val name = ExpandPathKeys(TextTrim(ListField(entry, ';', 1), kTrimBoth));
+    if (Status st = ValCheck(name)) return ErrReport(st, entry, false);
+    int flags = TextToInt(ListField(entry, ';', 2));
+    Val path = FindInFolders(Setting(kSettingDefaultFolder), name);
+    if (path.empty()) {
+      if (flags & 1) return ErrReport(kFileNotFound, name, false);
+      continue;
+    }
+    Val text = FileReadAllJoined(path, ";"_v);
+    Status st = ValCheck(text);
+    if (!st) st = ExecuteStatements(text);
+    if (st) return ErrReport(st, path, true);
+  }
+  return kOk;
 }
 
 }  // namespace orv

@@ -21,6 +21,7 @@
 #include "shell/maintscreen.h"
 #include "shell/menus.h"
 #include "shell/params.h"
+#include "shell/settings.h"
 #include "shell/tasks.h"
 #include "shell_fixture.h"
 
@@ -208,6 +209,42 @@ TEST_F(EngineTest, LanguageVariables) {
             "TITULO$='Proceso no definido';CITA$='\xBF"
             "Anular Registro(s)?';"
             "BAD$='Proceso Completado Satisfactoriamente';");
+}
+
+// The settings files are named after the database connection, evaluated in order, and a
+// missing one is an error only when its entry says it must exist.
+TEST_F(EngineTest, SettingsFiles) {
+  EXPECT_EQ(SlotSet(0, 2, "GE"_v), 0);
+  EXPECT_EQ(SlotSet(0, 5, ValOf(EnginePathOf("defs"))), 0);
+  EXPECT_EQ(SlotSet(0, 11, "'srv:5432', Shop ,'ana'"_v), 0);
+  g_shell.hooks.execute = Execute;
+  g_statements.clear();
+  EXPECT_EQ(LoadSettingsFiles(kSettingsFiles), kOk);  // none exists: nothing to do
+  EXPECT_EQ(g_statements, "");
+  Put("defs/GEPARINI.srv:5432.DAT", "A=1\r\n\r\nB=2\n");
+  Put("defs/GECLCUSR.srv:5432.SHOP.ana.DAT", "C=3");
+  Put("GECLCFIX.srv:5432.SHOP.DAT", "D=4");  // found as given, in the working folder
+  EXPECT_EQ(LoadSettingsFiles(kSettingsFiles), kOk);
+  EXPECT_EQ(g_statements, "A=1;;B=2;;C=3;D=4;");
+
+  struct Case {
+    const char* list;
+    Status status;
+    const char* statements;
+    const char* detail;  // found in the detail text
+  } cases[] = {
+      {"GENONE.DAT,GEPARINI.%DATABASE_HOST%.DAT", kOk, "A=1;;B=2;;", ""},
+      {"GENONE.DAT;1,GEPARINI.%DATABASE_HOST%.DAT", kFileNotFound, "", "GENONE.DAT"},
+      {"GEBAD.DAT,GECLCFIX.%DATABASE_HOST%.%DATABASE_DBNAME%.DAT;1", kSyntaxError, "X=1;BAD=2;",
+       "GEBAD.DAT"},
+  };
+  Put("defs/GEBAD.DAT", "X=1\r\nBAD=2");
+  for (const Case& c : cases) {
+    g_statements.clear();
+    EXPECT_EQ(LoadSettingsFiles(ValOf(c.list)), c.status) << c.list;
+    EXPECT_EQ(g_statements, c.statements) << c.list;
+    EXPECT_NE(S(ErrDetail()).find(c.detail), std::string::npos) << c.list << ": " << S(ErrDetail());
+  }
 }
 
 TEST_F(EngineTest, BoundToTheExpressionLanguage) {

@@ -210,8 +210,9 @@ TEST_F(PgAppTest, TheDatabaseOptionsChooseTheDatabaseAndThePasswordStaysSecret) 
   // The password appears nowhere: not in what the runs showed, not in any file they wrote.
   EXPECT_EQ(seen.find(secret), std::string::npos) << seen;
   for (const auto& e : fs::recursive_directory_iterator(app))
-    if (e.is_regular_file())
+    if (e.is_regular_file()) {
       EXPECT_EQ(ReadFile(e.path()).find(secret), std::string::npos) << e.path();
+    }
 
   // The host LOCAL keeps the files, with the same database and user named.
   options = DatabaseOptions(db, "clerk");
@@ -220,6 +221,45 @@ TEST_F(PgAppTest, TheDatabaseOptionsChooseTheDatabaseAndThePasswordStaysSecret) 
   EXPECT_EQ(local.exit_code, 0) << local.errors;
   EXPECT_GT(fs::file_size(app / "datas/customers.FD"), 0u);
   EXPECT_EQ(Rows(db, "customers"), "3");
+}
+
+// The settings files evaluated at opening are the ones named after the host, the database
+// and the user the options give, on the database and on files alike.
+TEST_F(PgAppTest, TheSettingsFilesFollowTheDatabaseOptions) {
+  std::string db = NewDatabase();
+  fs::path app = App("Sets");
+  auto put = [&](const std::string& name, const std::string& text) {
+    std::ofstream(app / "data" / name, std::ios::binary) << text;
+  };
+  put("SETS.PRX", "R=WRITE('sets.txt';-1;ORDER$+.lf$)\r\n");
+  // Per host, per host and database, per user, fixed per database; in that order.
+  put("DEPARINI." + Host() + ".DAT", "ORDER$='host'\r\n");
+  put("DECLCUSR." + Host() + "." + db + ".DAT", "ORDER$=ORDER$+',db'\r\n");
+  put("DECLCUSR." + Host() + "." + db + ".postgres.DAT", "ORDER$=ORDER$+',user'\r\n");
+  put("DECLCFIX." + Host() + "." + db + ".DAT", "ORDER$=ORDER$+',fix'\r\nN=1\r\n");
+  put("DEPARINI.LOCAL.DAT", "ORDER$='local'\r\n");
+  put("DEPARINI..DAT", "ORDER$='files'\r\n");
+  struct Case {
+    std::vector<std::string> options;
+    const char* order;
+  } cases[] = {
+      {DatabaseOptions(db), "host,db,user,fix"},
+      {{"/HOST:local", "/DATABASE:'" + db + "'"}, "local"},  // unquoted: upper case
+      {{}, "files"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.push_back("/RUN:'PrcExec SETS.PRX'");
+    fs::remove(app / "datas/sets.txt");
+    Outcome run = Orvale(app, args);
+    EXPECT_EQ(run.exit_code, 0) << c.order << "\n" << run.errors;
+    EXPECT_EQ(ReadFile(app / "datas/sets.txt"), std::string(c.order) + "\r\n");
+  }
+  // A settings file that fails stops the opening with a message naming it.
+  put("DEPARINI..DAT", "ORDER$=(\r\n");
+  Outcome failed = Orvale(app, {"/RUN:'PrcExec SETS.PRX'"});
+  EXPECT_GE(failed.exit_code, 128);
+  EXPECT_NE(failed.errors.find("DEPARINI..DAT"), std::string::npos) << failed.errors;
 }
 
 TEST_F(PgAppTest, TheDemoBatchGivesTheSameResultsOnFilesAndOnTheDatabase) {
