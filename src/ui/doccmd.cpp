@@ -382,9 +382,10 @@ Status DocClear(ScreenInst& inst) {
   (void)SysSetBits(kSysScrStat, kScrInLines, false);
   if (inst.file) (void)DataFileBlank(inst.file, BlankKind::kPlain);
   // The fields up to the begin field (the document type and what comes before it) are kept
-  // for the next document; the rest start again.
+  // for the next document, in the blank record too, as the next key may take them; the rest
+  // start again.
   uint16_t kept = inst.def->begin;
-  Status st = kept ? FieldsRefreshRange(kStoreForce, 1, kept) : kOk;
+  Status st = kept ? FieldsRefreshRange(kStoreForce | kStoreRecord, 1, kept) : kOk;
   if (st < kSerious)
     st = FieldsRefreshRange(kSourceFile | kSourceAssign | kStoreForce, uint16_t(kept + 1), -1);
   if (st >= kSerious) return Outcome(st);
