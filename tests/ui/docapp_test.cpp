@@ -424,10 +424,10 @@ TEST_F(DocTypeTest, TheTypeBoxChoosesTheKind) {
 // A credit note typed in and saved: its records are those of any invoice, and the next
 // document starts with the same date and kind, the rest cleared.
 TEST_F(DocTypeTest, TheKindAndDateStayForTheNextDocument) {
-  test::Outcome run = Run(
-      "key Shift+Tab\nkey Down\nkey Down\nkey Tab\ntype 2001\nkey Enter\ntype 2\nkey Enter\n"
-      "type A1\nkey Enter\ntype 5\nkey Enter\nkey Ctrl+End\n",
-      kTyped);
+  test::Outcome run =
+      Run("key Shift+Tab\nkey Down\nkey Down\nkey Tab\ntype 2001\nkey Enter\ntype 2\nkey Enter\n"
+          "type A1\nkey Enter\ntype 5\nkey Enter\nkey Ctrl+End\n",
+          kTyped);
   EXPECT_EQ(run.exit_code, 129) << run.errors;
   std::vector<std::string> all = Invoices();
   EXPECT_EQ(std::vector<std::string>(all.begin() + 5, all.end()),
@@ -476,7 +476,8 @@ TEST_F(DocTypeTest, EscInEachMode) {
     ASSERT_NE(focus, std::string::npos) << run.errors;
     size_t line = run.errors.rfind('\n', focus);
     EXPECT_NE(run.errors.substr(line, focus - line).find("EDIT id=" + c.focus), std::string::npos)
-        << c.task << "\n" << c.keys << run.errors;
+        << c.task << "\n"
+        << c.keys << run.errors;
   }
   // The cleared header keeps nothing of invoice 1001 but what comes before the begin field.
   test::Outcome run = Run("type 1001\nkey Enter\nkey Esc\n", kTyped);
