@@ -7,8 +7,6 @@
 #include "core/scratch.h"
 #include "core/status.h"
 #include "core/text.h"
-#include "platform/controls.h"
-#include "platform/messages.h"
 #include "ui/cells.h"
 #include "ui/combo.h"
 #include "ui/docstate.h"
