@@ -107,6 +107,35 @@ int TypeBoxStep(const ScreenInst& inst, const DocState& doc, uint16_t action) {
   return 0;
 }
 
+// A field entered, by a click or as the focus moves. Among the header before the begin field,
+// the begin field and the key, the field gives the mode (the follow-up opens or closes the type
+// box). A click out of the lines onto the header or the summary leaves them, the line written
+// (the summary's own leaving, action 36, is the follow-up's); one onto the key, the begin field
+// or the header before it puts the person back in the line: the lines are left with Esc.
+Status Entered(ScreenInst& inst, DocState& doc) {
+  const ScreenDef& def = *inst.def;
+  uint16_t n = inst.current;
+  if (inst.mode == 4) {
+    (void)SysSetBits(kSysScrStat, kScrInLines, true);
+    if (!doc.line_controls || (n >= def.bounds_first && n <= def.bounds_last)) return kOk;
+    MantModeFromField(inst);
+    if (inst.mode == 5) return kOk;
+    Status st = DocLineStore(inst);
+    if (st < kSerious && inst.mode == 3) st = DocLineMove(inst, kActLeaveLines);
+    if (st || inst.mode != 3) {
+      if (st >= kSerious) return st;
+      return DocLineMove(inst, kActLoadLine);
+    }
+    return kOk;
+  }
+  if (inst.mode <= 2) {
+    uint8_t before = inst.mode;
+    MantModeFromField(inst);
+    if (inst.mode > 2) inst.mode = before;
+  }
+  return kOk;
+}
+
 // The close box: the document is closed with the window.
 Status Close(ScreenInst& inst, DocState& doc, uint16_t action) {
   if (inst.mode >= 3 && DocConfirmLoss(inst)) return kOk;
@@ -349,14 +378,7 @@ Status MovsAction(uint16_t action) {
   else if (action == kActSave)
     r = DocSave(*inst);
   else if (action == kActSetLines) {
-    if (inst->mode == 4) (void)SysSetBits(kSysScrStat, kScrInLines, true);
-    // Among the header before the begin field, the begin field and the key (a click on one of
-    // them), the field entered gives the mode; the follow-up opens or closes the type box.
-    if (inst->mode <= 2) {
-      uint8_t before = inst->mode;
-      MantModeFromField(*inst);
-      if (inst->mode > 2) inst->mode = before;
-    }
+    if (Status st = Entered(*inst, *doc)) return st;
     r = MantAction(action);
   } else {
     r = MantAction(action);

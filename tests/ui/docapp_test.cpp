@@ -372,6 +372,11 @@ class DocTypeTest : public DocAppTest {
     for (const char* f : {"DT.PAN", "DT.PPN"})
       Put(std::string("data/") + f,
           test::ReadFile(std::filesystem::path(ORVALE_SOURCE_DIR) / "tests/ui/doctype" / f));
+    // DTS: the same with the total editable, a summary field (mode 5).
+    std::string params = test::ReadFile(app_ / "data" / "DT.PPN");
+    params.erase(params.find(",_TOTAL#\"\r\n01 ASSIGN$"), 8);
+    Put("data/DTS.PAN", test::ReadFile(app_ / "data" / "DT.PAN"));
+    Put("data/DTS.PPN", params);
   }
   // The run's last window list: the text of field n's control ("" when the window is gone).
   static std::string FieldText(const test::Outcome& run, int n) {
@@ -381,12 +386,19 @@ class DocTypeTest : public DocAppTest {
     at += id.size();
     return run.errors.substr(at, run.errors.find('"', at) - at);
   }
+  // The id of the control with the focus in the last window list ("" for none).
+  static std::string Focused(const test::Outcome& run) {
+    size_t focus = run.errors.rfind(" focus");
+    size_t id = focus == std::string::npos ? focus : run.errors.rfind(" id=", focus);
+    return id == std::string::npos ? "" : run.errors.substr(id + 4, 4);
+  }
   static bool Shows(const test::Outcome& run, const std::string& text) {
     return run.errors.find(text) != std::string::npos;
   }
 };
 
 constexpr const char* kTyped = "LnManMain DT,1,70,20,3";
+constexpr const char* kSummed = "LnManMain DTS,1,70,20,3";
 
 // Shift+Tab from the number (or a click) reaches the kind (mode 1) and opens the box below it;
 // Up, Down, PgUp, PgDn and a pick with the mouse store the item chosen; leaving mode 1 any way
@@ -453,8 +465,9 @@ TEST_F(DocTypeTest, EscInEachMode) {
       {kTyped, "key Shift+Tab\n", "", ""},
       // Header: the document cleared, the search (mode 2) on the number.
       {kTyped, "type 1001\nkey Enter\n", "Busqueda", "2002"},
-      // Lines: back to the header (mode 3).
+      // Lines and summary: back to the header (mode 3).
       {kTyped, "type 1001\nkey Enter\nkey Enter\n", "Edicion [AvPag", "2003"},
+      {kSummed, "type 1001\nkey Enter\nkey Enter\nclick 2008\n", "Edicion [AvPag", "2003"},
       // Search without a begin field: the window closes.
       {invoices, "type 1001\n", "", ""},
       // Back on the kind from a document changed: the question first, and "no" keeps it all.
@@ -472,17 +485,35 @@ TEST_F(DocTypeTest, EscInEachMode) {
       continue;
     }
     EXPECT_TRUE(Shows(run, "id=1481 \"" + c.mode)) << c.task << "\n" << c.keys << run.errors;
-    size_t focus = run.errors.find(" focus");
-    ASSERT_NE(focus, std::string::npos) << run.errors;
-    size_t line = run.errors.rfind('\n', focus);
-    EXPECT_NE(run.errors.substr(line, focus - line).find("EDIT id=" + c.focus), std::string::npos)
-        << c.task << "\n"
-        << c.keys << run.errors;
+    EXPECT_EQ(Focused(run), c.focus) << c.task << "\n" << c.keys << run.errors;
   }
   // The cleared header keeps nothing of invoice 1001 but what comes before the begin field.
   test::Outcome run = Run("type 1001\nkey Enter\nkey Esc\n", kTyped);
   EXPECT_EQ(FieldText(run, 3), "") << run.errors;
   EXPECT_EQ(FieldText(run, 4), "") << run.errors;
+}
+
+// A click out of the lines (line 1's quantity changed to 7) onto the total goes to the summary
+// (mode 5), onto the customer to the header (mode 3), the line written either way, as the total
+// shows; one onto the number keeps the person in the line, the 7 kept.
+TEST_F(DocTypeTest, AClickOutOfTheLines) {
+  struct Case {
+    const char *click, *mode, *focus;
+  } cases[] = {{"2008", "Edicion de res", "2008"},
+               {"2003", "Edicion [AvPag", "2003"},
+               {"2002", "Edicion de lineas", "2004"}};
+  for (const Case& c : cases) {
+    test::Outcome run = Run(
+        std::string("type 1001\nkey Enter\nkey Enter\nkey Tab\ntype 7\nclick ") + c.click + "\n",
+        kSummed);
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    EXPECT_TRUE(Shows(run, std::string("id=1481 \"") + c.mode)) << c.click << run.errors;
+    EXPECT_EQ(Focused(run), c.focus) << c.click << run.errors;
+    if (std::string(c.click) == "2002")
+      EXPECT_EQ(FieldText(run, 6), "      7,00") << run.errors;
+    else
+      EXPECT_EQ(FieldText(run, 9), "       34,30") << c.click << run.errors;
+  }
 }
 
 // A document found by fast find on a screen whose begin field is the date (BEGINFLD% 2): the
