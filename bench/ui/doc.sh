@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Document windows: an invoice of 500 lines of the demo loaded into the document window, and
 # loaded and saved (its 500 line records deleted and written again through the save pipeline,
-# each moving the stock and the balance), against the floor under them: the same reading and
-# the same deletes and inserts made by procedures in the same engine (no screen), and an empty
-# batch run (start and end of the process).
+# each moving the stock and the balance); line by line, a line inserted before the first and
+# left blank (the 500 records moved one line down, then back up); against the floor under
+# them: the same reading and the same deletes and inserts made by procedures in the same
+# engine (no screen), and an empty batch run (start and end of the process).
 #
 #   bench/ui/doc.sh [BUILD_DIR]      (a Release build: cmake -DCMAKE_BUILD_TYPE=Release)
 set -euo pipefail
@@ -12,6 +13,8 @@ lines=500
 # The invoice screen with room for the lines.
 cp ../data/INVOICE.PAN ../data/BIG.PAN
 sed 's/MAXLIN%="50"/MAXLIN%="600"/' ../data/INVOICE.PPN > ../data/BIG.PPN
+cp ../data/INVNAV.PAN ../data/BIGNAV.PAN
+sed 's/MAXLIN%="50"/MAXLIN%="600"/' ../data/INVNAV.PPN > ../data/BIGNAV.PPN
 cat > ../data/FILL.PRX <<PRX
 FILESELECT 'customers;8,items;8,invoices'
 N=1
@@ -63,6 +66,12 @@ open=$(run "open and close" "$doc" "key Esc\n$quit")
 load=$(run "load" "$doc" "type 9001\nkey Enter\nkey Esc\nkey Esc\n$quit")
 save=$(run "load and save" "$doc" "type 9001\nkey Enter\nkey Ctrl+End\nkey Esc\n$quit")
 [ "$(count)" = "$lines" ] || { echo "invoice 9001 has $(count) lines after the save"; exit 1; }
+nav=$(run "line by line: F9 on line 1, left blank" "LnManMain BIGNAV,1,70,20,3" \
+  "type 9001\nkey Enter\nkey Enter\nkey Enter\nkey F9\nkey Esc\nkey Esc\nkey Esc\n$quit")
+[ "$(count)" = "$lines" ] || { echo "invoice 9001 has $(count) lines line by line"; exit 1; }
+"$build/orvale-db" --app .. --prefix DE dump 3 |
+  awk 'substr($0, 1, 8) == "    9001" && substr($0, 9, 4) != "    " { n++; if (substr($0, 9, 4) + 0 != n) bad = 1 }
+       END { exit bad }' || { echo "invoice 9001 is not numbered 1 to $lines"; exit 1; }
 read=$(run "procedure read" "PrcExec READ.PRX" "$quit")
 rewrite=$(run "procedure rewrite" "PrcExec REWRITE.PRX" "$quit")
 [ "$(count)" = "$lines" ] || { echo "invoice 9001 has $(count) lines after the rewrite"; exit 1; }
@@ -72,5 +81,6 @@ printf '%-56s %8d\n' "empty batch run (process start and end)" "$empty"
 printf '%-56s %8d\n' "document window: open, Esc (incl. process)" "$open"
 printf '%-56s %8d\n' "document window: load the invoice (incl. process)" "$load"
 printf '%-56s %8d\n' "document window: load and save it (incl. process)" "$save"
+printf '%-56s %8d\n' "line by line: F9 on line 1, left blank (incl. process)" "$nav"
 printf '%-56s %8d\n' "peer: procedure reading the $lines lines" "$read"
 printf '%-56s %8d\n' "peer: procedure deleting and inserting the $lines lines" "$rewrite"

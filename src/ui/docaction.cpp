@@ -75,8 +75,10 @@ bool InLines() {
 Status Escape(ScreenInst& inst, DocState& doc) {
   if (inst.mode >= 4) {
     if (Status st = DocLineStore(inst); st >= kSerious) return st;
-    if (doc.doc_mode == kDocNavigation && doc.line_controls)
+    if (doc.doc_mode == kDocNavigation && doc.line_controls) {
       if (Status st = DocNavWrite(inst, doc)) return st >= kCancelled ? st : kOk;
+      if (Status st = DocNavCloseUp(inst, doc, nullptr)) return st;
+    }
     (void)DocLineControls(inst, false);
     (void)SysSetBits(kSysScrStat, kScrInLines, false);
     DocGridDraw(doc);
@@ -138,6 +140,13 @@ Status Entered(ScreenInst& inst, DocState& doc) {
 
 // The close box: the document is closed with the window.
 Status Close(ScreenInst& inst, DocState& doc, uint16_t action) {
+  // In NAVIGATION mode the line being edited is written as the person leaves it.
+  if (doc.doc_mode == kDocNavigation && doc.line_controls) {
+    if (Status st = DocStoreShown(inst); st >= kSerious) return st;
+    if (Status st = DocLineStore(inst); st >= kSerious) return st;
+    if (Status st = DocNavWrite(inst, doc)) return st >= kCancelled ? st : kOk;
+    if (Status st = DocNavCloseUp(inst, doc, nullptr)) return st;
+  }
   if (inst.mode >= 3 && DocConfirmLoss(inst)) return kOk;
   // The screen's parameter file keeps what PARM_FILE_WRITE$ lists for the next time.
   if (Status st = MantAux("0"_v); st >= kSerious && g_ui.hooks.show_error)
@@ -174,9 +183,17 @@ Status Command(ScreenInst& inst, DocState& doc, uint16_t k) {
       if (Status st = DocLineStore(inst); st >= kSerious) return st;
       ScratchScope scope;
       Val param = ScreenParamValue(ValOf(inst.def->params), k == kCmdIns ? "LNINS$"_v : "LNDEL$"_v);
-      Status st =
-          k == kCmdIns ? LinesInsertParam(&doc.lines, param) : LinesDeleteParam(&doc.lines, param);
+      Status st;
+      if (doc.doc_mode == kDocNavigation) {
+        // The records follow the lines; a line refused stays current as typed.
+        st = DocNavShift(inst, doc, k == kCmdIns);
+        if (st >= kCancelled && st < kSerious) return st;
+      } else {
+        st = k == kCmdIns ? LinesInsertParam(&doc.lines, param)
+                          : LinesDeleteParam(&doc.lines, param);
+      }
       if (st >= kSerious) {
+        DocGridDraw(doc);
         if (g_ui.hooks.show_error) g_ui.hooks.show_error(st);
         return kOk;
       }
@@ -224,6 +241,13 @@ Status GridAction(ScreenInst& inst, DocState& doc, uint16_t action, int row) {
       if (row < 0) return kOk;
       if (Status st = DocLineStore(inst); st >= kSerious) return st;
       uint16_t line = uint16_t(std::min<int>(row + 1, doc.lines.in_use + 1));
+      // In NAVIGATION mode the line left is written first; a refusal keeps the person on it.
+      if (doc.doc_mode == kDocNavigation && doc.line_controls) {
+        Status st = DocNavWrite(inst, doc);
+        if (!st) st = DocNavCloseUp(inst, doc, &line);
+        if (st >= kCancelled && g_ui.hooks.show_error) g_ui.hooks.show_error(st);
+        if (st) return kOk;
+      }
       LinesSetCurrent(&doc.lines, line);
       inst.mode = 4;
       (void)SysSetBits(kSysScrStat, kScrInLines, true);

@@ -67,18 +67,6 @@ void SearchMode(ScreenInst& inst) {
   if (!keys.empty()) FieldFocus(keys.front());
 }
 
-// The header fields' values, to tell later whether the user changed them.
-std::string HeaderImage(const ScreenInst& inst) {
-  std::string out;
-  uint16_t last = inst.def->bounds_first ? uint16_t(inst.def->bounds_first - 1u)
-                                         : uint16_t(inst.def->fields.size());
-  for (uint16_t n = 1; n <= last; ++n) {
-    const ScreenField& f = inst.def->fields[n - 1u];
-    if (!f.status) out.append(inst.values, f.value_off, f.storage);
-  }
-  return out;
-}
-
 // A new line whose editable lines fields hold nothing (or only zeros) is no line.
 bool FieldsEmpty(const ScreenInst& inst) {
   const ScreenDef& def = *inst.def;
@@ -123,10 +111,21 @@ bool DocChanged(const ScreenInst& inst) {
   // In NAVIGATION mode the lines are on disk already.
   bool lines =
       doc && doc->doc_mode != kDocNavigation && doc->lines.flags & (kLinesShifted | kLinesChanged);
-  return doc && (lines || doc->header != HeaderImage(inst));
+  return doc && (lines || doc->header != DocHeaderImage(inst));
 }
 
 }  // namespace
+
+std::string DocHeaderImage(const ScreenInst& inst) {
+  std::string out;
+  uint16_t last = inst.def->bounds_first ? uint16_t(inst.def->bounds_first - 1u)
+                                         : uint16_t(inst.def->fields.size());
+  for (uint16_t n = 1; n <= last; ++n) {
+    const ScreenField& f = inst.def->fields[n - 1u];
+    if (!f.status) out.append(inst.values, f.value_off, f.storage);
+  }
+  return out;
+}
 
 // The header fields into the record, for those of the screen's file.
 Status DocHeaderToRecord(const ScreenInst& inst) {
@@ -227,6 +226,8 @@ Status DocLineMove(ScreenInst& inst, uint16_t action) {
     }
   }
   if (action == 36) {
+    if (navigation)
+      if (Status st = DocNavCloseUp(inst, *doc, nullptr)) return Outcome(st);
     (void)DocLineControls(inst, false);
     (void)SysSetBits(kSysScrStat, kScrInLines, false);
     DocGridDraw(*doc);
@@ -238,16 +239,24 @@ Status DocLineMove(ScreenInst& inst, uint16_t action) {
     bool blank_new = line > t.in_use;
     if (!blank_new && line < t.capacity) ++line;
   } else if (kind == kActUp) {
+    // In NAVIGATION mode the first record has none before it.
+    if (navigation && line <= 1) return kNoData;
     if (line > 1) --line;
   }
+  if (navigation && (kind == kActDown || kind == kActUp))
+    if (Status st = DocNavCloseUp(inst, *doc, &line)) return Outcome(st);
   line = std::min<uint16_t>(line, uint16_t(std::min<int>(t.in_use + 1, t.capacity)));
   LinesSetCurrent(&t, line);
   if (navigation)
     if (Status st = DocNavRead(inst, *doc); st >= kSerious) return Outcome(st);
   if (Status st = LineToFields(&t); st >= kSerious) return Outcome(st);
   // The line as its fields hold it, so that passing it unchanged writes nothing.
-  if (navigation && t.current <= t.in_use) {
-    if (Status st = FieldsToLine(&t); st >= kSerious) return Outcome(st);
+  if (navigation) {
+    doc->nav_row.clear();
+    if (t.current <= t.in_use) {
+      if (Status st = FieldsToLine(&t); st >= kSerious) return Outcome(st);
+      doc->nav_row.assign(t.rows, size_t(t.current - 1u) * t.row_size, t.row_size);
+    }
     doc->line_changed = false;
   }
   if (Status st = DocLineControls(inst, true); st >= kSerious) return st;
@@ -303,7 +312,7 @@ Status DocLoad(ScreenInst& inst) {
   inst.flags |= kDocLoaded;
   if (ScreenParamInt(ValOf(inst.def->params), "VOIDMODE%"_v, 0) & kVoidReadOnly)
     inst.flags |= kDocReadOnly;
-  doc->header = HeaderImage(inst);
+  doc->header = DocHeaderImage(inst);
   doc->is_new = header && !doc->lines.in_use;
   doc->lines.flags = 0;
   LinesSetCurrent(&doc->lines, 1);
@@ -314,13 +323,18 @@ Status DocLoad(ScreenInst& inst) {
   return kOk;
 }
 
-Status DocConfirmLoss(ScreenInst& inst) {
-  // What the current field shows counts, stored or not.
+Status DocStoreShown(ScreenInst& inst) {
   if (ScreenField* f = ScreenFieldOf(inst.current); f && f->control && g_ui.ws && f->type != 'L') {
     ScratchScope scope;
     std::string shown = platform::GetWindowText(*g_ui.ws, f->control);
     if (Status st = FieldStore(kStoreEdit, inst.current, ValOf(shown)); st >= kSerious) return st;
   }
+  return kOk;
+}
+
+Status DocConfirmLoss(ScreenInst& inst) {
+  // What the current field shows counts, stored or not.
+  if (Status st = DocStoreShown(inst); st >= kSerious) return st;
   (void)DocLineStore(inst);
   if (!DocChanged(inst)) return kOk;
   return MantTell("0018"_v, 0, true) ? kOk : Status(1);
@@ -332,8 +346,13 @@ Status DocSave(ScreenInst& inst) {
   if (Status st = DocLineStore(inst); st >= kSerious) return Outcome(st);
   // The lines are written as the person leaves them: the one being edited is written now.
   if (doc->doc_mode == kDocNavigation) {
-    Status st = doc->line_controls ? DocNavWrite(inst, *doc) : kOk;
-    return st >= kCancelled ? st : kOk;
+    if (!doc->line_controls) return kOk;
+    uint16_t line = doc->lines.current, in_use = doc->lines.in_use;
+    if (Status st = DocNavWrite(inst, *doc)) return st >= kCancelled ? st : kOk;
+    if (Status st = DocNavCloseUp(inst, *doc, &line)) return Outcome(st);
+    // A blank line gone (or a change refused), the line current is shown.
+    bool reload = doc->lines.in_use != in_use || (inst.flags & kDocReadOnly);
+    return reload ? DocLineMove(inst, 37) : kOk;
   }
   if ((inst.flags & kDocReadOnly) && DocChanged(inst)) {
     (void)MantTell("0023"_v, 7, false);
@@ -393,7 +412,7 @@ Status DocClear(ScreenInst& inst) {
   Val on_read = ListField(ValOf(inst.def->set), ',', 2);
   if (on_read.len)
     if ((st = Execute(on_read))) return Outcome(st);
-  doc->header = HeaderImage(inst);
+  doc->header = DocHeaderImage(inst);
   DocGridDraw(*doc);
   SearchMode(inst);
   return kOk;
@@ -447,6 +466,9 @@ Status DocImport(ScreenInst& inst) {
                                   item("EOT_EXP$"), [] { return ProgressStep(0); });
   if (opened) ProgressClose();
   if (st >= kSerious) (void)Outcome(st);
+  // Line by line, the lines imported are records at once.
+  if (doc->doc_mode == kDocNavigation && doc->lines.in_use != before)
+    if (Status w = DocNavWriteNew(inst, *doc, uint16_t(before + 1u)); w >= kCancelled) ShowError(w);
   if (doc->lines.in_use != before) DocGridDraw(*doc);
   return DocLineMove(inst, 37);
 }

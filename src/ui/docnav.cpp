@@ -1,6 +1,10 @@
 // NAVIGATION mode: each line of the document is a record of the lines file, read when the
 // person moves onto it and written when they leave it.
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/list.h"
 #include "core/scratch.h"
@@ -8,10 +12,12 @@
 #include "core/slots.h"
 #include "core/status.h"
 #include "core/text.h"
+#include "data/commands.h"
 #include "data/datafile.h"
 #include "data/dict.h"
 #include "data/fields.h"
 #include "data/save.h"
+#include "data/savegroup.h"
 #include "expr/execute.h"
 #include "expr/sysvars.h"
 #include "ui/docstate.h"
@@ -59,7 +65,177 @@ void Audit(uint16_t file, bool existing, const std::string& saved_key) {
   g_ui.hooks.trace_line(ValOf(line), kTraceAudit);
 }
 
+// The line number N_LINE holds (0 for a header's blanks).
+int LineNumber(uint16_t file, int fno) {
+  ScratchScope scope;
+  Val v = TextTrim(DataFileFieldValue(file, fno), kTrimBoth);
+  return v.ok() && v.len ? std::atoi(v.str().c_str()) : 0;
+}
+
+// The document's line records numbered `from` or more, as (N_LINE, record) in line order.
+Status LineRecords(uint16_t file, int fno, int key, Val document, int from,
+                   std::vector<std::pair<int, int32_t>>* out) {
+  std::vector<int32_t> recs;
+  if (Status st = DataFileKeyRun(file, key, document, ~size_t(0), &recs)) return st;
+  for (int32_t rec : recs) {
+    if (Status st = DataFileReadAt(file, rec, kCurrentAndSaved)) return st;
+    if (int n = LineNumber(file, fno); n >= from) out->emplace_back(n, rec);
+  }
+  std::sort(out->begin(), out->end());
+  return kOk;
+}
+
+// Gives record `rec` the line number `n` through the save pipeline (its relation updates
+// taken back under the old number and applied under the new one).
+Status Renumber(uint16_t file, int fno, int32_t rec, int n, Val option) {
+  if (Status st = DataFileReadAt(file, rec, kCurrentAndSaved)) return st;
+  ScratchScope scope;
+  if (Status st = DataFileWriteField(file, fno, ValFormat(16, "%d", n))) return st;
+  Status st = DataFileSave(kSaveUpdate, file, option, Val());
+  return st >= kSerious ? st : kOk;
+}
+
+// The records of the document's lines from `line` on follow the lines table: with a line
+// inserted at `line` each moves one line down (from the last, so that no two ever share a
+// key); with `line` deleted its record goes (taking back what it added elsewhere) and the
+// following ones move one line up (from the first).
+Status RenumberLines(uint16_t file, int key, Val document, Val option, uint16_t line, bool insert) {
+  int fno = DictFieldByName(file, "N_LINE"_v);
+  if (fno <= 0) return kOk;
+  std::vector<std::pair<int, int32_t>> moving;
+  if (Status st = LineRecords(file, fno, key, document, line, &moving)) return st;
+  if (insert) std::reverse(moving.begin(), moving.end());
+  for (auto [n, rec] : moving) {
+    Status st;
+    if (insert || n != line) {
+      st = Renumber(file, fno, rec, insert ? n + 1 : n - 1, option);
+    } else if (!(st = DataFileReadAt(file, rec, kCurrentAndSaved))) {
+      st = DataFileSave(kSaveDelete, file, option, Val());
+      if (st < kSerious) st = kOk;
+    }
+    if (st) return st;
+  }
+  return DataFileRefresh(file);
+}
+
+// The records of the document's lines take the numbers 1, 2, ... in their order (from the
+// first, so that no two ever share a key).
+Status CloseUpLines(uint16_t file, int key, Val document, Val option) {
+  int fno = DictFieldByName(file, "N_LINE"_v);
+  if (fno <= 0) return kOk;
+  std::vector<std::pair<int, int32_t>> lines;
+  if (Status st = LineRecords(file, fno, key, document, 1, &lines)) return st;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].first != int(i + 1))
+      if (Status st = Renumber(file, fno, lines[i].second, int(i + 1), option)) return st;
+  return DataFileRefresh(file);
+}
+
+// A new line: a blank record of this document with the line's number; its saved half stays
+// blank, so that it is inserted when it is written.
+Status NewLineRecord(const ScreenInst& inst, uint16_t line) {
+  if (Status st = DataFileBlank(inst.file, BlankKind::kPlain)) return st;
+  if (Status st = DocHeaderToRecord(inst)) return st;
+  return NumberLine(inst.file, line);
+}
+
+// Runs `work` in one save group, in turn with the other programs that change the file; a
+// failure puts back the records and the record buffer.
+template <typename Work>
+Status InGroup(uint16_t file, Work work) {
+  DataFileSnapshot record;
+  if (Status st = DataFileSaveState(file, &record)) return st;
+  Status st;
+  {
+    DataFileSync turn(file);
+    if ((st = turn.status())) return st;
+    SaveGroup group;
+    st = group.End(work());
+  }
+  if (st >= kSerious) (void)DataFileRestoreState(file, record);
+  return st;
+}
+
 }  // namespace
+
+Status DocNavCloseUp(ScreenInst& inst, DocState& doc, uint16_t* line) {
+  LinesTable& t = doc.lines;
+  std::vector<uint16_t> blank;
+  for (uint16_t n = 1; n <= t.in_use; ++n)
+    if (LinesBlank(t, n)) blank.push_back(n);
+  if (blank.empty() || !inst.file) return kOk;
+  ScratchScope scope;
+  Val document = ValCopy(DocumentKey(-1));
+  if (Status st = ValCheck(document)) return st;
+  int key = inst.index > 0 ? inst.index : 1;
+  Val option = Param(inst, "RELOPT%"_v);
+  Status st = InGroup(inst.file, [&] { return CloseUpLines(inst.file, key, document, option); });
+  if (st >= kSerious) return st;
+  uint16_t current = line ? *line : t.current;
+  for (auto n = blank.rbegin(); n != blank.rend(); ++n) {
+    LinesSetCurrent(&t, *n);
+    (void)LinesShift(&t, -1);
+    if (*n < current) --current;
+  }
+  LinesSetCurrent(&t, std::max<uint16_t>(1, std::min<uint16_t>(current, t.in_use + 1u)));
+  if (line) *line = t.current;
+  DocGridDraw(doc);
+  return kOk;
+}
+
+Status DocNavWriteNew(ScreenInst& inst, DocState& doc, uint16_t from) {
+  LinesTable& t = doc.lines;
+  Status st = kOk;
+  uint16_t line = from;
+  for (; line <= t.in_use; ++line) {
+    LinesSetCurrent(&t, line);
+    if ((st = NewLineRecord(inst, line))) break;
+    doc.grid_flags &= uint8_t(~kGridExisting);
+    doc.line_changed = true;
+    if ((st = DocNavWrite(inst, doc))) break;
+  }
+  // The lines from the one not written on have no records: they go.
+  while (t.in_use >= line && t.in_use >= from) {
+    LinesSetCurrent(&t, t.in_use);
+    (void)LinesShift(&t, -1);
+  }
+  LinesSetCurrent(&t, uint16_t(t.in_use + 1u));
+  doc.line_changed = false;
+  return st;
+}
+
+Status DocNavShift(ScreenInst& inst, DocState& doc, bool insert) {
+  LinesTable& t = doc.lines;
+  uint16_t file = inst.file;
+  if (!file) return kOk;
+  if (inst.flags & kDocReadOnly) {
+    (void)MantTell("0023"_v, 7, false);
+    return kOk;
+  }
+  // INS leaves the current line first: it is written as it stands.
+  if (insert && doc.line_controls)
+    if (Status st = DocNavWrite(inst, doc)) return st >= kCancelled ? st : kOk;
+  ScratchScope scope;
+  Val document = ValCopy(DocumentKey(-1));
+  if (Status st = ValCheck(document)) return st;
+  Val param = ScreenParamValue(ValOf(inst.def->params), insert ? "LNINS$"_v : "LNDEL$"_v);
+  LinesTable was = t;
+  uint16_t line = std::max<uint16_t>(1, t.current);
+  int key = inst.index > 0 ? inst.index : 1;
+  Val option = Param(inst, "RELOPT%"_v);
+  // The lines table and the records change together, or neither does.
+  Status st = InGroup(file, [&] {
+    Status r = insert ? LinesInsertParam(&t, param) : LinesDeleteParam(&t, param);
+    if (r < kSerious && t.in_use != was.in_use)
+      r = RenumberLines(file, key, document, option, line, insert);
+    return r;
+  });
+  if (st < kSerious) return kOk;
+  t = was;
+  (void)SysSet(kSysLLst, t.in_use);
+  LinesSetCurrent(&t, was.current);
+  return st;
+}
 
 Status DocNavWrite(ScreenInst& inst, DocState& doc) {
   LinesTable& t = doc.lines;
@@ -67,6 +243,18 @@ Status DocNavWrite(ScreenInst& inst, DocState& doc) {
   // A line passed unchanged, or a new one left empty, is not written.
   if (!file || !doc.line_changed || !t.current || t.current > t.in_use || LinesBlank(t, t.current))
     return kOk;
+  if (inst.flags & kDocReadOnly) {
+    // A document open for reading keeps its records: the change is refused and undone.
+    (void)MantTell("0023"_v, 7, false);
+    char* row = t.rows.data() + size_t(t.current - 1u) * t.row_size;
+    if (doc.nav_row.size() == t.row_size)
+      std::copy(doc.nav_row.begin(), doc.nav_row.end(), row);
+    else
+      std::fill_n(row, t.row_size, ' ');
+    DocGridRow(doc, t.current);
+    doc.line_changed = false;
+    return kOk;
+  }
   ScratchScope scope;
   (void)SysSet(kSysLNum, t.current);
   if (Status st = DocHeaderToRecord(inst)) return st;
@@ -100,6 +288,8 @@ Status DocNavWrite(ScreenInst& inst, DocState& doc) {
   if (st) return st;
   doc.line_changed = false;
   doc.grid_flags |= kGridExisting;
+  // The header went with the line: as it stands it is on disk.
+  doc.header = DocHeaderImage(inst);
   return kOk;
 }
 
@@ -111,19 +301,27 @@ Status DocNavRead(ScreenInst& inst, DocState& doc) {
   Val key = ValCopy(DocumentKey(doc.lines.current));
   if (Status st = ValCheck(key)) return st;
   int index = inst.index > 0 ? inst.index : 1;
-  Status st = doc.lines.current <= doc.lines.in_use ? DataFileFind(file, index, key, 0) : kNotFound;
+  bool shown = doc.lines.current <= doc.lines.in_use;
+  Status st = shown ? DataFileFind(file, index, key, 0) : kNotFound;
   if (st >= kSerious) return st;
+  if (st && shown && !LinesBlank(doc.lines, doc.lines.current)) {
+    // A line read from the records has none by its number: they are numbered out of step
+    // with the lines (a gap left by a program stopped midway, or by another program), and
+    // take the numbers of the lines again.
+    Val document = ValCopy(DocumentKey(-1));
+    if ((st = ValCheck(document))) return st;
+    Val option = Param(inst, "RELOPT%"_v);
+    st = InGroup(file, [&] { return CloseUpLines(file, index, document, option); });
+    if (st >= kSerious) return st;
+    if ((st = DataFileFind(file, index, key, 0)) >= kSerious) return st;
+  }
   if (st == kOk) {
     doc.grid_flags |= kGridExisting;
     (void)SysSet(kSysIer, kOk);
     return kOk;
   }
-  // A new line: a blank record of this document with the line's number; its saved half
-  // stays blank, so that it is inserted when it is written.
   doc.grid_flags &= uint8_t(~kGridExisting);
-  if ((st = DataFileBlank(file, BlankKind::kPlain))) return st;
-  if ((st = DocHeaderToRecord(inst))) return st;
-  if ((st = NumberLine(file, doc.lines.current))) return st;
+  if ((st = NewLineRecord(inst, doc.lines.current))) return st;
   (void)SysSet(kSysIer, kEndOfFile);
   return kOk;
 }

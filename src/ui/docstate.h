@@ -40,6 +40,7 @@ struct DocState {
   bool closing = false;
   bool line_controls = false;  // the lines fields have controls over the current row
   bool line_changed = false;   // the current line was changed since the person came to it
+  std::string nav_row;         // NAVIGATION mode: the current line as read (empty: a new one)
   uint16_t relations_base = 0;
   // The controls' procedures under the one that turns Alt+digit into a button.
   platform::WndProc edit_proc = nullptr, button_proc = nullptr;
@@ -80,6 +81,8 @@ Status DocClear(ScreenInst& inst);
 // The question before losing changes to the header or the lines since the document was
 // read: 0 to go on, 1 when the user keeps them.
 Status DocConfirmLoss(ScreenInst& inst);
+// The text the current field's control shows, stored into the field as typed.
+Status DocStoreShown(ScreenInst& inst);
 Status DocImport(ScreenInst& inst);
 Status DocFastFind(ScreenInst& inst);
 Status DocFindNext(ScreenInst& inst, uint16_t command);
@@ -94,6 +97,8 @@ Status DocFieldUpdate(ScreenInst& inst);
 Status DocSummary(ScreenInst& inst);
 // The header fields into the record, for those of the screen's file.
 Status DocHeaderToRecord(const ScreenInst& inst);
+// The header fields' values, to tell later whether the user changed them.
+std::string DocHeaderImage(const ScreenInst& inst);
 
 // The document-type box (doctype.cpp): opened in mode 1 when DOCTYPETXT$ has more than one
 // item; a step (-1 previous, +1 next) or a pick with the mouse stores the item into the
@@ -113,6 +118,23 @@ Status DocNavWrite(ScreenInst& inst, DocState& doc);
 // Reads the current line's record; a line past the last gets a blank record of the
 // document with its number (_IER 2).
 Status DocNavRead(ScreenInst& inst, DocState& doc);
+// INS (insert) or DEL in NAVIGATION mode: INS first writes the current line; LNINS$ or
+// LNDEL$ changes the lines table and, when a line was inserted or deleted, the document's
+// records follow in one save group: the deleted line's record is deleted through the save
+// pipeline and the following records take their new line numbers. A failure (122 or more)
+// puts back the records, the lines table and the record buffer, and is returned; the
+// caller then shows the line that is current.
+Status DocNavShift(ScreenInst& inst, DocState& doc, bool insert);
+// Leaving a line in NAVIGATION mode: a blank line has no record, so the blank lines go from
+// the table and the document's records take the numbers of the lines that remain (one save
+// group). `line` (may be null), a line of the table before, becomes the same line's number
+// after (a blank one's: the line that took its place). 0, or the failure that left records,
+// table and record buffer as they were.
+Status DocNavCloseUp(ScreenInst& inst, DocState& doc, uint16_t* line);
+// Writes lines `from` to the last, added to the table without records (imported), each as
+// its record; from a line not written on (its failure returned) the lines go from the table.
+// The current line is then the new one past the last.
+Status DocNavWriteNew(ScreenInst& inst, DocState& doc, uint16_t from);
 
 }  // namespace orv
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -272,6 +273,189 @@ TEST_F(DocAppTest, NavigationRefusesALineItsConditionRejects) {
   EXPECT_EQ(Db("dump 3"), before);
 }
 
+// NAVIGATION mode, each case from the seed on the lines of invoice 1001 (A1 10, C3 4): what a
+// key does to the invoice's records on disk (stock and balances following them) and to the
+// grid. `first` runs before, in a session of its own; `relup` replaces the relation updates;
+// `params` are added to the screen's parameters.
+// IMP (Alt+6) from the lines: MNU_IMPORT$ and LOAD_IMPORT$ offer IMPA, whose ACBOUND$ asks
+// the quantity of one line of item A1 (the wait keeps the next keys from the progress window).
+constexpr const char* kImports =
+    "01 MNU_IMPORT$=\"Hinges,Bolts\"\r\n"
+    "01 LOAD_IMPORT$=\"FileTrans IMPC,FileTrans IMPA\"\r\n";
+constexpr const char* kImportA1 =
+    "01 ACBOUND$=\"'Quantity:':'N3':QTY#:1\"\r\n01 SET$=\"1\"\r\n01 RD_COND$=\"1\"\r\n"
+    "01 WR_EXP$=\"ITEM{invoices}='A1';QUANTITY{invoices}=QTY#\"\r\n01 EOT_EXP$=\"1\"\r\n";
+constexpr const char* kImport = "key Alt+6\nmenu 1701\n";
+
+TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
+  const std::string seeded_relup = test::ReadFile(app_ / "data" / "DERELUP.DAT");
+  // Stock of the item a record is renumbered to line 2 overflows: the update fails.
+  const std::string failing_relup =
+      "0302FILEREL(3;2;1;0;STOCK{2}=STOCK{2}-_SGN*QUANTITY{3}+(_SGN==1)*(N_LINE{3}==2)*"
+      "1000000000)\r\n0302FILEREL(3;1;1;0;BALANCE{1}=BALANCE{1}+_SGN*AMOUNT{3})\r\n";
+  struct Case {
+    const char* name;
+    std::string first, keys, relup, params;
+    std::vector<std::string> records;  // invoice 1001's
+    const char* status;                // the status field (null: the window closed)
+    const char* shown;                 // a message box the keys bring up
+  } cases[] = {
+      {"Ctrl+End writes the changed line",
+       "",
+       "key Tab\ntype 7\nkey Ctrl+End\n",
+       "",
+       "",
+       {"1001/1/1/A1/7.00", "1001/2/1/C3/4"},
+       " 1 / 2",
+       nullptr},
+      {"F8 deletes the line's record, the next one takes its number",
+       "",
+       "key F8\n",
+       "",
+       "",
+       {"1001/1/1/C3/4"},
+       " 1 / 1",
+       nullptr},
+      {"F8 on the last line",
+       "",
+       "key Down\nkey F8\n",
+       "",
+       "",
+       {"1001/1/1/A1/10"},
+       " 2 / 1",
+       nullptr},
+      {"F9 opens a gap, the new line is inserted when left",
+       "",
+       "key F9\ntype B2\nkey Enter\ntype 3\nkey Enter\n",
+       "",
+       "",
+       {"1001/1/1/B2/3.00", "1001/2/1/A1/10", "1001/3/1/C3/4"},
+       " 2 / 3",
+       nullptr},
+      {"a line inserted and left blank goes",
+       "",
+       "key Down\nkey F9\nkey F9\nkey Up\n",
+       "",
+       "",
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 1 / 2",
+       nullptr},
+      {"the gap of a session stopped on a new line closes",
+       kToLines + std::string("key F9\n"),
+       "key Down\nkey Tab\ntype 9\nkey Up\n",
+       "",
+       "",
+       {"1001/1/1/A1/10", "1001/2/1/C3/9.00"},
+       " 1 / 2",
+       nullptr},
+      {"Up on the first record has none before it",
+       "",
+       "key Up\nanswer ok\n",
+       "",
+       "",
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 1 / 2",
+       "\"No hay datos\" [OK] -> OK"},
+      {"a failed renumbering leaves records and grid as they were",
+       "",
+       "key F9\nanswer ok\n",
+       failing_relup,
+       "",
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 1 / 2",
+       "not completed"},
+      {"a click on another row writes the line left",
+       "",
+       "key Tab\ntype 7\nclick 3200 1\n",
+       "",
+       "",
+       {"1001/1/1/A1/7.00", "1001/2/1/C3/4"},
+       " 2 / 2",
+       nullptr},
+      {"closing the window writes the line as shown",
+       "",
+       "key Tab\ntype 7\nkey Alt+F4\n",
+       "",
+       "",
+       {"1001/1/1/A1/7.00", "1001/2/1/C3/4"},
+       nullptr,
+       nullptr},
+      {"imported lines are records at once",
+       "",
+       kImport + std::string("type 3\nclick 3100\nwait 10\n"),
+       "",
+       kImports,
+       {"1001/1/1/A1/10", "1001/2/1/C3/4", "1001/3/1/A1/3"},
+       " 4 / 3",
+       nullptr},
+      {"an imported line refused is no line",
+       "",
+       kImport + std::string("type -3\nclick 3100\nwait 10\nanswer ok\n"),
+       "",
+       kImports,
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 3 / 2",
+       "\"QUANTITY{invoices}>0\" [OK] -> OK"},
+      {"a read-only document keeps its records",
+       "",
+       "key Tab\ntype 7\nkey Down\nanswer ok\nkey F8\nanswer ok\nkey F9\nanswer ok\n",
+       "",
+       "01 VOIDMODE%=\"1024\"\r\n",
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 2 / 2",
+       "\"Datos Cambiados. Grabaci"},
+  };
+  Put("data/IMPA.PPN", kImportA1);
+  const std::string pan = test::ReadFile(app_ / "data" / "INVNAV.PAN");
+  const std::string ppn = test::ReadFile(app_ / "data" / "INVNAV.PPN");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(app_ / "datas");
+    std::filesystem::create_directory(app_ / "datas");
+    Put("data/DERELUP.DAT", seeded_relup);
+    ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
+    if (!c.relup.empty()) Put("data/DERELUP.DAT", c.relup);
+    Put("data/NAV.PAN", pan);
+    Put("data/NAV.PPN", ppn + c.params);
+    if (!c.first.empty()) {
+      EXPECT_EQ(Run(c.first, "LnManMain NAV,1,70,20,3").exit_code, 129);
+    }
+    test::Outcome run = Run(kToLines + c.keys, "LnManMain NAV,1,70,20,3");
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    if (c.status) {
+      EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + c.status + "\""),
+                std::string::npos)
+          << run.errors;
+    }
+    if (c.shown) {
+      EXPECT_NE(run.errors.find(c.shown), std::string::npos) << run.errors;
+    }
+    std::vector<std::string> records;
+    for (const std::string& r : Invoices())
+      if (r.rfind("1001/", 0) == 0) records.push_back(r);
+    EXPECT_EQ(records, c.records) << run.errors;
+    CheckSums();
+  }
+}
+
+// A new invoice typed line by line is on disk as the person leaves each line: leaving it asks
+// no question about losing data.
+TEST_F(DocAppTest, NavigationNewInvoiceIsWrittenWithoutASave) {
+  test::Outcome run =
+      Run("type 3001\nkey Enter\ntype 2\nkey Enter\ntype 20261213\nkey Enter\n"
+          "type A1\nkey Enter\ntype 5\nkey Enter\ntype B2\nkey Enter\ntype 2\nkey Enter\n"
+          "key Esc\nkey Esc\nkey Esc\n" +
+              std::string(kQuit),
+          "LnManMain INVNAV,1,70,20,3");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("Posible perdida"), std::string::npos) << run.errors;
+  std::vector<std::string> all = Invoices();
+  EXPECT_EQ(std::vector<std::string>(all.begin() + 5, all.end()),
+            (std::vector<std::string>{"3001/1/2/A1/5.00", "3001/2/2/B2/2.00"}))
+      << run.errors;
+  CheckSums();
+}
+
 // ALONE mode: the lines in a Grid window of their own, typed and saved as in DOCUMENT mode.
 TEST_F(DocAppTest, AloneModeKeepsTheLinesInAGridWindow) {
   Variant("ALN", "01 MODE$=\"ALONE\"\r\n");
@@ -342,16 +526,11 @@ TEST_F(DocAppTest, FastFindAndTheNextMatch) {
 // names the parameter file, whose ACBOUND$ asks the quantity; the line it adds is saved. (The
 // wait keeps the next keys from the progress window, which takes what is typed meanwhile.)
 TEST_F(DocAppTest, ImportingLinesThroughItsMenuAndItsValues) {
-  Variant("IMP",
-          "01 MNU_IMPORT$=\"Hinges,Bolts\"\r\n"
-          "01 LOAD_IMPORT$=\"FileTrans IMPC,FileTrans IMPA\"\r\n");
-  Put("data/IMPA.PPN",
-      "01 ACBOUND$=\"'Quantity:':'N3':QTY#:1\"\r\n01 SET$=\"1\"\r\n01 RD_COND$=\"1\"\r\n"
-      "01 WR_EXP$=\"ITEM{invoices}='A1';QUANTITY{invoices}=QTY#\"\r\n01 EOT_EXP$=\"1\"\r\n");
-  test::Outcome run =
-      Run(std::string(kToLines) +
-              "key Alt+6\nmenu 1701\ntype 3\nclick 3100\nwait 10\nkey Ctrl+End\nkey Esc\n" + kQuit,
-          "LnManMain IMP,1,70,20,3");
+  Variant("IMP", kImports);
+  Put("data/IMPA.PPN", kImportA1);
+  test::Outcome run = Run(std::string(kToLines) + kImport +
+                              "type 3\nclick 3100\nwait 10\nkey Ctrl+End\nkey Esc\n" + kQuit,
+                          "LnManMain IMP,1,70,20,3");
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   std::vector<std::string> lines;
   for (const std::string& r : Invoices())

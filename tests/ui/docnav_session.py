@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""The real orvale on the demo application in a real terminal under tmux, keeping invoices line
+by line as a person does.
+
+  docnav_session.py ORVALE ORVALE_DB DEMO_DATA_DIR
+
+"Invoices line by line" opens from the Files menu; each line there is a record, written as the
+person leaves it. Invoice 1001 (A1 10, C3 4) is opened by its number: its first line is deleted
+with F8, a line is inserted before the one left with F9 and item B2 with quantity 3 typed into
+it; Up on the first line shows "No hay datos". At each step orvale-db dump shows the invoice's
+records as the grid shows its lines, and at the end each item's stock and each customer's
+balance equal the seed's less (plus) the sums of the lines, and orvale-db check passes. A missing
+tmux fails the check.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from tmux_util import Session, quit_orvale, start, stop, wait_for  # noqa: E402
+
+SEEDED_STOCK = {"A1": 500, "B2": 300, "C3": 80}
+
+
+def invoices(dump):
+    """Invoice records as (number, line, customer, item, quantity, amount)."""
+    out = []
+    for r in dump.splitlines():
+        if len(r) < 68:
+            continue
+        out.append((int(r[0:8]), r[8:12].strip(), int(r[12:18]), r[26:36].strip(),
+                    float(r[36:46]) if r[36:46].strip() else 0.0,
+                    float(r[56:68]) if r[56:68].strip() else 0.0))
+    return out
+
+
+def main():
+    orvale, orvale_db, data_dir = sys.argv[1], sys.argv[2], sys.argv[3]
+    if not shutil.which("tmux"):
+        sys.exit("tmux is not installed (scripts/packages.sh installs it)")
+    with tempfile.TemporaryDirectory() as tmp:
+        app = os.path.join(tmp, "DE")
+        shutil.copytree(data_dir, os.path.join(app, "data"))
+        datas = os.path.join(app, "datas")
+        os.makedirs(datas)
+
+        def db(*args):
+            return subprocess.run([orvale_db, "--app", app, "--prefix", "DE", *args],
+                                  capture_output=True, text=True)
+
+        def invoice_1001():
+            return [r[1:5] for r in invoices(db("dump", "3").stdout) if r[0] == 1001]
+
+        subprocess.run([orvale, "/APNAME:DE", "/DPATH:../data", "/RUN:'PrcExec SEED.PRX'"],
+                       cwd=datas, check=True, stdin=subprocess.DEVNULL, capture_output=True)
+        customers_before = {int(r[:6]): float(r[134:146] or 0)
+                            for r in db("dump", "1").stdout.splitlines()}
+        exit_file = os.path.join(tmp, "exit.txt")
+        session = f"orvale-docnav-{os.getpid()}"
+        start(session, f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:DE "
+                       f"/DPATH:../data; echo $? > '{exit_file}'")
+        tmux = Session(session)
+        screen, shows, send = tmux.screen, tmux.shows, tmux.send
+        try:
+            wait_for("the main window", shows("Orvale"), show=screen)
+            send("F10")
+            wait_for("the menu bar", shows("Arrows Move"), show=screen)
+            send("Enter")
+            wait_for("the Files menu", shows("Customers"), show=screen)
+            send("Down", "Down", "Down", "Down", "Down", "Enter")
+            wait_for("search mode", shows("Busqueda"), show=screen)
+            send("-l", "1001")
+            send("Enter")
+            send("Enter")
+            send("Enter")
+            wait_for("its first line", shows(" 1 / 2"), show=screen)
+            wait_for("a line on disk", shows("Modo Mantenimiento"), show=screen)
+            send("F8")
+            wait_for("the line deleted", shows(" 1 / 1"), show=screen)
+            wait_for("its record deleted, the next one line 1",
+                     lambda: invoice_1001() == [("1", 1, "C3", 4.0)], show=screen)
+            send("F9")
+            wait_for("a line inserted", shows(" 1 / 2"), show=screen)
+            wait_for("a line not on disk", shows("Modo Inser"), show=screen)
+            wait_for("the records moved down",
+                     lambda: invoice_1001() == [("2", 1, "C3", 4.0)], show=screen)
+            send("-l", "B2")
+            send("Enter")
+            send("-l", "3")
+            send("Enter")
+            wait_for("the next line", shows(" 2 / 2"), show=screen)
+            wait_for("the new line written",
+                     lambda: invoice_1001() == [("1", 1, "B2", 3.0), ("2", 1, "C3", 4.0)],
+                     show=screen)
+            send("Up")
+            wait_for("the first line again", shows(" 1 / 2"), show=screen)
+            send("Up")
+            wait_for("no record before the first", shows("No hay datos"), show=screen)
+            send("Enter")
+            wait_for("the box closed", lambda: "No hay datos" not in screen(), show=screen)
+            send("Escape")
+            wait_for("the lines left", shows("Edicion [AvPag"), show=screen)
+            send("Escape")
+            wait_for("search mode again", shows("Busqueda"), show=screen)
+            send("Escape")
+            wait_for("the main window alone", lambda: "Busqueda" not in screen(), show=screen)
+            quit_orvale(send, screen, exit_file)
+        finally:
+            stop(session)
+        records = invoices(db("dump", "3").stdout)
+        expected = [
+            (1001, "1", 1, "B2", 3.0, 5.25), (1001, "2", 1, "C3", 4.0, 16.8),
+            (1002, "1", 2, "B2", 20.0, 35.0), (1002, "2", 2, "A1", 6.0, 15.0),
+            (1003, "1", 3, "C3", 2.0, 8.4),
+        ]
+        if records != expected:
+            sys.exit(f"invoices are\n{records}\nexpected\n{expected}")
+        stock = {r[:10].strip(): int(r[60:68]) for r in db("dump", "2").stdout.splitlines()}
+        for item, seeded in SEEDED_STOCK.items():
+            want = seeded - sum(r[4] for r in records if r[3] == item)
+            if stock.get(item) != want:
+                sys.exit(f"stock of {item} is {stock.get(item)}, expected {want}")
+        balances = {int(r[:6]): float(r[134:146] or 0) for r in db("dump", "1").stdout.splitlines()}
+        for customer in (1, 2):
+            want = round(sum(r[5] for r in records if r[2] == customer), 2)
+            if round(balances[customer], 2) != want:
+                sys.exit(f"balance of {customer} is {balances[customer]}, expected {want}")
+        if balances[3] != customers_before[3]:
+            sys.exit(f"balance of 3 is {balances[3]}, expected {customers_before[3]}")
+        check = db("check")
+        if check.returncode != 0:
+            sys.exit(f"orvale-db check failed:\n{check.stdout}{check.stderr}")
+    print("line by line session: 1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
