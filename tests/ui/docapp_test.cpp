@@ -557,7 +557,7 @@ class DocTypeTest : public DocAppTest {
     Put("data/DTS.PAN", test::ReadFile(app_ / "data" / "DT.PAN"));
     Put("data/DTS.PPN", params);
   }
-  // The run's last window list: the text of field n's control ("" when the window is gone).
+  // The run's last window list: the text of field n's control ("<none>" without one).
   static std::string FieldText(const test::Outcome& run, int n) {
     std::string id = "EDIT id=" + std::to_string(1999 + n) + " \"";
     size_t at = run.errors.rfind(id);
