@@ -612,6 +612,20 @@ TEST_F(DocTypeTest, TheTypeBoxChoosesTheKind) {
   }
 }
 
+// With one type only there is nothing to choose: no box, and Down on the kind moves on.
+TEST_F(DocTypeTest, OneTypeOpensNoBox) {
+  std::string params = test::ReadFile(app_ / "data" / "DT.PPN");
+  params.replace(params.find("Invoice,Credit note,Quote"), 25, "Invoice");
+  Put("data/DT1.PAN", test::ReadFile(app_ / "data" / "DT.PAN"));
+  Put("data/DT1.PPN", params);
+  test::Outcome on = Run("key Shift+Tab\n", "LnManMain DT1,1,70,20,3");
+  EXPECT_TRUE(Shows(on, "id=1481 \"Tipo de Documento")) << on.errors;
+  EXPECT_FALSE(Shows(on, "COMBOBOX")) << on.errors;
+  test::Outcome down = Run("key Shift+Tab\nkey Down\n", "LnManMain DT1,1,70,20,3");
+  EXPECT_EQ(Focused(down), "2002") << down.errors;
+  EXPECT_EQ(FieldText(down, 2), "") << down.errors;
+}
+
 // A credit note typed in and saved: its records are those of any invoice, and the next
 // document starts with the same date and kind, the rest cleared.
 TEST_F(DocTypeTest, TheKindAndDateStayForTheNextDocument) {
