@@ -7,6 +7,9 @@
 // no commit is torn), SQLite in WAL with synchronous NORMAL. With "disk" the cluster keeps
 // the packaged defaults instead, and every commit waits for the disk (the disk's sync rate
 // then bounds the saves). The round trips to the server per operation are counted too.
+// Last, the file is opened and closed again and again (on the database each open checks the
+// table against the dictionary and takes its advisory lock; SQLite opens the database and
+// reads the table's columns).
 //
 // Usage: pg_bench [RECORDS [disk]]   (default 100000)
 #include <sqlite3.h>
@@ -51,8 +54,11 @@ void Die(const std::string& what) {
   std::exit(1);
 }
 
+// How many times the file is opened and closed.
+constexpr int kOpens = 500;
+
 struct Times {
-  double save = 0, find = 0, scan = 0;
+  double save = 0, find = 0, scan = 0, open = 0;
   // The database's round trips in each phase.
   uint64_t save_trips = 0, find_trips = 0, scan_trips = 0;
 };
@@ -96,6 +102,10 @@ Times Engine(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& pro
   t.scan_trips = Trips() - trips;
   if (found != probes.size() || scanned != keys.size()) Die("wrong counts");
   if (DataFileClose(1)) Die("close");
+  t.open = Seconds([&] {
+    for (int i = 0; i < kOpens; ++i)
+      if (DataFileOpen(1, 0) || DataFileClose(1)) Die("open and close: " + S(ErrDetail()));
+  });
   return t;
 }
 
@@ -143,6 +153,17 @@ Times Sqlite(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& pro
   });
   sqlite3_close(db);
   if (found != probes.size() || scanned != keys.size()) Die("sqlite: wrong counts");
+  t.open = Seconds([&] {
+    for (int i = 0; i < kOpens; ++i) {
+      if (sqlite3_open("bench.sqlite", &db) != SQLITE_OK) Die("sqlite open");
+      int columns = 0;
+      sqlite3_stmt* st = prep("PRAGMA table_info(t)");
+      while (sqlite3_step(st) == SQLITE_ROW) ++columns;
+      sqlite3_finalize(st);
+      sqlite3_close(db);
+      if (columns != 2) Die("sqlite: wrong columns");
+    }
+  });
   return t;
 }
 
@@ -181,8 +202,9 @@ int main(int argc, char** argv) {
   DataUseDatabase(DatabaseName());
   Times lite = Sqlite(keys, probes);
 
-  std::printf("%u records of 200 bytes; PostgreSQL commits %s; seconds (records a second)\n", n,
-              disk ? "wait for the disk" : "without waiting for the disk");
+  std::printf(
+      "%u records of 200 bytes; PostgreSQL commits %s; seconds (records, or opens, a second)\n", n,
+      disk ? "wait for the disk" : "without waiting for the disk");
   std::printf("%-28s %20s %20s %20s\n", "phase", "files", "postgresql socket", "sqlite");
   auto row = [&](const char* what, double a, double b, double c) {
     std::printf("%-28s %9.3f (%8.0f) %9.3f (%8.0f) %9.3f (%8.0f)\n", what, a, n / a, b, n / b, c,
@@ -191,6 +213,9 @@ int main(int argc, char** argv) {
   row("saves through the pipeline", files.save, pg.save, lite.save);
   row("random finds", files.find, pg.find, lite.find);
   row("full scan in key order", files.scan, pg.scan, lite.scan);
+  std::printf("%-28s %9.3f (%8.0f) %9.3f (%8.0f) %9.3f (%8.0f)\n",
+              (std::to_string(kOpens) + " opens and closes").c_str(), files.open,
+              kOpens / files.open, pg.open, kOpens / pg.open, lite.open, kOpens / lite.open);
   std::printf("PostgreSQL round trips: %.2f a save, %.2f a find, %llu for the scan\n",
               double(pg.save_trips) / n, double(pg.find_trips) / n,
               static_cast<unsigned long long>(pg.scan_trips));

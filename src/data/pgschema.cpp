@@ -197,46 +197,55 @@ Status Refused(const PgLayout& l, const std::string& why) {
                    false);
 }
 
-Status Check(PgSession* s, const PgLayout& l, const std::string& comment) {
-  PgResult cols;
-  if (Status st = s->Query(
-          "SELECT column_name, data_type, coalesce(character_maximum_length, 0) FROM "
-          "information_schema.columns WHERE table_schema = current_schema() AND table_name = "
-          "$1 ORDER BY ordinal_position",
-          {l.name.c_str()}, &cols))
-    return st;
+// The table's comment and columns, one row per column (comment, name, type, the length
+// of a varchar), in one round trip; no rows when the schema has no table of that name. The
+// catalogue is read directly, as every open reads it: information_schema.columns tells the
+// same in a view that joins every column of the database, and wants a query of its own.
+Status Catalogue(PgSession* s, const PgLayout& l, PgResult* out) {
+  return s->Run("orv:columns",
+                "SELECT coalesce(obj_description(c.oid, 'pg_class'), ''), coalesce(a.attname, ''), "
+                "coalesce(format_type(a.atttypid, NULL), ''), CASE WHEN a.atttypid = "
+                "'pg_catalog.varchar'::regtype AND a.atttypmod > 4 THEN a.atttypmod - 4 ELSE 0 END "
+                "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN "
+                "pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                "WHERE c.relname = $1 AND n.nspname = current_schema() ORDER BY a.attnum",
+                {l.name.c_str()}, out);
+}
+
+Status Check(const PgLayout& l, const PgResult& cols) {
+  // A table without columns comes as one row without a name.
+  size_t have = cols.rows() == 1 && !*cols.get(0, 1) ? 0 : size_t(cols.rows());
   std::vector<Expected> want = ExpectedColumns(l);
-  for (size_t i = 0; i < want.size() || i < size_t(cols.rows()); ++i) {
-    if (i >= size_t(cols.rows())) return Refused(l, "no column " + Describe(want[i]));
-    Expected got{cols.get(int(i), 0), cols.get(int(i), 1), std::atoi(cols.get(int(i), 2))};
+  for (size_t i = 0; i < want.size() || i < have; ++i) {
+    if (i >= have) return Refused(l, "no column " + Describe(want[i]));
+    Expected got{cols.get(int(i), 1), cols.get(int(i), 2), std::atoi(cols.get(int(i), 3))};
     if (i >= want.size()) return Refused(l, "column " + got.name + " is not in the dictionary");
     if (got.name != want[i].name || got.type != want[i].type || got.length != want[i].length)
       return Refused(l, "column " + std::to_string(i + 1) + " is " + Describe(got) +
                             ", the dictionary has " + Describe(want[i]));
   }
-  if (comment != l.signature) return Refused(l, "its fields or keys are laid out otherwise");
+  if (cols.get(0, 0) != l.signature) return Refused(l, "its fields or keys are laid out otherwise");
   return kOk;
 }
 
 }  // namespace
 
 Status PgEnsureTable(PgSession* s, const PgLayout& l) {
+  // A table is created with its columns and comment in one transaction: one that is there
+  // is whole, and is checked without a lock.
+  PgResult found;
+  if (Status st = Catalogue(s, l, &found)) return st;
+  if (found.rows()) return Check(l, found);
   bool own = !s->in_transaction();
   if (own) {
     if (Status st = s->Exec("BEGIN")) return st;
   }
   // Two programs that open a new table at once: one creates it, the other checks it.
   std::string k1 = std::to_string(kPgLockCreate), k2 = std::to_string(PgLockKey(l.name));
-  PgResult found;
   Status st = s->Query("SELECT pg_advisory_xact_lock($1::int4, $2::int4)", {k1.c_str(), k2.c_str()},
                        nullptr);
-  if (!st)
-    st = s->Query(
-        "SELECT coalesce(obj_description(c.oid, 'pg_class'), '') FROM pg_class c JOIN "
-        "pg_namespace n ON n.oid = c.relnamespace WHERE c.relname = $1 AND n.nspname = "
-        "current_schema()",
-        {l.name.c_str()}, &found);
-  if (!st) st = found.rows() == 0 ? Create(s, l) : Check(s, l, found.get(0, 0));
+  if (!st) st = Catalogue(s, l, &found);
+  if (!st) st = found.rows() == 0 ? Create(s, l) : Check(l, found);
   if (own) {
     Status end = s->Exec(st ? "ROLLBACK" : "COMMIT");
     if (!st) st = end;

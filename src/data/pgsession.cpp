@@ -110,9 +110,13 @@ Status PgSession::Connect() {
     Drop();
   } else {
     // Reads in key order walk the key's index. A planner that misjudges a table (one just
-    // filled, not analysed yet) would otherwise sort the whole table for every batch.
+    // filled, not analysed yet) would otherwise sort the whole table for every batch. The
+    // penalty that keeps sorts out makes every plan that still sorts (a catalogue query)
+    // look costly enough to be compiled to machine code first, which takes a fifth of a
+    // second each time and never pays off for the few rows the engine asks for: no
+    // compiling.
     ++round_trips_;
-    if ((st = Check(PQexec(conn_, "SET enable_sort = off"), "SET enable_sort", nullptr))) Drop();
+    if ((st = Check(PQexec(conn_, "SET enable_sort = off; SET jit = off"), "SET", nullptr))) Drop();
   }
   waiting_ = std::move(waiting);
   turns_ = std::move(turns);

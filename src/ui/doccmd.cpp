@@ -403,7 +403,13 @@ Status DocClear(ScreenInst& inst) {
   LinesClear(&doc->lines);
   (void)SysSetBits(kSysScrStat, kScrInLines, false);
   if (inst.file) (void)DataFileBlank(inst.file, BlankKind::kPlain);
-  Status st = FieldsRefreshRange(kSourceFile | kSourceAssign | kStoreForce, 1, -1);
+  // The fields up to the begin field (the document type and what comes before it) are kept
+  // for the next document, in the blank record too, as the next key may take them; the rest
+  // start again.
+  uint16_t kept = inst.def->begin;
+  Status st = kept ? FieldsRefreshRange(kStoreForce | kStoreRecord, 1, kept) : kOk;
+  if (st < kSerious)
+    st = FieldsRefreshRange(kSourceFile | kSourceAssign | kStoreForce, uint16_t(kept + 1), -1);
   if (st >= kSerious) return Outcome(st);
   ScratchScope scope;
   Val on_read = ListField(ValOf(inst.def->set), ',', 2);
@@ -554,9 +560,9 @@ Status DocFindNext(ScreenInst& inst, uint16_t) {
                          ListSetField(list, quoted, ',', 2)))
     return Outcome(e);
   // Shown as if typed: the key fields, then the document loads.
-  uint16_t first = inst.def->begin ? inst.def->begin : 0;
-  if (first > 1)
-    if (Status r = FieldsRefreshRange(0x76, 1, first - 1); r >= kSerious) return Outcome(r);
+  // Fields 1 to BEGINFLD% - 1: the begin field itself (the document type) is the found one's.
+  if (uint16_t last = inst.def->begin)
+    if (Status r = FieldsRefreshRange(0x76, 1, last); r >= kSerious) return Outcome(r);
   std::vector<uint16_t> keys = MantKeyFields(inst, 0);
   if (Status r = FieldsRefresh(0x76, keys); r >= kSerious) return Outcome(r);
   return DocLoad(inst);

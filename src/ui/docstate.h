@@ -46,6 +46,7 @@ struct DocState {
   platform::WndProc edit_proc = nullptr, button_proc = nullptr;
   std::string header;   // the header fields' values as loaded, to tell a change
   bool is_new = false;  // the document read has no records yet
+  int type_box = -1;    // the document-type box's combo slot while it is open
 };
 
 // The routines LnManRun installs on its screen.
@@ -97,6 +98,14 @@ Status DocSummary(ScreenInst& inst);
 Status DocHeaderToRecord(const ScreenInst& inst);
 // The header fields' values, to tell later whether the user changed them.
 std::string DocHeaderImage(const ScreenInst& inst);
+
+// The document-type box (doctype.cpp): opened in mode 1 when DOCTYPETXT$ has more than one
+// item; a step (-1 previous, +1 next) or a pick with the mouse stores the item into the
+// current field; closed whenever the document leaves mode 1.
+Status DocTypeBoxOpen(ScreenInst& inst, DocState& doc);
+Status DocTypeBoxStep(ScreenInst& inst, DocState& doc, int step);
+Status DocTypeBoxChosen(ScreenInst& inst, DocState& doc);
+void DocTypeBoxClose(DocState& doc);
 
 // NAVIGATION mode (docnav.cpp). Writes the current line as its record: the header fields,
 // N_LINE and the line's cells into the record, WRITELINS$ item 1, then item 2 as a

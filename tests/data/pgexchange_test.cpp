@@ -1,5 +1,5 @@
-// The database backend's exchanges with the server: what a save, a find and a walk in key
-// order cost in round trips, and saves that the server refuses or that lose the connection
+// The database backend's exchanges with the server: what a save, a find, a walk in key order
+// and an open cost in round trips, and saves that the server refuses or that lose the connection
 // halfway.
 #include <string>
 
@@ -82,6 +82,28 @@ TEST_F(PgExchangeTest, ASaveCostsTwoRoundTripsAFindOneAndAWalkOneABatch) {
   }
   EXPECT_EQ(n, 304);
   EXPECT_EQ(Trips() - before, 9u);
+}
+
+TEST_F(PgExchangeTest, AnOpenCostsThreeRoundTripsAndNoStatementIsCompiled) {
+  ASSERT_EQ(Save("0001", "one"), 0);
+  uint64_t before = Trips();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(DataFileClose(1), 0);
+    ASSERT_EQ(DataFileOpen(1, i % 2 ? 0 : kModeReadOnly), 0) << S(ErrDetail());
+  }
+  // The table's columns and comment in one query, its lock in another, its first record in a
+  // third; the close lets the lock go.
+  EXPECT_EQ(Trips() - before, 12u);
+  // Sorts are kept out by a penalty that makes a plan that still sorts look costly: the
+  // server must not compile it to machine code first, which takes longer than the query.
+  PgResult plan;
+  ASSERT_EQ(session_->Query("EXPLAIN (ANALYZE) SELECT relname FROM pg_class ORDER BY relnatts", {},
+                            &plan),
+            0);
+  std::string text;
+  for (int i = 0; i < plan.rows(); ++i) text += std::string(plan.get(i, 0)) + "\n";
+  EXPECT_NE(text.find("Sort"), std::string::npos) << text;
+  EXPECT_EQ(text.find("JIT"), std::string::npos) << text;
 }
 
 TEST_F(PgExchangeTest, AStatementTheServerRefusesEndsTheSaveWithNothingWritten) {

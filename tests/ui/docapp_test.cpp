@@ -612,5 +612,191 @@ TEST_F(DocAppTest, ImportingLinesThroughItsMenuAndItsValues) {
   CheckSums();
 }
 
+// The document-type fixture (tests/ui/doctype): invoices with the date and a kind before the
+// number; BEGINFLD% 3 makes the kind, with DOCTYPETXT$ "Invoice,Credit note,Quote", the begin
+// field (mode 1), the date before it the header (mode 0).
+class DocTypeTest : public DocAppTest {
+ protected:
+  void SetUp() override {
+    DocAppTest::SetUp();
+    for (const char* f : {"DT.PAN", "DT.PPN"})
+      Put(std::string("data/") + f,
+          test::ReadFile(std::filesystem::path(ORVALE_SOURCE_DIR) / "tests/ui/doctype" / f));
+    // DTS: the same with the total editable, a summary field (mode 5).
+    std::string params = test::ReadFile(app_ / "data" / "DT.PPN");
+    params.erase(params.find(",_TOTAL#\"\r\n01 ASSIGN$"), 8);
+    Put("data/DTS.PAN", test::ReadFile(app_ / "data" / "DT.PAN"));
+    Put("data/DTS.PPN", params);
+  }
+  // The run's last window list: the text of field n's control ("<none>" without one).
+  static std::string FieldText(const test::Outcome& run, int n) {
+    std::string id = "EDIT id=" + std::to_string(1999 + n) + " \"";
+    size_t at = run.errors.rfind(id);
+    if (at == std::string::npos) return "<none>";
+    at += id.size();
+    return run.errors.substr(at, run.errors.find('"', at) - at);
+  }
+  // The id of the control with the focus in the last window list ("" for none).
+  static std::string Focused(const test::Outcome& run) {
+    size_t focus = run.errors.rfind(" focus");
+    size_t id = focus == std::string::npos ? focus : run.errors.rfind(" id=", focus);
+    return id == std::string::npos ? "" : run.errors.substr(id + 4, 4);
+  }
+  static bool Shows(const test::Outcome& run, const std::string& text) {
+    return run.errors.find(text) != std::string::npos;
+  }
+};
+
+constexpr const char* kTyped = "LnManMain DT,1,70,20,3";
+constexpr const char* kSummed = "LnManMain DTS,1,70,20,3";
+
+// Shift+Tab from the number (or a click) reaches the kind (mode 1) and opens the box below it;
+// Up, Down, PgUp, PgDn and a pick with the mouse store the item chosen; leaving mode 1 any way
+// closes the box, and coming back shows the kind stored as the chosen item.
+TEST_F(DocTypeTest, TheTypeBoxChoosesTheKind) {
+  struct Step {
+    const char* keys;
+    const char* kind;
+    const char* mode;
+    bool box;
+  } steps[] = {
+      {"key Shift+Tab\n", "", "Tipo de Documento", true},
+      {"key Down\n", "Invoice", "Tipo de Documento", true},
+      {"key Down\nkey PgDn\nkey Down\n", "Quote", "Tipo de Documento", true},
+      {"key PgUp\n", "Credit note", "Tipo de Documento", true},
+      {"click 3500 0\n", "Invoice", "Tipo de Documento", true},
+      {"key Tab\n", "Invoice", "Busqueda", false},
+      {"key Shift+Tab\nkey Down\n", "Credit note", "Tipo de Documento", true},
+      {"key Shift+Tab\n", "Credit note", "Datos Cabecera", false},
+      // With the mouse: the number (search), then the kind again.
+      {"click 2002\n", "Credit note", "Busqueda", false},
+      {"click 2001\n", "Credit note", "Tipo de Documento", true},
+  };
+  std::string script;
+  for (const Step& s : steps) {
+    script += s.keys;
+    test::Outcome run = Run(script, kTyped);
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    EXPECT_EQ(FieldText(run, 2), s.kind) << script << run.errors;
+    EXPECT_TRUE(Shows(run, std::string("id=1481 \"") + s.mode)) << script << run.errors;
+    EXPECT_EQ(Shows(run, "COMBOBOX id=3500"), s.box) << script << run.errors;
+  }
+}
+
+// With one type only there is nothing to choose: no box, and Down on the kind moves on.
+TEST_F(DocTypeTest, OneTypeOpensNoBox) {
+  std::string params = test::ReadFile(app_ / "data" / "DT.PPN");
+  params.replace(params.find("Invoice,Credit note,Quote"), 25, "Invoice");
+  Put("data/DT1.PAN", test::ReadFile(app_ / "data" / "DT.PAN"));
+  Put("data/DT1.PPN", params);
+  test::Outcome on = Run("key Shift+Tab\n", "LnManMain DT1,1,70,20,3");
+  EXPECT_TRUE(Shows(on, "id=1481 \"Tipo de Documento")) << on.errors;
+  EXPECT_FALSE(Shows(on, "COMBOBOX")) << on.errors;
+  test::Outcome down = Run("key Shift+Tab\nkey Down\n", "LnManMain DT1,1,70,20,3");
+  EXPECT_EQ(Focused(down), "2002") << down.errors;
+  EXPECT_EQ(FieldText(down, 2), "") << down.errors;
+}
+
+// A credit note typed in and saved: its records are those of any invoice, and the next
+// document starts with the same date and kind, the rest cleared.
+TEST_F(DocTypeTest, TheKindAndDateStayForTheNextDocument) {
+  test::Outcome run =
+      Run("key Shift+Tab\nkey Down\nkey Down\nkey Tab\ntype 2001\nkey Enter\ntype 2\nkey Enter\n"
+          "type A1\nkey Enter\ntype 5\nkey Enter\nkey Ctrl+End\n",
+          kTyped);
+  EXPECT_EQ(run.exit_code, 129) << run.errors;
+  std::vector<std::string> all = Invoices();
+  EXPECT_EQ(std::vector<std::string>(all.begin() + 5, all.end()),
+            (std::vector<std::string>{"2001//2//", "2001/1/2/A1/5.00"}));
+  CheckSums();
+  EXPECT_EQ(FieldText(run, 2), "Credit note") << run.errors;
+  EXPECT_NE(FieldText(run, 1), "") << run.errors;
+  EXPECT_EQ(FieldText(run, 3), "") << run.errors;
+  EXPECT_EQ(FieldText(run, 4), "") << run.errors;
+}
+
+// Esc in each mode, with the begin field (the fixture) and without it (the demo's invoices):
+// the mode and field it leaves the window in, or the window closed (focus "").
+TEST_F(DocTypeTest, EscInEachMode) {
+  const std::string invoices = kInvoices;
+  struct Case {
+    std::string task, keys, mode, focus;
+  } cases[] = {
+      // Search with a begin field: the document cleared, the header's first field (mode 0).
+      {kTyped, "type 1001\n", "Datos Cabecera", "2000"},
+      // Modes 0 and 1: the window closes.
+      {kTyped, "key Esc\n", "", ""},
+      {kTyped, "key Shift+Tab\n", "", ""},
+      // Header: the document cleared, the search (mode 2) on the number.
+      {kTyped, "type 1001\nkey Enter\n", "Busqueda", "2002"},
+      // Lines and summary: back to the header (mode 3).
+      {kTyped, "type 1001\nkey Enter\nkey Enter\n", "Edicion [AvPag", "2003"},
+      {kSummed, "type 1001\nkey Enter\nkey Enter\nclick 2008\n", "Edicion [AvPag", "2003"},
+      // Search without a begin field: the window closes.
+      {invoices, "type 1001\n", "", ""},
+      // Back on the kind from a document changed: the question first, and "no" keeps it all.
+      {kTyped, "type 1001\nkey Enter\ntype 3\nkey Shift+Tab\n", "Tipo de Documento", "2001"},
+  };
+  for (const Case& c : cases) {
+    std::string script = c.keys + "key Esc\n";
+    bool asked = c.keys.find("type 3") != std::string::npos;
+    if (asked) script += "answer no\n";
+    test::Outcome run = Run(script, c.task);
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    EXPECT_EQ(Shows(run, "Posible perdida"), asked) << c.keys << run.errors;
+    if (c.mode.empty()) {
+      EXPECT_FALSE(Shows(run, "MantDlg")) << c.task << "\n" << c.keys << run.errors;
+      continue;
+    }
+    EXPECT_TRUE(Shows(run, "id=1481 \"" + c.mode)) << c.task << "\n" << c.keys << run.errors;
+    EXPECT_EQ(Focused(run), c.focus) << c.task << "\n" << c.keys << run.errors;
+  }
+  // The cleared header keeps nothing of invoice 1001 but what comes before the begin field.
+  test::Outcome run = Run("type 1001\nkey Enter\nkey Esc\n", kTyped);
+  EXPECT_EQ(FieldText(run, 3), "") << run.errors;
+  EXPECT_EQ(FieldText(run, 4), "") << run.errors;
+}
+
+// A click out of the lines (line 1's quantity changed to 7) onto the total goes to the summary
+// (mode 5), onto the customer to the header (mode 3), the line written either way, as the total
+// shows; one onto the number keeps the person in the line, the 7 kept.
+TEST_F(DocTypeTest, AClickOutOfTheLines) {
+  struct Case {
+    const char *click, *mode, *focus;
+  } cases[] = {{"2008", "Edicion de res", "2008"},
+               {"2003", "Edicion [AvPag", "2003"},
+               {"2002", "Edicion de lineas", "2004"}};
+  for (const Case& c : cases) {
+    test::Outcome run = Run(
+        std::string("type 1001\nkey Enter\nkey Enter\nkey Tab\ntype 7\nclick ") + c.click + "\n",
+        kSummed);
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    EXPECT_TRUE(Shows(run, std::string("id=1481 \"") + c.mode)) << c.click << run.errors;
+    EXPECT_EQ(Focused(run), c.focus) << c.click << run.errors;
+    if (std::string(c.click) == "2002")
+      EXPECT_EQ(FieldText(run, 6), "      7,00") << run.errors;
+    else
+      EXPECT_EQ(FieldText(run, 9), "       34,30") << c.click << run.errors;
+  }
+}
+
+// A document found by fast find on a screen whose begin field is the date (BEGINFLD% 2): the
+// fields up to the begin field come from the found record before it loads, so that the LOAD
+// phase of PRCNAME$ sees the found invoice's date.
+TEST_F(DocTypeTest, FastFindShowsTheFieldsUpToTheBeginField) {
+  std::string params = test::ReadFile(app_ / "data" / "DT.PPN");
+  params.replace(params.find("BEGINFLD%=\"3\""), 13, "BEGINFLD%=\"2\"");
+  Put("data/DTF.PAN", test::ReadFile(app_ / "data" / "DT.PAN"));
+  Put("data/DTF.PPN", params +
+                          "01 FASTFIND$=\"AcceptRun INVFIND,1,44,6\"\r\n"
+                          "01 PRCNAME$=\"DTLOAD.PRX\"\r\n");
+  Put("data/DTLOAD.PRX",
+      "IF PHASE$=='LOAD'\r\n  R=WRITE('load.txt';-1;_DATE$+.lf$)\r\nENDIF\r\nEND\r\n");
+  test::Outcome run = Run("click 3007\ntype 2\nclick 3100\n", "LnManMain DTF,1,70,20,3");
+  EXPECT_EQ(run.exit_code, 129) << run.errors;
+  EXPECT_EQ(FieldText(run, 3), "    1002") << run.errors;
+  EXPECT_EQ(test::ReadFile(app_ / "datas" / "load.txt"), "20261201\r\n") << run.errors;
+}
+
 }  // namespace
 }  // namespace orv
