@@ -401,6 +401,15 @@ Status AcceptAssignValues() {
   return kOk;
 }
 
+Status AcceptRemember() {
+  ScreenInst* inst = ScreenCurrent();
+  if (!inst) return kScreenStructError;
+  ScratchScope scope;
+  Status st =
+      SlotSet(kSlotAcceptIdentity.group, kSlotAcceptIdentity.item, ValOf(inst->def->identity));
+  return st ? st : SlotSet(kSlotAcceptValues.group, kSlotAcceptValues.item, ValOf(QuotedValues()));
+}
+
 Status AcceptScreenRun(AcceptSession* s) {
   ScreenInst* inst = ScreenCurrent();
   if (!inst) return kScreenStructError;

@@ -55,6 +55,9 @@ Status AcceptScreenRun(AcceptSession* session);
 // The confirmed values of the current screen into the variables FD$ names (screen-field
 // variables excepted).
 Status AcceptAssignValues();
+// The current screen's identity and its fields' quoted values become the remembered ones
+// (text slots (9, 6) and (9, 7)), as a confirmed Accept leaves them.
+Status AcceptRemember();
 // READ: the Accept inside the window on top, which keeps its other contents; it ends when
 // that window's Ok posts a quit. A status of 128 or more, else 0.
 Status AcceptInTopWindow(Val list);

@@ -81,7 +81,8 @@ namespace {
 
 // The kinds whose work the engine does itself when no application handler takes them.
 bool EngineKind(int kind) {
-  return kind == kAcceptKindParmFile || kind == kAcceptKindProcedure || kind == kAcceptKindSteps;
+  return kind == kAcceptKindParmFile || kind == kAcceptKindProcedure || kind == kAcceptKindSteps ||
+         kind == kAcceptKindFastFind;
 }
 
 // Whether a kind can be served: by the engine, or by the application's handler (which may
@@ -210,6 +211,7 @@ Status KindWork(int kind, Val params) {
   Val condition = ValCopy(SlotGet(kSlotAcceptCondition.group, kSlotAcceptCondition.item));
   switch (kind) {
     case 0:
+    case kAcceptKindFastFind:
       return kOk;
     case kAcceptKindParmFile:
     case kAcceptKindProcedure:
@@ -311,6 +313,7 @@ Status LongForm(const RunArgs& a, int kind) {
     session.kind = uint16_t(kind);
     if (!st) st = AcceptScreenRun(&session);
     if (!st) st = AcceptAssignValues();
+    if (!st) st = AcceptRemember();
     if (g_ui.ws && platform::IsWindow(*g_ui.ws, window)) platform::DestroyWindow(*g_ui.ws, window);
     if (!st && !session.handled) st = KindWork(kind, ValOf(inst->def->params));
     (void)ScreenClose(-1);
@@ -322,6 +325,20 @@ Status LongForm(const RunArgs& a, int kind) {
 }
 
 }  // namespace
+
+Val AcceptRunIdentity(Val params, uint16_t flags) {
+  ScratchScope scope;
+  RunArgs a = Parse(params, flags);
+  if (a.count >= 4 && !(a.flags & kAcceptRunShortForm))
+    return scope.Return(ScreenOpenIdentity(a.open));
+  bool pushed = false;
+  if (Status st = ScreenRecordOpen(a.open.name, a.open.number, &pushed))
+    return scope.Return(ValError(st));
+  Val bound = pushed ? ScreenParamValue(SlotLast(kParamRecordGroup), "ACBOUND$"_v) : Val();
+  std::string identity = ScreenListIdentity(bound);
+  ScreenRecordClose(pushed);
+  return scope.Return(ValOf(identity));
+}
 
 Status AcceptRun(Val params, uint16_t flags, uint16_t kind) {
   ScratchScope scope;

@@ -13,11 +13,13 @@
 //   4  loads the assignment file PARM_FILE$ (NAME=value entries, as MantAux writes it) before
 //      the screen opens, so its values can be the fields' defaults; then runs its PRCNAME$;
 //   6  runs the procedure PRCNAME$ ("file[,entry label]");
-//   7  runs the relational update passes of STEPS$ into RESET$, as STATSTEPS does.
+//   7  runs the relational update passes of STEPS$ into RESET$, as STATSTEPS does;
+//   8  nothing: the caller (a document's fast find) works on the remembered values.
 // Kind 5 (DOCNAME$, a report) is the report layer's: its handler for the long form, and
 // UiHooks::accept_report, the report's own limits window, for the short form. Another kind
 // nobody serves fails with 163 naming ACCEPT_PRC%. A screen without a kind only hands its
-// values to their variables (FD$).
+// values to their variables (FD$). Both forms remember the confirmed values under the
+// Accept's identity (text slots (9, 6) and (9, 7), ui/accept.h).
 #ifndef ORVALE_UI_ACCEPTRUN_H
 #define ORVALE_UI_ACCEPTRUN_H
 
@@ -41,7 +43,8 @@ enum : uint16_t {
   kAcceptKindDocument = 5,  // the report layer's
   kAcceptKindProcedure = 6,
   kAcceptKindSteps = 7,
-  kAcceptKindAuto = 0xFF,  // decided by the screen's parameters
+  kAcceptKindFastFind = 8,  // a document's fast find: its window searches by the values
+  kAcceptKindAuto = 0xFF,   // decided by the screen's parameters
 };
 
 // The accept kind a parameter text asks for: ACCEPT_PRC% when given and not 0, else STEPS$
@@ -52,6 +55,11 @@ int AcceptKind(Val params);
 // succeeded; 122 when the person cancelled; 163 naming ACCEPT_PRC% for a kind nobody handles,
 // or naming ACBOUND$ for a short form without it; the kind's status otherwise.
 Status AcceptRun(Val params, uint16_t flags, uint16_t kind);
+
+// The identity the task's Accept remembers its confirmed values under (text slot (9, 6)): for
+// the short form that of its ACBOUND$ list, else the screen's (ScreenOpenIdentity). Pushed; an
+// error value when the parameter record cannot be read.
+Val AcceptRunIdentity(Val params, uint16_t flags);
 
 // STATSTEPS: opens the screen the text describes (the AcceptRun parameters), runs the
 // relational update passes of its STEPS$ into its RESET$, shows a failure and closes the

@@ -67,7 +67,9 @@ bool InLines() {
 }
 
 // Esc: from the lines back to the header; from the header, after confirming lost changes,
-// to a cleared document; from the search the window closes.
+// to a cleared document in search mode; from the search, on a screen with a begin field, to a
+// cleared document in the fields before it (mode 0, or 1 on the begin field itself); the window
+// closes from the search without a begin field and from modes 0 and 1.
 Status Escape(ScreenInst& inst, DocState& doc) {
   if (inst.mode >= 4) {
     if (Status st = DocLineStore(inst); st >= kSerious) return st;
@@ -85,11 +87,53 @@ Status Escape(ScreenInst& inst, DocState& doc) {
     inst.mode = 3;
     return kOk;
   }
-  if (inst.mode == 3) {
-    if (DocConfirmLoss(inst)) return kOk;
-    return DocClear(inst);
+  // A document read and changed is not dropped without the question, whichever field the
+  // person went back to.
+  if ((inst.mode == 3 || (inst.flags & kDocOpen)) && DocConfirmLoss(inst)) return kOk;
+  if (inst.mode == 3) return DocClear(inst);
+  if (inst.mode != 2 || !inst.def->begin) return 0x08;
+  if (Status st = DocClear(inst)) return st;
+  int first = FieldStep(0, 1);
+  if (first > 0 && first <= inst.def->begin) FieldFocus(uint16_t(first));
+  MantModeFromField(inst);
+  return kOk;
+}
+
+// The document-type box's step for an action in mode 1: Up and PgUp -1, Down and PgDn +1.
+int TypeBoxStep(const ScreenInst& inst, const DocState& doc, uint16_t action) {
+  if (inst.mode != 1 || doc.type_box < 0) return 0;
+  if (action == kActDown || action == ((kPageDownButton << 8) | kActButton)) return 1;
+  if (action == kActUp || action == ((kPageUpButton << 8) | kActButton)) return -1;
+  return 0;
+}
+
+// A field entered, by a click or as the focus moves. Among the header before the begin field,
+// the begin field and the key, the field gives the mode (the follow-up opens or closes the type
+// box). A click out of the lines onto the header or the summary leaves them, the line written
+// (the summary's own leaving, action 36, is the follow-up's); one onto the key, the begin field
+// or the header before it puts the person back in the line: the lines are left with Esc.
+Status Entered(ScreenInst& inst, DocState& doc) {
+  const ScreenDef& def = *inst.def;
+  uint16_t n = inst.current;
+  if (inst.mode == 4) {
+    (void)SysSetBits(kSysScrStat, kScrInLines, true);
+    if (!doc.line_controls || (n >= def.bounds_first && n <= def.bounds_last)) return kOk;
+    MantModeFromField(inst);
+    if (inst.mode == 5) return kOk;
+    Status st = DocLineStore(inst);
+    if (st < kSerious && inst.mode == 3) st = DocLineMove(inst, kActLeaveLines);
+    if (st || inst.mode != 3) {
+      if (st >= kSerious) return st;
+      return DocLineMove(inst, kActLoadLine);
+    }
+    return kOk;
   }
-  return 0x08;
+  if (inst.mode <= 2) {
+    uint8_t before = inst.mode;
+    MantModeFromField(inst);
+    if (inst.mode > 2) inst.mode = before;
+  }
+  return kOk;
 }
 
 // The close box: the document is closed with the window.
@@ -107,6 +151,7 @@ Status Close(ScreenInst& inst, DocState& doc, uint16_t action) {
     g_ui.hooks.show_error(st);
   ResultSetRelease(inst.file);
   (void)DocLineControls(inst, false);
+  DocTypeBoxClose(doc);
   doc.closing = true;
   (void)ScreenClose(-1);
   return action == kActClose ? 8 : 4;
@@ -124,7 +169,8 @@ Status Command(ScreenInst& inst, DocState& doc, uint16_t k) {
       if (inst.mode == 2) return DocFindNext(inst, k);
       // On a document a fast find showed, the next one it finds, once the person agrees to
       // lose what they changed.
-      if (inst.mode == 3 && doc.find.set) return DocConfirmLoss(inst) ? kOk : DocFindNext(inst, k);
+      if (inst.mode == 3 && DocFindRemembered(inst))
+        return DocConfirmLoss(inst) ? kOk : DocFindNext(inst, k);
       return inst.mode == 4 ? kNoData : kOk;
     case kCmdFind:
       return DocFastFind(inst);
@@ -285,44 +331,55 @@ Status MovsActionWin(uint16_t action) {
   DocState* doc = DocStateOf(inst);
   if (!doc) return ErrReport(kScreenStructError, "MovsActionWin"_v, false);
   Status r;
-  switch (action & 0xFF) {
-    case kActCancel:
-      r = MovsAction(action);
-      break;
-    case kActDown:
-    case kActUp:
-    case kActLoadLine:
-      r = inst->mode == 4 ? DocLineMove(*inst, action) : MovsAction(action);
-      break;
-    case kActLinesEnd:
-      // Ctrl+End ends the document: it is saved from the header or the lines alike.
-      r = inst->mode >= 3 ? DocSave(*inst) : kOk;
-      break;
-    case kActTypeBox:
-    case kActTypeBoxClose:
-    case kActComboChosen:
-      r = kOk;
-      break;
-    case kActEnterLines:
-      (void)SysSetBits(kSysScrStat, kScrInLines, true);
-      (void)SysSetBits(kSysScrStat, kScrWrapped, false);
-      r = DocLineMove(*inst, kActLoadLine);
-      break;
-    case kActLeaveLines:
-      r = DocLineMove(*inst, kActLeaveLines);
-      if (r < kSerious) r = MovsAction(action);
-      break;
-    case kActFirstActivation: {
-      std::vector<uint16_t> keys = MantKeyFields(*inst, 0);
-      r = inst->mode == 2 && !keys.empty() ? FieldGoto(keys.front())
-                                           : ScreenActionWinDefault(action);
-      break;
+  if (int step = TypeBoxStep(*inst, *doc, action)) {
+    r = DocTypeBoxStep(*inst, *doc, step);
+  } else {
+    switch (action & 0xFF) {
+      case kActCancel:
+        r = MovsAction(action);
+        break;
+      case kActDown:
+      case kActUp:
+      case kActLoadLine:
+        r = inst->mode == 4 ? DocLineMove(*inst, action) : MovsAction(action);
+        break;
+      case kActLinesEnd:
+        // Ctrl+End ends the document: it is saved from the header or the lines alike.
+        r = inst->mode >= 3 ? DocSave(*inst) : kOk;
+        break;
+      case kActTypeBox:
+        r = DocTypeBoxOpen(*inst, *doc);
+        break;
+      case kActComboChosen:
+        r = doc->type_box >= 0 ? DocTypeBoxChosen(*inst, *doc) : kOk;
+        break;
+      case kActTypeBoxClose:
+        DocTypeBoxClose(*doc);
+        r = kOk;
+        break;
+      case kActEnterLines:
+        (void)SysSetBits(kSysScrStat, kScrInLines, true);
+        (void)SysSetBits(kSysScrStat, kScrWrapped, false);
+        r = DocLineMove(*inst, kActLoadLine);
+        break;
+      case kActLeaveLines:
+        r = DocLineMove(*inst, kActLeaveLines);
+        if (r < kSerious) r = MovsAction(action);
+        break;
+      case kActFirstActivation: {
+        std::vector<uint16_t> keys = MantKeyFields(*inst, 0);
+        r = inst->mode == 2 && !keys.empty() ? FieldGoto(keys.front())
+                                             : ScreenActionWinDefault(action);
+        break;
+      }
+      default:
+        r = ScreenActionWinDefault(action);
+        if (r == kDataError) r = MovsAction(action);
     }
-    default:
-      r = ScreenActionWinDefault(action);
-      if (r == kDataError) r = MovsAction(action);
   }
   if (ScreenCurrent() != inst || !DocStateOf(inst)) return r;
+  // Leaving mode 1 by any way takes the document-type box away.
+  if (inst->mode != 1) DocTypeBoxClose(*doc);
   // A button pressed with the mouse hands the keyboard back to the field being edited.
   if ((action & 0xFF) == kActButton && inst->current && g_ui.ws)
     if (ScreenField* f = ScreenFieldOf(inst->current); f && f->control)
@@ -350,7 +407,7 @@ Status MovsAction(uint16_t action) {
   else if (action == kActSave)
     r = DocSave(*inst);
   else if (action == kActSetLines) {
-    if (inst->mode == 4) (void)SysSetBits(kSysScrStat, kScrInLines, true);
+    if (Status st = Entered(*inst, *doc)) return st;
     r = MantAction(action);
   } else {
     r = MantAction(action);

@@ -11,6 +11,7 @@
 #include "core/status.h"
 #include "core/text.h"
 #include "data/datafile.h"
+#include "data/dict.h"
 #include "data/documents.h"
 #include "data/fields.h"
 #include "data/state.h"
@@ -42,6 +43,7 @@ constexpr uint16_t kRefreshShown = 230;  // the file, ASSIGN$, the change action
 constexpr uint16_t kVoidReadOnly = 0x400;
 // _DOCST bits.
 constexpr int16_t kDocStHeader = 1, kDocStLoaded = 2;
+constexpr uint16_t kFastFindFlags = 2;  // the window flags of a fast find's AcceptRun
 
 Val Param(const ScreenInst& inst, Val name) {
   return TextTrim(ScreenParamValue(ValOf(inst.def->params), name), kTrimBoth);
@@ -365,9 +367,10 @@ Status DocSave(ScreenInst& inst) {
   ScratchScope scope;
   Val key = ValCopy(DocumentKey(-1));
   Status st = DocumentWrite(&doc->lines);
-  // A failed write keeps the document on the screen: nothing the user typed is lost.
+  // A failed write keeps the document on the screen: nothing the user typed is lost. An error
+  // goes back to the key dispatch, which shows it (once, with its detail).
   if (st) {
-    (void)Outcome(st);
+    if (st < kSerious) (void)Outcome(st);
     DocGridDraw(*doc);
     return st >= kSerious ? st : kOk;
   }
@@ -400,7 +403,13 @@ Status DocClear(ScreenInst& inst) {
   LinesClear(&doc->lines);
   (void)SysSetBits(kSysScrStat, kScrInLines, false);
   if (inst.file) (void)DataFileBlank(inst.file, BlankKind::kPlain);
-  Status st = FieldsRefreshRange(kSourceFile | kSourceAssign | kStoreForce, 1, -1);
+  // The fields up to the begin field (the document type and what comes before it) are kept
+  // for the next document, in the blank record too, as the next key may take them; the rest
+  // start again.
+  uint16_t kept = inst.def->begin;
+  Status st = kept ? FieldsRefreshRange(kStoreForce | kStoreRecord, 1, kept) : kOk;
+  if (st < kSerious)
+    st = FieldsRefreshRange(kSourceFile | kSourceAssign | kStoreForce, uint16_t(kept + 1), -1);
   if (st >= kSerious) return Outcome(st);
   ScratchScope scope;
   Val on_read = ListField(ValOf(inst.def->set), ',', 2);
@@ -467,53 +476,93 @@ Status DocImport(ScreenInst& inst) {
   return DocLineMove(inst, 37);
 }
 
+namespace {
+
+// The FASTFIND$ task's parameters (the task's name before them is optional).
+Val FastFindParams(const ScreenInst& inst) {
+  Val task = Param(inst, "FASTFIND$"_v);
+  Val params = TextTrim(ListRest(task, ' '), kTrimBoth);
+  return params.len ? params : task;
+}
+
+// Item n of the remembered value list, unquoted.
+Val Remembered(Val list, uint16_t n) {
+  return TextUnquote(TextTrim(ListField(list, ',', n), kTrimBoth));
+}
+
+// A from or to key typed as a number reaches the records of a numeric field at the key's
+// start, which holds it right-aligned.
+Val KeyText(uint16_t file, int key, Val text) {
+  uint16_t n = DataFileNumber(file);
+  const KeyDef* kd = nullptr;
+  if (!n || !text.len || DictKey(n, key, &kd) || kd->parts.empty()) return text;
+  const KeyPart& first = kd->parts.front();
+  for (const FieldDef& f : DictFile(n).fields)
+    if (f.offset == first.offset && f.length <= first.length) {
+      Val out;
+      if (!CharInSet(kNumericTypes, f.type) || text.len >= f.length ||
+          !TextAllIn(text, "0123456789"_v) || g_data.hooks.format('N', f.length, text, &out))
+        return text;
+      return out;
+    }
+  return text;
+}
+
+}  // namespace
+
+bool DocFindRemembered(const ScreenInst& inst) {
+  ScratchScope scope;
+  Val params = FastFindParams(inst);
+  if (!params.len) return false;
+  Val identity = AcceptRunIdentity(params, kFastFindFlags);
+  // An Accept without fields has no identity to continue from.
+  return identity.ok() && identity.len &&
+         SlotGet(kSlotAcceptIdentity.group, kSlotAcceptIdentity.item).sv() == identity.sv();
+}
+
 Status DocFastFind(ScreenInst& inst) {
   ScratchScope scope;
-  Val task = Param(inst, "FASTFIND$"_v);
-  if (!task.len) {
+  Val params = FastFindParams(inst);
+  if (!params.len) {
     (void)MantTell("0010"_v, 0, false);
     return kOk;
   }
-  // FASTFIND$ names an AcceptRun task whose confirmed fields give, in order, the index, the
-  // first and the last key and a condition; the search is remembered for the next presses.
-  Val params = TextTrim(ListRest(task, ' '), kTrimBoth);
-  if (!params.len) params = task;
-  constexpr uint16_t kFastFindFlags = 2;  // the window flags of a fast find's AcceptRun
-  Status st = AcceptRun(params, kFastFindFlags, kAcceptKindAuto);
+  // The Accept remembers the search (key index, from key, to key, condition) as its values.
+  Status st = AcceptRun(params, kFastFindFlags, kAcceptKindFastFind);
   if (st == kCancelled) return kOk;
   if (st) return Outcome(st);
-  DocState* doc = DocStateOf(&inst);
-  if (!doc) return kOk;
-  Val from = EvalText("FF_FROM$"_v), to = EvalText("FF_TO$"_v);
-  Val condition = EvalText("FF_COND$"_v);
-  for (Val v : {from, to, condition})
-    if (Status e = ValCheck(v)) return Outcome(e);
-  doc->find.set = true;
-  doc->find.index = std::max<int>(1, EvalInteger("FF_INDEX"_v));
-  doc->find.from = from.str();
-  doc->find.to = to.str();
-  doc->find.condition = condition.str();
   return DocFindNext(inst, 5);
 }
 
 Status DocFindNext(ScreenInst& inst, uint16_t) {
   ScratchScope scope;
-  DocState* doc = DocStateOf(&inst);
-  if (!doc || !doc->find.set) return kOk;
-  int key = doc->find.index;
-  Status st = ResultSetSearch(inst.file, key, ValOf(doc->find.from), ValOf(doc->find.to), 1,
-                              kSearchAfter, ValOf(doc->find.condition));
-  if (st == kOk) st = ResultSetRead(inst.file, kCurrentAndSaved, 0);
-  ResultSetRelease(inst.file);
+  if (!DocStateOf(&inst) || !inst.file || !DocFindRemembered(inst)) return kOk;
+  Val list = ValCopy(SlotGet(kSlotAcceptValues.group, kSlotAcceptValues.item));
+  int key = std::max<int>(1, int(TextToInt(Remembered(list, 1))));
+  Status st;
+  {
+    // The condition's fields without a file are the document's.
+    CurrentFileScope current(inst.file);
+    st = ResultSetSearch(inst.file, key, KeyText(inst.file, key, Remembered(list, 2)),
+                         KeyText(inst.file, key, Remembered(list, 3)), 1, kSearchAfter,
+                         Remembered(list, 4));
+    if (st == kOk) st = ResultSetRead(inst.file, kCurrentAndSaved, 0);
+    ResultSetRelease(inst.file);
+  }
   if (st) return Outcome(st);
   // The next press starts after this document.
   Val found = DocumentKeyOf(inst.file, key, Val(), -1);
   if (!found.ok()) found = DataFileKeyValue(inst.file, key, kCurrent);
-  doc->find.from = found.str();
+  if (Status e = ValCheck(found)) return Outcome(e);
+  Val quoted = TextQuote(found, '\'');
+  if (Status e = ValCheck(quoted)) return Outcome(e);
+  if (Status e = SlotSet(kSlotAcceptValues.group, kSlotAcceptValues.item,
+                         ListSetField(list, quoted, ',', 2)))
+    return Outcome(e);
   // Shown as if typed: the key fields, then the document loads.
-  uint16_t first = inst.def->begin ? inst.def->begin : 0;
-  if (first > 1)
-    if (Status r = FieldsRefreshRange(0x76, 1, first - 1); r >= kSerious) return Outcome(r);
+  // Fields 1 to BEGINFLD% - 1: the begin field itself (the document type) is the found one's.
+  if (uint16_t last = inst.def->begin)
+    if (Status r = FieldsRefreshRange(0x76, 1, last); r >= kSerious) return Outcome(r);
   std::vector<uint16_t> keys = MantKeyFields(inst, 0);
   if (Status r = FieldsRefresh(0x76, keys); r >= kSerious) return Outcome(r);
   return DocLoad(inst);

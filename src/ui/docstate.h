@@ -44,15 +44,9 @@ struct DocState {
   uint16_t relations_base = 0;
   // The controls' procedures under the one that turns Alt+digit into a button.
   platform::WndProc edit_proc = nullptr, button_proc = nullptr;
-  std::string header;  // the header fields' values as loaded, to tell a change
-  // The last fast find: by key `index` from the key `from` (the last document found) up to
-  // `to`, the first record satisfying `condition`.
-  struct {
-    bool set = false;
-    int index = 1;
-    std::string from, to, condition;
-  } find;
+  std::string header;   // the header fields' values as loaded, to tell a change
   bool is_new = false;  // the document read has no records yet
+  int type_box = -1;    // the document-type box's combo slot while it is open
 };
 
 // The routines LnManRun installs on its screen.
@@ -83,8 +77,14 @@ Status DocConfirmLoss(ScreenInst& inst);
 // The text the current field's control shows, stored into the field as typed.
 Status DocStoreShown(ScreenInst& inst);
 Status DocImport(ScreenInst& inst);
+// Fast find: FASTFIND$'s Accept asks for the search and remembers it as its values (key
+// index, from key, to key, condition); each find shows the first document after the from key
+// up to the to key that satisfies the condition, and the from key becomes that document's.
 Status DocFastFind(ScreenInst& inst);
 Status DocFindNext(ScreenInst& inst, uint16_t command);
+// Whether the last Accept remembered is this document's FASTFIND$ (another one since breaks
+// the search).
+bool DocFindRemembered(const ScreenInst& inst);
 // Moving between lines: 31 down, 32 up, 36 leaving the lines, 37 loading the current line.
 Status DocLineMove(ScreenInst& inst, uint16_t action);
 // Stores the lines fields into the current line (a new one past the last when it holds
@@ -98,6 +98,14 @@ Status DocSummary(ScreenInst& inst);
 Status DocHeaderToRecord(const ScreenInst& inst);
 // The header fields' values, to tell later whether the user changed them.
 std::string DocHeaderImage(const ScreenInst& inst);
+
+// The document-type box (doctype.cpp): opened in mode 1 when DOCTYPETXT$ has more than one
+// item; a step (-1 previous, +1 next) or a pick with the mouse stores the item into the
+// current field; closed whenever the document leaves mode 1.
+Status DocTypeBoxOpen(ScreenInst& inst, DocState& doc);
+Status DocTypeBoxStep(ScreenInst& inst, DocState& doc, int step);
+Status DocTypeBoxChosen(ScreenInst& inst, DocState& doc);
+void DocTypeBoxClose(DocState& doc);
 
 // NAVIGATION mode (docnav.cpp). Writes the current line as its record: the header fields,
 // N_LINE and the line's cells into the record, WRITELINS$ item 1, then item 2 as a

@@ -221,6 +221,14 @@ Status Opened(DocState& doc) {
 intptr_t DocWindowProc(WindowSystem& ws, Hwnd h, uint32_t msg, uintptr_t wp, intptr_t lp) {
   if (msg == WM_NOTIFY && lp && DocGridNotify(*reinterpret_cast<const ListViewNotify*>(lp)))
     return 1;
+  // An item picked in the document-type box's list: a choice, no key.
+  if (msg == WM_COMMAND && (wp >> 16) == CBN_SELENDOK)
+    if (DocState* doc = DocStateOf(ScreenCurrent());
+        doc && doc->type_box >= 0 && (wp & 0xFFFF) == kIdComboFirst + uintptr_t(doc->type_box)) {
+      (void)SysSet(kSysLastKey, 4);
+      ScreenKey(h, kActComboChosen);
+      return 0;
+    }
   return WinScreenProc(ws, h, msg, wp, lp);
 }
 

@@ -165,10 +165,16 @@ void ScreenRecordClose(bool pushed);
 // labels are created in the top window. 164 when the layout file is missing (unless bit 2 of
 // _SCRSTAT), 177 when the definition cannot be built.
 Status ScreenOpen(const ScreenOpenArgs& args);
+// The identity the definition ScreenOpen opens is shared under: the given one, else the name
+// followed by the number (pushed).
+Val ScreenOpenIdentity(const ScreenOpenArgs& args);
 // Builds a definition from an inline field-definition list ("'Label:':'A30':VAR:default:target"
 // items, optionally " /" and a parameter text) and opens an instance over it. `flags` 0x80:
 // every field on one row (the horizontal layout, one lines area); 0x100: no labels.
 Status ScreenFromList(Val list, uint16_t flags);
+// The identity a definition built from the list gets: the first max(1, 8 / fields) characters
+// of each label, label after label, until it holds 8 characters or more.
+std::string ScreenListIdentity(Val list);
 // Closes instance n (-1: the current one): 177 when no such instance is open.
 Status ScreenClose(int n);
 // Makes instance n current (-1: only asks); the current instance, -1 when none.

@@ -208,13 +208,12 @@ void Place(std::vector<Parsed>* items, uint16_t flags) {
   }
 }
 
-}  // namespace
-
-Status ScreenFromList(Val list, uint16_t flags) {
+// The items of a list's fields part (before " /"); `rest` the parameter text after it.
+std::vector<Parsed> ParseList(Val list, std::string_view* rest) {
   std::string_view text = list.sv();
   size_t slash = text.find(" /");
   std::string fields(text.substr(0, slash));
-  std::string_view rest = slash == std::string_view::npos ? "" : text.substr(slash + 2);
+  *rest = slash == std::string_view::npos ? "" : text.substr(slash + 2);
   // Without a ':' (quoted ones aside) but with several ';', each ';' counts as ':'.
   if (Split(fields, ':').size() == 1 && Split(fields, ';').size() > 2) {
     char quote = 0;
@@ -231,6 +230,19 @@ Status ScreenFromList(Val list, uint16_t flags) {
     if (Trim(item).empty()) continue;
     items.push_back(ParseItem(item, items.size()));
   }
+  return items;
+}
+
+}  // namespace
+
+std::string ScreenListIdentity(Val list) {
+  std::string_view rest;
+  return Identity(ParseList(list, &rest));
+}
+
+Status ScreenFromList(Val list, uint16_t flags) {
+  std::string_view rest;
+  std::vector<Parsed> items = ParseList(list, &rest);
   Place(&items, flags);
 
   auto def = std::make_unique<ScreenDef>();

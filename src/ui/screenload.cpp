@@ -121,12 +121,16 @@ void ScreenRecordClose(bool pushed) {
   if (pushed && g_ui.hooks.param_record_close) (void)g_ui.hooks.param_record_close();
 }
 
+Val ScreenOpenIdentity(const ScreenOpenArgs& a) {
+  return a.identity.len ? a.identity
+                        : ValFormat(300, "%.*s%d", int(a.name.len), a.name.ptr, a.number);
+}
+
 Status ScreenOpen(const ScreenOpenArgs& a) {
   ScratchScope scope;
   (void)SysSetBits(kSysScrStat, int16_t(0xF8), false);
   g_ui.screens.open_status = SysGet(kSysScrStat);
-  Val identity =
-      a.identity.len ? a.identity : ValFormat(300, "%.*s%d", int(a.name.len), a.name.ptr, a.number);
+  Val identity = ScreenOpenIdentity(a);
   ScreenDef* def = ScreenDefFind(identity);
   if (def) {
     // Only the labels are read again.

@@ -8,7 +8,8 @@ Invoices opens from the Files menu. Invoice 2001 is typed in: customer 2, a date
 lines (items A1, B2 and C3, each chosen in the items' lookup window, with their quantities),
 and saved with Ctrl+End. It is opened again
 by its number: the quantity of its second line becomes 9, its third line is deleted with F8,
-and it is saved again. Invoice 1002 is opened and deleted with Alt+7 (Anular Doc.) and "s". Then orvale-db
+and it is saved again. Invoice 1002 is opened and deleted with Alt+7 (Anular Doc.) and "s". Fast find
+(F6) for customer 2 shows invoice 2001, and PgDn finds no further one. Then orvale-db
 dump shows exactly the expected header and line records, each item's stock and each customer's
 balance equal the seed's less (plus) the sums of the remaining lines, and orvale-db check
 passes. A missing tmux fails the check.
@@ -138,6 +139,17 @@ def main():
             wait_for("invoice 1002 gone",
                      lambda: all(r[0] != 1002 for r in invoices(db("dump", "3").stdout)),
                      show=screen)
+            # Fast find: customer 2's invoices, the first shown, PgDn the next (none left).
+            wait_for("search mode again", shows("Busqueda"), show=screen)
+            send("F6")
+            wait_for("the fast find", shows("Customer:"), show=screen)
+            typed("2")
+            send("Enter")
+            wait_for("customer 2's invoice", lambda: "2001" in tmux.line_of("Number:"), show=screen)
+            send("PageDown")
+            wait_for("no further invoice", shows("Fin de fichero"), show=screen)
+            send("Enter")
+            wait_for("the message gone", lambda: "Fin de fichero" not in screen(), show=screen)
             send("Escape")
             wait_for("the main window alone", lambda: "Busqueda" not in screen(), show=screen)
             quit_orvale(send, screen, exit_file)

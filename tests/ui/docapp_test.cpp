@@ -178,14 +178,23 @@ TEST_F(DocAppTest, APrintedSaveWritesTheInvoice) {
 }
 
 // Moving between lines: Up on line 1 stays there, Down past the last line starts a new one, and
-// Down on that new line while it is blank stays on it.
+// Down on that new line while it is blank stays on it; with MAXLIN% 2 Down on line 2 stays.
 TEST_F(DocAppTest, UpOnTheFirstLineAndDownPastTheLast) {
+  std::string ppn = test::ReadFile(app_ / "data" / "INVOICE.PPN");
+  size_t at = ppn.find("MAXLIN%=\"50\"");
+  ASSERT_NE(at, std::string::npos);
+  Put("data/MX.PAN", test::ReadFile(app_ / "data" / "INVOICE.PAN"));
+  Put("data/MX.PPN", ppn.replace(at, 12, "MAXLIN%=\"2\""));
   struct Step {
     const char* keys;
     const char* status;
   } steps[] = {
       {"key Up\n", " 1 / 2"}, {"key Down\nkey Down\n", " 3 / 2"}, {"key Down\n", " 3 / 2"}};
-  std::string script = "type 1001\nkey Enter\nkey Enter\nkey Enter\n";
+  const std::string lines = "type 1001\nkey Enter\nkey Enter\nkey Enter\n";
+  std::string script = lines;
+  test::Outcome full = Run(lines + "key Down\nkey Down\n", "LnManMain MX,1,70,20,3");
+  EXPECT_EQ(full.exit_code, 129) << full.errors;
+  EXPECT_NE(full.errors.find("EDIT id=1480 \" 2 / 2\""), std::string::npos) << full.errors;
   for (const Step& s : steps) {
     script += s.keys;
     test::Outcome run = Run(script);
@@ -230,6 +239,25 @@ TEST_F(DocAppTest, AReadOnlyDocumentRefusesTheSave) {
   EXPECT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_NE(run.errors.find("Datos Cambiados. Grabaci"), std::string::npos) << run.errors;
   EXPECT_EQ(Db("dump 3"), before);
+}
+
+// A save that fails on line 2 (its quantity cannot move the stock) is shown, the document
+// stays on the screen, and the file holds the old invoice whole: header, lines, stock and
+// balances as before.
+TEST_F(DocAppTest, AFailedSaveIsShownAndPutsTheOldInvoiceBack) {
+  Variant("WF", "01 WRITELINS$=\"QUANTITY{invoices}=(_LNUM-1)*100000000\"\r\n");
+  std::string before = Db("dump 3");
+  test::Outcome run =
+      Run("type 1001\nkey Enter\nkey Ctrl+End\nanswer ok\n", "LnManMain WF,1,70,20,3");
+  EXPECT_EQ(run.exit_code, 129) << run.errors;
+  // Shown once, with what failed.
+  const std::string shown = "not completed; nothing was saved (see the trace log)\" [OK] -> OK";
+  EXPECT_NE(run.errors.find(shown), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("DATAOUTBOUND(ExpExec)\""), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("EDIT id=2000 \"    1001\""), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("EDIT id=1480 \" 1 / 2\""), std::string::npos) << run.errors;
+  EXPECT_EQ(Db("dump 3"), before);
+  CheckSums();
 }
 
 // The lines of invoice 1001 reached from its number: Enter through the header.
@@ -614,21 +642,64 @@ TEST_F(DocAppTest, ClearingEmptiesTheAccumulatorsAndClosingWritesTheParameterFil
 
 // Fast find (FASTFIND$, the demo's INVFIND: a customer) shows the customer's first invoice;
 // PgDn on it, in the number or in the header, shows the next one the remembered search finds.
+// The same search asked field by field in an Accept of its own (the short form of AcceptRun):
+// key index, from key, to key (a number as typed) and the condition.
 TEST_F(DocAppTest, FastFindAndTheNextMatch) {
   ASSERT_EQ(Run(kNewInvoice + "key Esc\n" + kQuit).exit_code, 0);
+  std::string ppn = test::ReadFile(app_ / "data" / "INVOICE.PPN");
+  size_t at = ppn.find("AcceptRun INVFIND,1,44,6");
+  ASSERT_NE(at, std::string::npos);
+  Put("data/FFS.PAN", test::ReadFile(app_ / "data" / "INVOICE.PAN"));
+  Put("data/FFS.PPN", ppn.replace(at, 24, "AcceptRun ASKFIND"));
+  Put("data/ASKFIND.PPN",
+      "01 ACBOUND$=\"'Index:':'N1':FI:1,'From:':'A8':FF$,'To:':'A8':FT$,'If:':'A40':FC$\"\r\n");
   const std::string find = "click 3007\ntype 2\nclick 3100\n";
+  auto ask = [](const char* to) {
+    return "click 3007\nkey Enter\nkey Enter\ntype " + std::string(to) +
+           "\nkey Enter\ntype CUSTOMER{}==2\nclick 3100\nkey PgDn\n";
+  };
+  constexpr const char* kAsked = "LnManMain FFS,1,70,20,3";
   struct Step {
-    std::string keys, number, status;
+    std::string keys, number, status, task = kInvoices, said;
   } steps[] = {{find, "1002", " 1 / 2"},
                {find + "key PgDn\n", "2001", " 1 / 3"},
-               {find + "key Enter\nkey PgDn\n", "2001", " 1 / 3"}};
+               {find + "key Enter\nkey PgDn\n", "2001", " 1 / 3"},
+               {ask("3000"), "2001", " 1 / 3", kAsked},
+               {ask("2000"), "1002", " 1 / 2", kAsked, "\"Fin de fichero\" [OK]"}};
   for (const Step& s : steps) {
-    test::Outcome run = Run(s.keys);
+    test::Outcome run = Run(s.keys, s.task);
+    EXPECT_NE(run.errors.find(s.said), std::string::npos) << s.keys << run.errors;
     EXPECT_EQ(run.exit_code, 129) << run.errors;
     EXPECT_NE(run.errors.find("EDIT id=2000 \"    " + s.number + "\""), std::string::npos)
         << s.keys << run.errors;
     EXPECT_NE(run.errors.find("EDIT id=1480 \"" + s.status + "\""), std::string::npos)
         << s.keys << run.errors;
+  }
+}
+
+// The search is remembered with the fast find's Accept, not by its window: a window opened
+// again goes on from the last document found, unless another Accept (the customers' fast
+// find, left with Esc) came in between.
+TEST_F(DocAppTest, TheNextWindowGoesOnWithTheSearchUntilAnotherAccept) {
+  ASSERT_EQ(Run(kNewInvoice + "key Esc\n" + kQuit).exit_code, 0);
+  constexpr const char* kInvoicesMenu = "menu 1504\n";
+  const std::string find = std::string(kInvoicesMenu) + "click 3007\ntype 2\nclick 3100\nkey Esc\n";
+  struct Case {
+    std::string between, number, status;
+  } cases[] = {{"", "    2001", " 1 / 3"},
+               {"menu 1500\nclick 3007\nkey Esc\nkey Esc\n", "", " 0 / 0"}};
+  for (const Case& c : cases) {
+    Put("datas/script.txt", find + c.between + kInvoicesMenu + "key PgDn\n");
+    test::Outcome run = Orvale({}, (app_ / "datas" / "script.txt").string().c_str());
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    size_t second = run.errors.rfind("--- windows ---");
+    ASSERT_NE(second, std::string::npos) << run.errors;
+    std::string shown = run.errors.substr(second);
+    EXPECT_NE(shown.find("EDIT id=2000 \"" + c.number + "\""), std::string::npos)
+        << c.between << run.errors;
+    EXPECT_NE(shown.find("EDIT id=1480 \"" + c.status + "\""), std::string::npos)
+        << c.between << run.errors;
+    EXPECT_EQ(run.errors.find("Fin de fichero"), std::string::npos) << run.errors;
   }
 }
 
@@ -700,6 +771,192 @@ TEST_F(DocAppTest, ImportedLinesComputeFromTheirOwnValues) {
     EXPECT_EQ(got, records) << run.errors;
     CheckSums();
   }
+}
+
+// The document-type fixture (tests/ui/doctype): invoices with the date and a kind before the
+// number; BEGINFLD% 3 makes the kind, with DOCTYPETXT$ "Invoice,Credit note,Quote", the begin
+// field (mode 1), the date before it the header (mode 0).
+class DocTypeTest : public DocAppTest {
+ protected:
+  void SetUp() override {
+    DocAppTest::SetUp();
+    for (const char* f : {"DT.PAN", "DT.PPN"})
+      Put(std::string("data/") + f,
+          test::ReadFile(std::filesystem::path(ORVALE_SOURCE_DIR) / "tests/ui/doctype" / f));
+    // DTS: the same with the total editable, a summary field (mode 5).
+    std::string params = test::ReadFile(app_ / "data" / "DT.PPN");
+    params.erase(params.find(",_TOTAL#\"\r\n01 ASSIGN$"), 8);
+    Put("data/DTS.PAN", test::ReadFile(app_ / "data" / "DT.PAN"));
+    Put("data/DTS.PPN", params);
+  }
+  // The run's last window list: the text of field n's control ("<none>" without one).
+  static std::string FieldText(const test::Outcome& run, int n) {
+    std::string id = "EDIT id=" + std::to_string(1999 + n) + " \"";
+    size_t at = run.errors.rfind(id);
+    if (at == std::string::npos) return "<none>";
+    at += id.size();
+    return run.errors.substr(at, run.errors.find('"', at) - at);
+  }
+  // The id of the control with the focus in the last window list ("" for none).
+  static std::string Focused(const test::Outcome& run) {
+    size_t focus = run.errors.rfind(" focus");
+    size_t id = focus == std::string::npos ? focus : run.errors.rfind(" id=", focus);
+    return id == std::string::npos ? "" : run.errors.substr(id + 4, 4);
+  }
+  static bool Shows(const test::Outcome& run, const std::string& text) {
+    return run.errors.find(text) != std::string::npos;
+  }
+};
+
+constexpr const char* kTyped = "LnManMain DT,1,70,20,3";
+constexpr const char* kSummed = "LnManMain DTS,1,70,20,3";
+
+// Shift+Tab from the number (or a click) reaches the kind (mode 1) and opens the box below it;
+// Up, Down, PgUp, PgDn and a pick with the mouse store the item chosen; leaving mode 1 any way
+// closes the box, and coming back shows the kind stored as the chosen item.
+TEST_F(DocTypeTest, TheTypeBoxChoosesTheKind) {
+  struct Step {
+    const char* keys;
+    const char* kind;
+    const char* mode;
+    bool box;
+  } steps[] = {
+      {"key Shift+Tab\n", "", "Tipo de Documento", true},
+      {"key Down\n", "Invoice", "Tipo de Documento", true},
+      {"key Down\nkey PgDn\nkey Down\n", "Quote", "Tipo de Documento", true},
+      {"key PgUp\n", "Credit note", "Tipo de Documento", true},
+      {"click 3500 0\n", "Invoice", "Tipo de Documento", true},
+      {"key Tab\n", "Invoice", "Busqueda", false},
+      {"key Shift+Tab\nkey Down\n", "Credit note", "Tipo de Documento", true},
+      {"key Shift+Tab\n", "Credit note", "Datos Cabecera", false},
+      // With the mouse: the number (search), then the kind again.
+      {"click 2002\n", "Credit note", "Busqueda", false},
+      {"click 2001\n", "Credit note", "Tipo de Documento", true},
+  };
+  std::string script;
+  for (const Step& s : steps) {
+    script += s.keys;
+    test::Outcome run = Run(script, kTyped);
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    EXPECT_EQ(FieldText(run, 2), s.kind) << script << run.errors;
+    EXPECT_TRUE(Shows(run, std::string("id=1481 \"") + s.mode)) << script << run.errors;
+    EXPECT_EQ(Shows(run, "COMBOBOX id=3500"), s.box) << script << run.errors;
+  }
+}
+
+// With one type only there is nothing to choose: no box, and Down on the kind moves on.
+TEST_F(DocTypeTest, OneTypeOpensNoBox) {
+  std::string params = test::ReadFile(app_ / "data" / "DT.PPN");
+  params.replace(params.find("Invoice,Credit note,Quote"), 25, "Invoice");
+  Put("data/DT1.PAN", test::ReadFile(app_ / "data" / "DT.PAN"));
+  Put("data/DT1.PPN", params);
+  test::Outcome on = Run("key Shift+Tab\n", "LnManMain DT1,1,70,20,3");
+  EXPECT_TRUE(Shows(on, "id=1481 \"Tipo de Documento")) << on.errors;
+  EXPECT_FALSE(Shows(on, "COMBOBOX")) << on.errors;
+  test::Outcome down = Run("key Shift+Tab\nkey Down\n", "LnManMain DT1,1,70,20,3");
+  EXPECT_EQ(Focused(down), "2002") << down.errors;
+  EXPECT_EQ(FieldText(down, 2), "") << down.errors;
+}
+
+// A credit note typed in and saved: its records are those of any invoice, and the next
+// document starts with the same date and kind, the rest cleared.
+TEST_F(DocTypeTest, TheKindAndDateStayForTheNextDocument) {
+  test::Outcome run =
+      Run("key Shift+Tab\nkey Down\nkey Down\nkey Tab\ntype 2001\nkey Enter\ntype 2\nkey Enter\n"
+          "type A1\nkey Enter\ntype 5\nkey Enter\nkey Ctrl+End\n",
+          kTyped);
+  EXPECT_EQ(run.exit_code, 129) << run.errors;
+  std::vector<std::string> all = Invoices();
+  EXPECT_EQ(std::vector<std::string>(all.begin() + 5, all.end()),
+            (std::vector<std::string>{"2001//2//", "2001/1/2/A1/5.00"}));
+  CheckSums();
+  EXPECT_EQ(FieldText(run, 2), "Credit note") << run.errors;
+  EXPECT_NE(FieldText(run, 1), "") << run.errors;
+  EXPECT_EQ(FieldText(run, 3), "") << run.errors;
+  EXPECT_EQ(FieldText(run, 4), "") << run.errors;
+}
+
+// Esc in each mode, with the begin field (the fixture) and without it (the demo's invoices):
+// the mode and field it leaves the window in, or the window closed (focus "").
+TEST_F(DocTypeTest, EscInEachMode) {
+  const std::string invoices = kInvoices;
+  struct Case {
+    std::string task, keys, mode, focus;
+  } cases[] = {
+      // Search with a begin field: the document cleared, the header's first field (mode 0).
+      {kTyped, "type 1001\n", "Datos Cabecera", "2000"},
+      // Modes 0 and 1: the window closes.
+      {kTyped, "key Esc\n", "", ""},
+      {kTyped, "key Shift+Tab\n", "", ""},
+      // Header: the document cleared, the search (mode 2) on the number.
+      {kTyped, "type 1001\nkey Enter\n", "Busqueda", "2002"},
+      // Lines and summary: back to the header (mode 3).
+      {kTyped, "type 1001\nkey Enter\nkey Enter\n", "Edicion [AvPag", "2003"},
+      {kSummed, "type 1001\nkey Enter\nkey Enter\nclick 2008\n", "Edicion [AvPag", "2003"},
+      // Search without a begin field: the window closes.
+      {invoices, "type 1001\n", "", ""},
+      // Back on the kind from a document changed: the question first, and "no" keeps it all.
+      {kTyped, "type 1001\nkey Enter\ntype 3\nkey Shift+Tab\n", "Tipo de Documento", "2001"},
+  };
+  for (const Case& c : cases) {
+    std::string script = c.keys + "key Esc\n";
+    bool asked = c.keys.find("type 3") != std::string::npos;
+    if (asked) script += "answer no\n";
+    test::Outcome run = Run(script, c.task);
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    EXPECT_EQ(Shows(run, "Posible perdida"), asked) << c.keys << run.errors;
+    if (c.mode.empty()) {
+      EXPECT_FALSE(Shows(run, "MantDlg")) << c.task << "\n" << c.keys << run.errors;
+      continue;
+    }
+    EXPECT_TRUE(Shows(run, "id=1481 \"" + c.mode)) << c.task << "\n" << c.keys << run.errors;
+    EXPECT_EQ(Focused(run), c.focus) << c.task << "\n" << c.keys << run.errors;
+  }
+  // The cleared header keeps nothing of invoice 1001 but what comes before the begin field.
+  test::Outcome run = Run("type 1001\nkey Enter\nkey Esc\n", kTyped);
+  EXPECT_EQ(FieldText(run, 3), "") << run.errors;
+  EXPECT_EQ(FieldText(run, 4), "") << run.errors;
+}
+
+// A click out of the lines (line 1's quantity changed to 7) onto the total goes to the summary
+// (mode 5), onto the customer to the header (mode 3), the line written either way, as the total
+// shows; one onto the number keeps the person in the line, the 7 kept.
+TEST_F(DocTypeTest, AClickOutOfTheLines) {
+  struct Case {
+    const char *click, *mode, *focus;
+  } cases[] = {{"2008", "Edicion de res", "2008"},
+               {"2003", "Edicion [AvPag", "2003"},
+               {"2002", "Edicion de lineas", "2004"}};
+  for (const Case& c : cases) {
+    test::Outcome run = Run(
+        std::string("type 1001\nkey Enter\nkey Enter\nkey Tab\ntype 7\nclick ") + c.click + "\n",
+        kSummed);
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    EXPECT_TRUE(Shows(run, std::string("id=1481 \"") + c.mode)) << c.click << run.errors;
+    EXPECT_EQ(Focused(run), c.focus) << c.click << run.errors;
+    if (std::string(c.click) == "2002")
+      EXPECT_EQ(FieldText(run, 6), "      7,00") << run.errors;
+    else
+      EXPECT_EQ(FieldText(run, 9), "       34,30") << c.click << run.errors;
+  }
+}
+
+// A document found by fast find on a screen whose begin field is the date (BEGINFLD% 2): the
+// fields up to the begin field come from the found record before it loads, so that the LOAD
+// phase of PRCNAME$ sees the found invoice's date.
+TEST_F(DocTypeTest, FastFindShowsTheFieldsUpToTheBeginField) {
+  std::string params = test::ReadFile(app_ / "data" / "DT.PPN");
+  params.replace(params.find("BEGINFLD%=\"3\""), 13, "BEGINFLD%=\"2\"");
+  Put("data/DTF.PAN", test::ReadFile(app_ / "data" / "DT.PAN"));
+  Put("data/DTF.PPN", params +
+                          "01 FASTFIND$=\"AcceptRun INVFIND,1,44,6\"\r\n"
+                          "01 PRCNAME$=\"DTLOAD.PRX\"\r\n");
+  Put("data/DTLOAD.PRX",
+      "IF PHASE$=='LOAD'\r\n  R=WRITE('load.txt';-1;_DATE$+.lf$)\r\nENDIF\r\nEND\r\n");
+  test::Outcome run = Run("click 3007\ntype 2\nclick 3100\n", "LnManMain DTF,1,70,20,3");
+  EXPECT_EQ(run.exit_code, 129) << run.errors;
+  EXPECT_EQ(FieldText(run, 3), "    1002") << run.errors;
+  EXPECT_EQ(test::ReadFile(app_ / "datas" / "load.txt"), "20261201\r\n") << run.errors;
 }
 
 }  // namespace

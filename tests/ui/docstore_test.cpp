@@ -287,6 +287,24 @@ TEST_F(DocTest, WritingReplacesExactlyThisDocument) {
   }
 }
 
+// By key 2 (name, code, N_LINE) the document is its name and code: another document of the
+// same name, found next by that key, keeps its records.
+TEST_F(DocTest, WritingByTheSecondIndexReplacesOnlyThisDocument) {
+  Screen("INDEX%=\"2\"");
+  ASSERT_EQ(ScreenCurrent()->index, 2);
+  Record("A001", 0, "old");
+  Record("A001", 1, "old", "OLD1", 1);
+  Record("A003", 0, "old");
+  Record("A003", 1, "old", "K3", 3);
+  Record("A004", 1, "other", "K4", 4);
+  Header("A001", "old");
+  Line(1, "NEW1", 7);
+  LinesSetCurrent(&table, 1);
+  ASSERT_EQ(DocumentWrite(&table), 0) << ErrDetail().str();
+  EXPECT_EQ(Records(), (std::vector<std::string>{"A001//old//", "A001/1/old/NEW1/7", "A003//old//0",
+                                                 "A003/1/old/K3/3", "A004/1/other/K4/4"}));
+}
+
 TEST_F(DocTest, AHeaderOnlyDocumentIsSaved) {
   Screen();
   Record("A001", 0, "old");
@@ -365,10 +383,11 @@ TEST_F(DocTest, HeaderRoundsByNumcabAndWritecabN) {
     std::string cab1, cab2, cab3;
     std::string seen, name;
   } cases[] = {
-      // All false: _HNUM 1, 2, 3 and the header inserted in round 3.
-      {"S$=S$+'1'", "S$=S$+'2'", "S$=S$+'3';NAME{}='R3'", "123", "R3"},
+      // All false (each notes _HNUM): 1, 2, 3 and the header inserted in round 3.
+      {"S$=S$+FN$FLDS(_HNUM)", "S$=S$+FN$FLDS(_HNUM)", "S$=S$+FN$FLDS(_HNUM);NAME{}='R3'", "123",
+       "R3"},
       // Only round 2 true: inserted there, and not again in round 3.
-      {"S$=S$+'1'", "1", "S$=S$+'3';NAME{}='R3'", "13", "start"},
+      {"S$=S$+FN$FLDS(_HNUM)", "1", "S$=S$+FN$FLDS(_HNUM);NAME{}='R3'", "13", "start"},
   };
   for (const Case& c : cases) {
     ScreenReset();
