@@ -120,7 +120,9 @@ Status DocNavRead(ScreenInst& inst, DocState& doc);
 // INS (insert) or DEL in NAVIGATION mode: INS first writes the current line; LNINS$ or
 // LNDEL$ changes the lines table and, when a line was inserted or deleted, the document's
 // records follow in one save group: the deleted line's record is deleted through the save
-// pipeline and the following records take their new line numbers. A failure (122 or more)
+// pipeline (with _TRACE bit 64 its audit line, command word DEL, once the change stands; the
+// renumbering is not logged) and the following records take their new line numbers. A
+// failure (122 or more)
 // puts back the records, the lines table and the record buffer, and is returned; the
 // caller then shows the line that is current.
 Status DocNavShift(ScreenInst& inst, DocState& doc, bool insert);
