@@ -722,6 +722,16 @@ TEST_F(DocAppTest, ImportingLinesThroughItsMenuAndItsValues) {
   CheckSums();
 }
 
+// While a document's lines are read, each line's expressions (READLINS$ here) see that
+// line's fields, not those of the line shown.
+TEST_F(DocAppTest, ReadingLinesShowsEachLineItsOwnFields) {
+  Variant("RL", "01 READLINS$=\",R=WRITE('rl.txt';-1;FN$TRIM(_ITEM$)+.lf$)\"\r\n");
+  test::Outcome run = Run(kToLines, "LnManMain RL,1,70,20,3");
+  EXPECT_EQ(run.exit_code, 129) << run.errors;
+  EXPECT_EQ(test::ReadFile(app_ / "datas" / "rl.txt"), "A1\r\nC3\r\n") << run.errors;
+  EXPECT_NE(run.errors.find("EDIT id=2003 \"A1\""), std::string::npos) << run.errors;
+}
+
 // Imported lines (IMP, Alt+6) each compute their price and amount from their own item and
 // quantity, not from the line shown when importing (line 1: A1, 10 at 2.50): the price comes
 // through the item's lookup, the amount from the line's quantity and price; a price the import
