@@ -13,26 +13,21 @@ customers" then counts the two of the same bounds, which its dialog offers again
 """
 import csv
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from demo_app import DemoApp, require_tmux  # noqa: E402
 from tmux_util import find, press, session_io, start, wait_for  # noqa: E402
 
 
 def main():
     orvale, orvale_db, data_dir = sys.argv[1], sys.argv[2], sys.argv[3]
-    if not shutil.which("tmux"):
-        sys.exit("tmux is not installed (scripts/packages.sh installs it)")
+    require_tmux()
     with tempfile.TemporaryDirectory() as tmp:
-        app = os.path.join(tmp, "DE")
-        shutil.copytree(data_dir, os.path.join(app, "data"))
-        datas = os.path.join(app, "datas")
-        os.makedirs(datas)
-        subprocess.run([orvale, "/APNAME:DE", "/DPATH:../data", "/RUN:'PrcExec SEED.PRX'"],
-                       cwd=datas, check=True, stdin=subprocess.DEVNULL, capture_output=True)
+        demo = DemoApp(tmp, data_dir, orvale, orvale_db)
+        datas = demo.datas
         exit_file = os.path.join(tmp, "exit.txt")
         session = f"orvale-transfer-{os.getpid()}"
         start(session, f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:DE "
@@ -94,10 +89,7 @@ def main():
                 code = f.read().strip()
             if code != "0":
                 sys.exit(f"orvale ended with {code}")
-            check = subprocess.run([orvale_db, "--app", app, "--prefix", "DE", "check"],
-                                   capture_output=True, text=True)
-            if check.returncode != 0:
-                sys.exit(f"orvale-db check: {check.stdout}{check.stderr}")
+            demo.check()
         finally:
             subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)
 

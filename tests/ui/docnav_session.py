@@ -14,50 +14,25 @@ balance equal the seed's less (plus) the sums of the lines, and orvale-db check 
 tmux fails the check.
 """
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from demo_app import DemoApp, require_tmux  # noqa: E402
 from tmux_util import Session, find, press, quit_orvale, start, stop, wait_for  # noqa: E402
-
-SEEDED_STOCK = {"A1": 500, "B2": 300, "C3": 80}
-
-
-def invoices(dump):
-    """Invoice records as (number, line, customer, item, quantity, amount)."""
-    out = []
-    for r in dump.splitlines():
-        if len(r) < 68:
-            continue
-        out.append((int(r[0:8]), r[8:12].strip(), int(r[12:18]), r[26:36].strip(),
-                    float(r[36:46]) if r[36:46].strip() else 0.0,
-                    float(r[56:68]) if r[56:68].strip() else 0.0))
-    return out
-
 
 def main():
     orvale, orvale_db, data_dir = sys.argv[1], sys.argv[2], sys.argv[3]
-    if not shutil.which("tmux"):
-        sys.exit("tmux is not installed (scripts/packages.sh installs it)")
+    require_tmux()
     with tempfile.TemporaryDirectory() as tmp:
-        app = os.path.join(tmp, "DE")
-        shutil.copytree(data_dir, os.path.join(app, "data"))
-        datas = os.path.join(app, "datas")
-        os.makedirs(datas)
-
-        def db(*args):
-            return subprocess.run([orvale_db, "--app", app, "--prefix", "DE", *args],
-                                  capture_output=True, text=True)
+        demo = DemoApp(tmp, data_dir, orvale, orvale_db)
+        datas = demo.datas
 
         def invoice_1001():
-            return [r[1:5] for r in invoices(db("dump", "3").stdout) if r[0] == 1001]
+            return [r[1:5] for r in demo.invoices() if r[0] == 1001]
 
-        subprocess.run([orvale, "/APNAME:DE", "/DPATH:../data", "/RUN:'PrcExec SEED.PRX'"],
-                       cwd=datas, check=True, stdin=subprocess.DEVNULL, capture_output=True)
-        customers_before = {int(r[:6]): float(r[134:146] or 0)
-                            for r in db("dump", "1").stdout.splitlines()}
+        customers_before = demo.balances()
         exit_file = os.path.join(tmp, "exit.txt")
         session = f"orvale-docnav-{os.getpid()}"
         start(session, f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:DE "
@@ -125,29 +100,12 @@ def main():
             quit_orvale(send, screen, exit_file)
         finally:
             stop(session)
-        records = invoices(db("dump", "3").stdout)
         expected = [
             (1001, "1", 1, "B2", 3.0, 5.25), (1001, "2", 1, "C3", 4.0, 16.8),
             (1002, "1", 2, "B2", 20.0, 35.0), (1002, "2", 2, "A1", 6.0, 15.0),
             (1003, "1", 3, "C3", 2.0, 8.4),
         ]
-        if records != expected:
-            sys.exit(f"invoices are\n{records}\nexpected\n{expected}")
-        stock = {r[:10].strip(): int(r[60:68]) for r in db("dump", "2").stdout.splitlines()}
-        for item, seeded in SEEDED_STOCK.items():
-            want = seeded - sum(r[4] for r in records if r[3] == item)
-            if stock.get(item) != want:
-                sys.exit(f"stock of {item} is {stock.get(item)}, expected {want}")
-        balances = {int(r[:6]): float(r[134:146] or 0) for r in db("dump", "1").stdout.splitlines()}
-        for customer in (1, 2):
-            want = round(sum(r[5] for r in records if r[2] == customer), 2)
-            if round(balances[customer], 2) != want:
-                sys.exit(f"balance of {customer} is {balances[customer]}, expected {want}")
-        if balances[3] != customers_before[3]:
-            sys.exit(f"balance of 3 is {balances[3]}, expected {customers_before[3]}")
-        check = db("check")
-        if check.returncode != 0:
-            sys.exit(f"orvale-db check failed:\n{check.stdout}{check.stderr}")
+        demo.check_invoices(expected, customers_before)
     print("line by line session: 1 passed, 0 failed")
 
 

@@ -13,36 +13,25 @@ orvale-db dump shows the new header and line records, the item's stock less the 
 orvale-db check passes. A missing tmux fails the check.
 """
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from demo_app import DemoApp, require_tmux  # noqa: E402
 from tmux_util import Session, start, stop, wait_for  # noqa: E402
 
 
 def main():
     orvale, orvale_db, data_dir, fixture_dir = sys.argv[1:5]
-    if not shutil.which("tmux"):
-        sys.exit("tmux is not installed (scripts/packages.sh installs it)")
+    require_tmux()
     with tempfile.TemporaryDirectory() as tmp:
-        app = os.path.join(tmp, "DE")
-        shutil.copytree(data_dir, os.path.join(app, "data"))
-        for name in ("DT.PAN", "DT.PPN"):
-            shutil.copy(os.path.join(fixture_dir, name), os.path.join(app, "data"))
-        datas = os.path.join(app, "datas")
-        os.makedirs(datas)
-
-        def db(*args):
-            return subprocess.run([orvale_db, "--app", app, "--prefix", "DE", *args],
-                                  capture_output=True, text=True)
+        demo = DemoApp(tmp, data_dir, orvale, orvale_db,
+                       extra=[os.path.join(fixture_dir, name) for name in ("DT.PAN", "DT.PPN")])
+        datas, db = demo.datas, demo.db
 
         def records(number):
             return [r for r in db("dump", "3").stdout.splitlines() if r[0:8].strip() == number]
 
-        subprocess.run([orvale, "/APNAME:DE", "/DPATH:../data", "/RUN:'PrcExec SEED.PRX'"],
-                       cwd=datas, check=True, stdin=subprocess.DEVNULL, capture_output=True)
         exit_file = os.path.join(tmp, "exit.txt")
         session = f"orvale-doctype-{os.getpid()}"
         start(session, f"cd '{datas}' && TERM=tmux-256color '{orvale}' /APNAME:DE "
@@ -100,9 +89,7 @@ def main():
                     if r[26:36].strip() == "A1")
         if stock.get("A1") != 500 - taken:
             sys.exit(f"stock of A1 is {stock.get('A1')}, expected {500 - taken}")
-        check = db("check")
-        if check.returncode != 0:
-            sys.exit(f"orvale-db check failed:\n{check.stdout}{check.stderr}")
+        demo.check()
     print("document type session: 1 passed, 0 failed")
 
 

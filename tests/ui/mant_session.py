@@ -16,12 +16,12 @@ by the difference. orvale-db dump shows exactly those changes and orvale-db chec
 missing tmux fails the check.
 """
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from demo_app import DemoApp, require_tmux  # noqa: E402
 from tmux_util import quit_orvale, session_io, start, stop, wait_for  # noqa: E402
 
 # The key is written as the numeric code field holds it, right-aligned in six columns.
@@ -34,26 +34,12 @@ STALE = ("FILESELECT 'customers;8'\r\n"
 
 def main():
     orvale, orvale_db, data_dir = sys.argv[1], sys.argv[2], sys.argv[3]
-    if not shutil.which("tmux"):
-        sys.exit("tmux is not installed (scripts/packages.sh installs it)")
+    require_tmux()
     with tempfile.TemporaryDirectory() as tmp:
-        app = os.path.join(tmp, "DE")
-        shutil.copytree(data_dir, os.path.join(app, "data"))
-        with open(os.path.join(app, "data", "STALE.PRX"), "w", newline="") as f:
+        demo = DemoApp(tmp, data_dir, orvale, orvale_db)
+        with open(os.path.join(demo.data, "STALE.PRX"), "w", newline="") as f:
             f.write(STALE)
-        datas = os.path.join(app, "datas")
-        os.makedirs(datas)
-
-        def batch(procedure):
-            subprocess.run([orvale, "/APNAME:DE", "/DPATH:../data", f"/RUN:'PrcExec {procedure}'"],
-                           cwd=datas, check=True, stdin=subprocess.DEVNULL,
-                           capture_output=True)
-
-        def db(*args):
-            return subprocess.run([orvale_db, "--app", app, "--prefix", "DE", *args],
-                                  capture_output=True, text=True)
-
-        batch("SEED.PRX")
+        datas, batch, db = demo.datas, demo.batch, demo.db
         customers_before = db("dump", "1").stdout.splitlines()
         stock_before = db("dump", "2").stdout
         # The barcode scanner: a pseudo-terminal whose other end the invoices' screen opens
@@ -258,9 +244,7 @@ def main():
                  if line[:8].strip() == "1004"]
         if lines != [("    1004   1     3", "B2"), ("    1004   2     1", "C3")]:
             sys.exit(f"the new invoice lines are {lines}")
-        check = db("check")
-        if check.returncode != 0:
-            sys.exit(f"orvale-db check failed:\n{check.stdout}{check.stderr}")
+        demo.check()
     print("maintenance session: 1 passed, 0 failed")
 
 
