@@ -294,7 +294,9 @@ bool DocGridNotify(const ListViewNotify& n) {
         case VK_UP:
         case VK_DOWN:
           if (!InLines()) return false;
-          (void)ScreenAction(n.vkey == VK_UP ? kActUp : kActDown);
+          if (Status r = ScreenAction(n.vkey == VK_UP ? kActUp : kActDown);
+              r >= kSerious && g_ui.hooks.show_error)
+            g_ui.hooks.show_error(r);
           return true;
         default:
           return false;
@@ -309,7 +311,10 @@ bool DocGridNotify(const ListViewNotify& n) {
       break;
     case NM_RCLICK:
       // The row is selected, then its pop-up menu offered.
-      if (Status r = GridAction(*inst, *doc, kGridSelect, n.row); r >= kSerious) return false;
+      if (Status r = GridAction(*inst, *doc, kGridSelect, n.row); r >= kSerious) {
+        if (g_ui.hooks.show_error) g_ui.hooks.show_error(r);
+        return false;
+      }
       action = kGridMenu;
       break;
     case NM_SETFOCUS:
@@ -317,7 +322,9 @@ bool DocGridNotify(const ListViewNotify& n) {
       break;
   }
   if (!action) return false;
+  // No key dispatch shows what the grid's actions give back: it is shown here, once.
   Status r = GridAction(*inst, *doc, action, n.row);
+  if (r >= kSerious && g_ui.hooks.show_error) g_ui.hooks.show_error(r);
   if (ScreenCurrent() == inst && DocStateOf(inst)) DocModeLine(*inst);
   return r < kSerious;
 }

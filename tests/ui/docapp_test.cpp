@@ -3,6 +3,7 @@
 // orvale-db and checked against the sums of the lines that remain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -258,6 +259,74 @@ TEST_F(DocAppTest, AFailedSaveIsShownAndPutsTheOldInvoiceBack) {
   EXPECT_NE(run.errors.find("EDIT id=1480 \" 1 / 2\""), std::string::npos) << run.errors;
   EXPECT_EQ(Db("dump 3"), before);
   CheckSums();
+}
+
+// The boxes of serious errors a session showed, but the one for the end of its script (the
+// input stopped: a loop failure).
+std::vector<std::string> SeriousBoxes(const test::Outcome& run) {
+  const std::string box = "message box \"Alerta de Mensaje Fatal\": ";
+  std::vector<std::string> out;
+  std::istringstream in(run.errors);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(box, 0) == 0 && line.compare(box.size(), 20, "\"Error Fallo de loop") != 0)
+      out.push_back(line);
+  return out;
+}
+
+// A serious error on the document's paths is shown once, with its detail: a phase of PRCNAME$
+// failing (the procedure it runs is missing), an import whose parameter file is missing. The
+// invoices stay whole; only a failure after the save leaves the new invoice on file.
+TEST_F(DocAppTest, ASeriousErrorIsShownOnceWithItsDetail) {
+  // The procedure fails in `phase` only: it runs one that is not there.
+  auto failing = [](const std::string& phase) {
+    return "IF PHASE$=='" + phase + "'\r\n  X$=EXEC$('A';'NOPE.PRX')\r\nENDIF\r\nEND\r\n";
+  };
+  struct Case {
+    const char* name;
+    std::string procedure;
+    const char* params;
+    std::string script;
+    const char* detail;  // in the one box shown
+    bool saved;          // invoice 2001 is on file afterwards
+  };
+  const std::string load = "type 1002\nkey Enter\n";
+  // In the order that keeps invoice 2001 off file until the case that saves it.
+  const Case cases[] = {
+      {"a failing LOAD", failing("LOAD"), "", load, "Line: 2", false},
+      {"a failing CHECK saves nothing", failing("CHECK"), "", kNewInvoice, "Line: 2", false},
+      {"a failing DELETE deletes nothing", failing("DELETE"), "",
+       load + "key Alt+7\nanswer yes\n", "Line: 2", false},
+      {"a missing import file imports nothing", "END\r\n", "01 LOAD_IMPORT$=\"NOFILE\"\r\n",
+       "type 1001\nkey Enter\nkey Enter\nkey Enter\nkey Alt+6\n", "NOFILE.PPN", false},
+      {"a failing SAVE comes after the save", failing("SAVE"), "", kNewInvoice, "Line: 2", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Variant("PF", std::string("01 PRCNAME$=\"PF.PRX\"\r\n") + c.params);
+    Put("data/PF.PRX", c.procedure);
+    test::Outcome run = Run(c.script + "answer ok\n", "LnManMain PF,1,70,20,3");
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    std::vector<std::string> shown = SeriousBoxes(run);
+    ASSERT_EQ(shown.size(), 1u) << run.errors;
+    EXPECT_NE(shown[0].find(c.detail), std::string::npos) << run.errors;
+    std::vector<std::string> all = Invoices();
+    auto has = [&](const char* record) {
+      return std::find(all.begin(), all.end(), record) != all.end();
+    };
+    EXPECT_EQ(has("2001//2//"), c.saved) << run.errors;
+    EXPECT_TRUE(has("1002/1/2/B2/20") && has("1002/2/2/A1/6")) << run.errors;
+    CheckSums();
+  }
+}
+
+// A failing INIT stops the window before it opens: the task gives the error back, shown once.
+TEST_F(DocAppTest, AFailingInitIsShownOnce) {
+  Variant("PF", "01 PRCNAME$=\"PF.PRX\"\r\n");
+  Put("data/PF.PRX", "IF PHASE$=='INIT'\r\n  X$=EXEC$('A';'NOPE.PRX')\r\nENDIF\r\nEND\r\n");
+  test::Outcome run = Run("answer ok\n", "LnManMain PF,1,70,20,3");
+  std::vector<std::string> shown = SeriousBoxes(run);
+  ASSERT_EQ(shown.size(), 1u) << run.errors;
+  EXPECT_NE(shown[0].find("Line: 2"), std::string::npos) << run.errors;
 }
 
 // The lines of invoice 1001 reached from its number: Enter through the header.
