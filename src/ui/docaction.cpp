@@ -113,19 +113,25 @@ int TypeBoxStep(const ScreenInst& inst, const DocState& doc, uint16_t action) {
 // the begin field and the key, the field gives the mode (the follow-up opens or closes the type
 // box). A click out of the lines onto the header or the summary leaves them, the line written
 // (the summary's own leaving, action 36, is the follow-up's); one onto the key, the begin field
-// or the header before it puts the person back in the line: the lines are left with Esc.
+// or the header before it puts the person back in the line, on the field they left: the lines
+// are left with Esc.
 Status Entered(ScreenInst& inst, DocState& doc) {
   const ScreenDef& def = *inst.def;
   uint16_t n = inst.current;
   if (inst.mode == 4) {
     (void)SysSetBits(kSysScrStat, kScrInLines, true);
-    if (!doc.line_controls || (n >= def.bounds_first && n <= def.bounds_last)) return kOk;
+    bool in_lines = n >= def.bounds_first && n <= def.bounds_last;
+    if (in_lines) doc.line_field = n;
+    if (!doc.line_controls || in_lines) return kOk;
     MantModeFromField(inst);
     if (inst.mode == 5) return kOk;
+    // The line is stored from the field being left, which the person goes back to if they stay.
+    uint16_t left = doc.line_field;
     Status st = DocLineStore(inst);
     if (st < kSerious && inst.mode == 3) st = DocLineMove(inst, kActLeaveLines);
     if (st || inst.mode != 3) {
       if (st >= kSerious) return st;
+      if (left >= def.bounds_first && left <= def.bounds_last) inst.current = left;
       return DocLineMove(inst, kActLoadLine);
     }
     return kOk;

@@ -828,13 +828,14 @@ TEST_F(DocTypeTest, EscInEachMode) {
 
 // A click out of the lines (line 1's quantity changed to 7) onto the total goes to the summary
 // (mode 5), onto the customer to the header (mode 3), the line written either way, as the total
-// shows; one onto the number keeps the person in the line, the 7 kept.
+// shows; one onto the number keeps the person in the line, on the quantity they left, the 7
+// kept.
 TEST_F(DocTypeTest, AClickOutOfTheLines) {
   struct Case {
     const char *click, *mode, *focus;
   } cases[] = {{"2008", "Edicion de res", "2008"},
                {"2003", "Edicion [AvPag", "2003"},
-               {"2002", "Edicion de lineas", "2004"}};
+               {"2002", "Edicion de lineas", "2005"}};
   for (const Case& c : cases) {
     test::Outcome run = Run(
         std::string("type 1001\nkey Enter\nkey Enter\nkey Tab\ntype 7\nclick ") + c.click + "\n",
