@@ -274,8 +274,9 @@ std::vector<std::string> SeriousBoxes(const test::Outcome& run) {
 }
 
 // A serious error on the document's paths is shown once, with its detail: a phase of PRCNAME$
-// failing (the procedure it runs is missing), an import whose parameter file is missing. The
-// invoices stay whole; only a failure after the save leaves the new invoice on file.
+// failing (the procedure it runs is missing), an import whose parameter file is missing, a
+// delete the relation updates refuse. The invoices stay whole; only a failure after the save
+// leaves the new invoice on file.
 TEST_F(DocAppTest, ASeriousErrorIsShownOnceWithItsDetail) {
   // The procedure fails in `phase` only: it runs one that is not there.
   auto failing = [](const std::string& phase) {
@@ -288,6 +289,7 @@ TEST_F(DocAppTest, ASeriousErrorIsShownOnceWithItsDetail) {
     std::string script;
     const char* detail;  // in the one box shown
     bool saved;          // invoice 2001 is on file afterwards
+    std::string relup;   // the relation updates, when not the demo's
   };
   const std::string load = "type 1002\nkey Enter\n";
   // In the order that keeps invoice 2001 off file until the case that saves it.
@@ -298,10 +300,17 @@ TEST_F(DocAppTest, ASeriousErrorIsShownOnceWithItsDetail) {
        load + "key Alt+7\nanswer yes\n", "Line: 2", false},
       {"a missing import file imports nothing", "END\r\n", "01 LOAD_IMPORT$=\"NOFILE\"\r\n",
        "type 1001\nkey Enter\nkey Enter\nkey Enter\nkey Alt+6\n", "NOFILE.PPN", false},
+      // The stock of the items cannot take back the quantities: the delete fails.
+      {"a failed delete deletes nothing", "END\r\n", "", load + "key Alt+7\nanswer yes\n",
+       "not completed", false,
+       "0302FILEREL(3;2;1;0;STOCK{2}=STOCK{2}-_SGN*QUANTITY{3}+(_SGN==-1)*1000000000)\r\n"
+       "0302FILEREL(3;1;1;0;BALANCE{1}=BALANCE{1}+_SGN*AMOUNT{3})\r\n"},
       {"a failing SAVE comes after the save", failing("SAVE"), "", kNewInvoice, "Line: 2", true},
   };
+  const std::string relup = test::ReadFile(app_ / "data" / "DERELUP.DAT");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Put("data/DERELUP.DAT", c.relup.empty() ? relup : c.relup);
     Variant("PF", std::string("01 PRCNAME$=\"PF.PRX\"\r\n") + c.params);
     Put("data/PF.PRX", c.procedure);
     test::Outcome run = Run(c.script + "answer ok\n", "LnManMain PF,1,70,20,3");
@@ -315,6 +324,7 @@ TEST_F(DocAppTest, ASeriousErrorIsShownOnceWithItsDetail) {
     };
     EXPECT_EQ(has("2001//2//"), c.saved) << run.errors;
     EXPECT_TRUE(has("1002/1/2/B2/20") && has("1002/2/2/A1/6")) << run.errors;
+    Put("data/DERELUP.DAT", relup);
     CheckSums();
   }
 }
