@@ -296,8 +296,8 @@ TEST_F(DocAppTest, ASeriousErrorIsShownOnceWithItsDetail) {
   const Case cases[] = {
       {"a failing LOAD", failing("LOAD"), "", load, "Line: 2", false},
       {"a failing CHECK saves nothing", failing("CHECK"), "", kNewInvoice, "Line: 2", false},
-      {"a failing DELETE deletes nothing", failing("DELETE"), "",
-       load + "key Alt+7\nanswer yes\n", "Line: 2", false},
+      {"a failing DELETE deletes nothing", failing("DELETE"), "", load + "key Alt+7\nanswer yes\n",
+       "Line: 2", false},
       {"a missing import file imports nothing", "END\r\n", "01 LOAD_IMPORT$=\"NOFILE\"\r\n",
        "type 1001\nkey Enter\nkey Enter\nkey Enter\nkey Alt+6\n", "NOFILE.PPN", false},
       // The stock of the items cannot take back the quantities: the delete fails.
