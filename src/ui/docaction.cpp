@@ -16,6 +16,7 @@
 #include "ui/mantstate.h"
 #include "ui/popup.h"
 #include "ui/screenaction.h"
+#include "ui/screenkey.h"
 #include "ui/screenparams.h"
 #include "ui/state.h"
 
@@ -50,18 +51,15 @@ enum : uint16_t {
   kCmdDde = 16,
   kCmdPrn = 17,
 };
-// Grid actions.
+// Grid actions. The grid's keys are not among them: they act as in the lines fields.
 enum : uint16_t {
   kGridMenu = 100,
   kGridView = 101,
-  kGridPrint = 105,
   kGridDelete = 106,
   kGridInsert = 107,
-  kGridDeleteDoc = 108,
   kGridFind = 109,
   kGridSelect = 112,
   kGridFocus = 113,
-  kGridEscape = 114,
 };
 
 bool InLines() {
@@ -217,21 +215,23 @@ Status Command(ScreenInst& inst, DocState& doc, uint16_t k) {
   return kOk;
 }
 
-// The grid's actions: the selected row becomes the current line, keys press commands.
+// A command chosen on the grid's pop-up menu goes the way of its button, so that what it
+// answers (a refusal, 127) is shown as for the button.
+Status Press(const DocState& doc, uint16_t command) {
+  (void)SysSet(kSysLastKey, 4);
+  return Status(ScreenKey(doc.window, uint16_t((command << 8) | kActButton)));
+}
+
+// The grid's actions: the selected row becomes the current line, the pop-up menu's choices
+// press commands.
 Status GridAction(ScreenInst& inst, DocState& doc, uint16_t action, int row) {
   switch (action) {
-    case kGridPrint:
-      return Command(inst, doc, kCmdPrn);
     case kGridDelete:
-      return Command(inst, doc, kCmdDel);
+      return Press(doc, kCmdDel);
     case kGridInsert:
-      return Command(inst, doc, kCmdIns);
-    case kGridDeleteDoc:
-      return Command(inst, doc, kCmdDde);
+      return Press(doc, kCmdIns);
     case kGridFind:
-      return Command(inst, doc, kCmdFind);
-    case kGridEscape:
-      return ScreenAction(kActCancel);
+      return Press(doc, kCmdFind);
     case kGridMenu: {
       // "Visualizar,Insertar,Eliminar,Buscar": view, insert, delete a line, find.
       constexpr uint16_t kChoices[] = {kGridView, kGridInsert, kGridDelete, kGridFind};
@@ -264,6 +264,34 @@ Status GridAction(ScreenInst& inst, DocState& doc, uint16_t action, int row) {
   return kOk;
 }
 
+// A key pressed while the grid has the focus. In the lines every key but Enter (which views
+// the selected row) acts as in the lines fields: F8 and F9 delete and insert with the same
+// refusals, Up and Down move the current line (127 above the first record), and the grid
+// never moves its selection away from the current line on its own. Outside the lines F5, F8,
+// F9, F11 and Esc act as in the fields; PgUp on the first row and PgDn on the last do
+// nothing; other keys move the grid's selection. True when the key was acted on.
+bool GridKey(const ListViewNotify& n) {
+  switch (n.vkey) {
+    case VK_RETURN:
+      return false;
+    case VK_ESCAPE:
+    case VK_F1 + 4:
+    case VK_F1 + 7:
+    case VK_F1 + 8:
+    case VK_F1 + 10:
+      break;
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (InLines()) break;
+      if (n.vkey == VK_PRIOR) return n.row <= 0;
+      return n.row + 1 >= int(SendMessage(*g_ui.ws, n.hdr.from, LVM_GETITEMCOUNT));
+    default:
+      if (!InLines()) return false;
+  }
+  (void)ScreenKeyPressed(n.hdr.from, n.vkey);
+  return true;
+}
+
 }  // namespace
 
 Status DocRoutine(uint16_t action, void*) {
@@ -281,33 +309,7 @@ bool DocGridNotify(const ListViewNotify& n) {
   uint16_t action = 0;
   switch (n.hdr.code) {
     case LVN_KEYDOWN:
-      switch (n.vkey) {
-        case VK_ESCAPE:
-          action = kGridEscape;
-          break;
-        case VK_F1 + 4:
-          action = kGridPrint;
-          break;
-        case VK_F1 + 7:
-          action = kGridDelete;
-          break;
-        case VK_F1 + 8:
-          action = kGridInsert;
-          break;
-        case VK_F1 + 10:
-          action = kGridDeleteDoc;
-          break;
-        case VK_UP:
-        case VK_DOWN:
-          if (!InLines()) return false;
-          if (Status r = ScreenAction(n.vkey == VK_UP ? kActUp : kActDown);
-              r >= kSerious && g_ui.hooks.show_error)
-            g_ui.hooks.show_error(r);
-          return true;
-        default:
-          return false;
-      }
-      break;
+      return GridKey(n);
     case NM_RETURN:
     case NM_DBLCLK:
       action = kGridView;

@@ -48,20 +48,37 @@ Status NumberLine(uint16_t file, uint16_t line) {
   return DataFileWriteField(file, fno, ValFormat(16, "%u", unsigned(line)));
 }
 
-// "User:.. Cmd:.. IER:.. IER():.. Key:<..> Keyr:<..> Data:<..>" in the trace log.
-void Audit(uint16_t file, bool existing, const std::string& saved_key) {
-  if (!g_ui.hooks.trace_line) return;
+// A record as the audit line shows it: its key by key 1 and its data, with the outcome of
+// writing (or deleting) it and the file's last status then.
+struct AuditRecord {
+  std::string key, data;
+  Status outcome = kOk, last = kOk;
+};
+
+Status LastStatus(uint16_t file) {
+  Status st = kOk;
+  DataFile* f = DataFileOpened(file, &st);
+  return f ? f->last_status : st;
+}
+
+AuditRecord RecordOf(uint16_t file, int which) {
+  ScratchScope scope;
+  Val key = DataFileKeyValue(file, 1, which);
+  Val data = DataFileRecord(file, which);
+  return {std::string(key.ok() ? key.sv() : std::string_view()),
+          std::string(data.ok() ? data.sv() : std::string_view())};
+}
+
+// "User:.. Cmd:.. IER:.. IER():.. Key:<..> Keyr:<..> Data:<..>" in the trace log when _TRACE
+// has bit 64: `record` as written (or deleted), `saved_key` its key as it was read.
+void Audit(const char* command, const AuditRecord& record, const std::string& saved_key) {
+  if (!(SysGet(kSysTrace) & kTraceAudit) || !g_ui.hooks.trace_line) return;
   ScratchScope scope;
   Val user = TextTrim(ListField(SlotGet(0, kSettingConnection), ',', 3), kTrimBoth);
-  Status last = kOk;
-  if (DataFile* f = DataFileOpened(file, &last)) last = f->last_status;
-  Val key = DataFileKeyValue(file, 1, kCurrent);
   std::string line = "User:" + std::string(user.ok() ? user.sv() : std::string_view()) +
-                     " Cmd:" + (existing ? "SVE" : "INS") +
-                     " IER:" + std::to_string(SysGet(kSysIer)) + " IER():" + std::to_string(last) +
-                     " Key:<" + std::string(key.ok() ? key.sv() : std::string_view()) + "> Keyr:<" +
-                     saved_key + "> Data:<" + std::string(DataFileRecord(file, kCurrent).sv()) +
-                     ">";
+                     " Cmd:" + command + " IER:" + std::to_string(record.outcome) +
+                     " IER():" + std::to_string(record.last) + " Key:<" + record.key + "> Keyr:<" +
+                     saved_key + "> Data:<" + record.data + ">";
   g_ui.hooks.trace_line(ValOf(line), kTraceAudit);
 }
 
@@ -97,9 +114,10 @@ Status Renumber(uint16_t file, int fno, int32_t rec, int n, Val option) {
 
 // The records of the document's lines from `line` on follow the lines table: with a line
 // inserted at `line` each moves one line down (from the last, so that no two ever share a
-// key); with `line` deleted its record goes (taking back what it added elsewhere) and the
-// following ones move one line up (from the first).
-Status RenumberLines(uint16_t file, int key, Val document, Val option, uint16_t line, bool insert) {
+// key); with `line` deleted its record goes (taking back what it added elsewhere; `deleted`
+// gets it as it was) and the following ones move one line up (from the first).
+Status RenumberLines(uint16_t file, int key, Val document, Val option, uint16_t line, bool insert,
+                     std::vector<AuditRecord>* deleted) {
   int fno = DictFieldByName(file, "N_LINE"_v);
   if (fno <= 0) return kOk;
   std::vector<std::pair<int, int32_t>> moving;
@@ -110,7 +128,11 @@ Status RenumberLines(uint16_t file, int key, Val document, Val option, uint16_t 
     if (insert || n != line) {
       st = Renumber(file, fno, rec, insert ? n + 1 : n - 1, option);
     } else if (!(st = DataFileReadAt(file, rec, kCurrentAndSaved))) {
+      AuditRecord gone = RecordOf(file, kCurrent);
       st = DataFileSave(kSaveDelete, file, option, Val());
+      gone.outcome = st;
+      gone.last = LastStatus(file);
+      deleted->push_back(std::move(gone));
       if (st < kSerious) st = kOk;
     }
     if (st) return st;
@@ -224,13 +246,22 @@ Status DocNavShift(ScreenInst& inst, DocState& doc, bool insert) {
   int key = inst.index > 0 ? inst.index : 1;
   Val option = Param(inst, "RELOPT%"_v);
   // The lines table and the records change together, or neither does.
+  std::vector<AuditRecord> deleted;
   Status st = InGroup(file, [&] {
     Status r = insert ? LinesInsertParam(&t, param) : LinesDeleteParam(&t, param);
     if (r < kSerious && t.in_use != was.in_use)
-      r = RenumberLines(file, key, document, option, line, insert);
+      r = RenumberLines(file, key, document, option, line, insert, &deleted);
     return r;
   });
-  if (st < kSerious) return kOk;
+  if (st < kSerious) {
+    // The person's deletion is audited once it stands. The renumbering of the lines after it
+    // is not: it follows from the deletion (or insertion) and would drown the log in moves.
+    for (const AuditRecord& r : deleted) {
+      (void)SysSet(kSysIer, r.outcome);
+      Audit("DEL", r, r.key);
+    }
+    return kOk;
+  }
   t = was;
   (void)SysSet(kSysLLst, t.in_use);
   LinesSetCurrent(&t, was.current);
@@ -276,13 +307,15 @@ Status DocNavWrite(ScreenInst& inst, DocState& doc) {
     if (holds != 1) return ErrReport(kBadData, condition, false);
   }
   if (!DataFileChanged(file)) return kOk;
-  Val saved = DataFileKeyValue(file, 1, kSaved);
-  std::string saved_key(saved.ok() ? saved.sv() : std::string_view());
+  std::string saved_key = RecordOf(file, kSaved).key;
   bool existing = TextTrim(DataFileRecord(file, kSaved), kTrimBoth).len;
   Status st = MaintenanceSave(existing ? kNavUpdate : kNavInsert, file, Param(inst, "RELOPT%"_v),
                               Val(), Val());
   if (st < kSerious) (void)SysSet(kSysIer, st);
-  if (SysGet(kSysTrace) & kTraceAudit) Audit(file, existing, saved_key);
+  AuditRecord written = RecordOf(file, kCurrent);
+  written.outcome = Status(SysGet(kSysIer));
+  written.last = LastStatus(file);
+  Audit(existing ? "SVE" : "INS", written, saved_key);
   // An outcome (a duplicate key, a record another program changed) is shown here.
   if (st && st < kCancelled) (void)MantTell("0023"_v, st, false);
   if (st) return st;

@@ -1,5 +1,7 @@
 // Reading a document's header and lines, and importing lines.
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "core/list.h"
 #include "core/scratch.h"
@@ -9,6 +11,7 @@
 #include "data/dict.h"
 #include "data/fields.h"
 #include "expr/execute.h"
+#include "expr/fieldconv.h"
 #include "expr/sysvars.h"
 #include "ui/docstore.h"
 #include "ui/fieldentry.h"
@@ -28,6 +31,54 @@ Val Param(Val name) {
 Status RunItem(Val param, uint16_t n) {
   Val item = TextTrim(ListField(param, ',', n), kTrimBoth);
   return item.len ? Execute(item) : kOk;
+}
+
+// The screen's field values as they were, put back (and shown again where they changed) when
+// it goes: filling a line sets the lines fields to that line's values, so that an ASSIGN$ or
+// LNASSIGN$ item naming another lines field reads this line's value, not the line shown.
+class FieldsKept {
+ public:
+  explicit FieldsKept(ScreenInst* inst) : inst_(inst), values_(inst->values) {}
+  ~FieldsKept() {
+    // A procedure run on the way may have closed the screen.
+    if (ScreenCurrent() != inst_ || inst_->values.size() != values_.size()) return;
+    std::swap(inst_->values, values_);
+    const ScreenDef& def = *inst_->def;
+    for (uint16_t n = 1; n <= def.fields.size(); ++n) {
+      const ScreenField& f = def.fields[n - 1u];
+      if (f.status || f.hidden) continue;
+      if (inst_->values.compare(f.value_off, f.storage, values_, f.value_off, f.storage))
+        FieldShow(n);
+    }
+  }
+  FieldsKept(const FieldsKept&) = delete;
+  FieldsKept& operator=(const FieldsKept&) = delete;
+
+ private:
+  ScreenInst* inst_;
+  std::string values_;
+};
+
+// A lines field's value for the line in the record buffer, stored into the field as well.
+// The field's own data-file field gives it; an imported line's field left empty that has
+// ASSIGN$ is computed as a new line's is (the line's own fields before it already set, and
+// their PERFORM$ run, so that a lookup finds this line's item).
+Val LineFieldValue(const ScreenInst& inst, uint16_t n, bool imported) {
+  const ScreenField& f = inst.def->fields[n - 1u];
+  bool own = f.file && f.file == inst.file;
+  bool computed = f.assign.len && !own;
+  if (own && imported && f.assign.len) {
+    ScratchScope scope;
+    computed = !TextTrim(DataFileReadField(f.file, f.file_field, kCurrent), kTrimBoth).len;
+  }
+  ScratchScope scope;
+  Val v = FieldSource(computed ? kSourceAssign : kSourceFile | kSourceAssign, n);
+  if (!v.ok()) return v;
+  Val text = computed ? v : FieldToDisplay(f.type == 'P' ? 'A' : f.type, v, f.input);
+  if (Status st = ValCheck(text)) return ValError(st);
+  uint16_t flags = imported ? kStorePerform | kStoreForce : 0;
+  if (Status st = FieldStore(flags, n, text); st >= kSerious) return ValError(st);
+  return scope.Return(v);
 }
 
 uint16_t LineFieldLength(uint16_t n) {
@@ -66,7 +117,9 @@ Status DocumentReadHeader(uint16_t file, int key, Val document) {
   return st;
 }
 
-Status DocumentFillLine(LinesTable* t) {
+Status DocumentFillLine(LinesTable* t, bool imported) {
+  ScreenInst* inst = ScreenCurrent();
+  if (!inst) return kScreenStructError;
   (void)SysSet(kSysLNum, t->current);
   ScratchScope scope;
   Val readlins = Param("READLINS$"_v);
@@ -76,7 +129,7 @@ Status DocumentFillLine(LinesTable* t) {
     ScratchScope each;
     Val v;
     if (c.kind == LinesColumn::kLinesField) {
-      v = FieldSource(kSourceFile | kSourceAssign, c.field);
+      v = LineFieldValue(*inst, c.field, imported);
     } else if (c.kind == LinesColumn::kScreenField) {
       v = FieldValue(c.field);
     } else if (c.kind == LinesColumn::kFileField) {
@@ -105,12 +158,15 @@ Status DocumentReadLines(LinesTable* t) {
       ResultSetSearch(n, inst->index > 0 ? inst->index : 1, from, to, room, kSearchFrom, Val());
   if (st >= kEndOfFile) return st;
   uint32_t count = ResultSetCount(n);
-  for (uint32_t i = 0; i < count && !st; ++i) {
-    if ((st = ResultSetRead(n, kCurrent, i))) break;
-    if (t->current > t->capacity) break;
-    if ((st = LinesShift(t, +1))) break;
-    if ((st = DocumentFillLine(t))) break;
-    LinesSetCurrent(t, uint16_t(t->current + 1));
+  {
+    FieldsKept kept(inst);
+    for (uint32_t i = 0; i < count && !st; ++i) {
+      if ((st = ResultSetRead(n, kCurrent, i))) break;
+      if (t->current > t->capacity) break;
+      if ((st = LinesShift(t, +1))) break;
+      if ((st = DocumentFillLine(t, false))) break;
+      LinesSetCurrent(t, uint16_t(t->current + 1));
+    }
   }
   // The set goes whatever happened: the next read of this file takes a new one.
   ResultSetRelease(n);
@@ -130,7 +186,16 @@ Status DocumentImportLines(LinesTable* t, Val set, Val rd_cond, Val wr_exp, Val 
   if (st != 1) return st >= kSerious ? st : kOk;
   st = kOk;
   if (!t->current) LinesSetCurrent(t, uint16_t(t->in_use + 1));
+  FieldsKept values(inst);
   do {
+    // Each line starts without the fields of the line before it (or of the line shown).
+    Status cleared = kOk;
+    for (const LinesColumn& c : t->columns)
+      if (c.bound && (cleared = DataFileWriteField(inst->file, c.file_field, ""_v))) break;
+    if (cleared) {
+      st = cleared;
+      break;
+    }
     Status take = EvalCondition(rd_cond);
     if (take >= kSerious) {
       st = take;
@@ -140,7 +205,7 @@ Status DocumentImportLines(LinesTable* t, Val set, Val rd_cond, Val wr_exp, Val 
       st = Execute(wr_exp);
       if (st < kSerious && t->current <= t->capacity) {
         st = LinesShift(t, +1);
-        if (!st) st = DocumentFillLine(t);
+        if (!st) st = DocumentFillLine(t, true);
         if (!st) LinesSetCurrent(t, uint16_t(t->current + 1));
       }
     }

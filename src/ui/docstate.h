@@ -121,9 +121,10 @@ Status DocNavRead(ScreenInst& inst, DocState& doc);
 // INS (insert) or DEL in NAVIGATION mode: INS first writes the current line; LNINS$ or
 // LNDEL$ changes the lines table and, when a line was inserted or deleted, the document's
 // records follow in one save group: the deleted line's record is deleted through the save
-// pipeline and the following records take their new line numbers. A failure (122 or more)
-// puts back the records, the lines table and the record buffer, and is returned; the
-// caller then shows the line that is current.
+// pipeline (with _TRACE bit 64 its audit line, command word DEL, once the change stands; the
+// renumbering is not logged) and the following records take their new line numbers. A
+// failure (122 or more) puts back the records, the lines table and the record buffer, and is
+// returned; the caller then shows the line that is current.
 Status DocNavShift(ScreenInst& inst, DocState& doc, bool insert);
 // Leaving a line in NAVIGATION mode: a blank line has no record, so the blank lines go from
 // the table and the document's records take the numbers of the lines that remain (one save

@@ -107,6 +107,16 @@ void ResultSetRelease(uint16_t file) {
   if (DataFile* f = n ? DataFileOpened(n, &st) : nullptr) f->selection = 0;
 }
 
+namespace {
+
+// Whether the key's last part is the field N_LINE.
+bool EndsWithLine(const KeyDef& kd, const FieldDef& nl) {
+  const KeyPart& last = kd.parts.back();
+  return last.offset + last.length == nl.end() && kd.length >= nl.length;
+}
+
+}  // namespace
+
 Val DocumentKeyOf(uint16_t file, int key, Val ik, int line) {
   uint16_t n = DataFileNumber(file);
   if (!n) return ValError(kDataOutBound);
@@ -126,8 +136,7 @@ Val DocumentKeyOf(uint16_t file, int key, Val ik, int line) {
   int fno = DictFieldByName(n, "N_LINE"_v);
   if (fno < 0) return scope.Return(TextTrim(text, kTrimEnd));
   const FieldDef& nl = DictFile(n).fields[size_t(fno - 1)];
-  const KeyPart& last = kd->parts.back();
-  if (last.offset + last.length != nl.end() || kd->length < nl.length) return scope.Return(text);
+  if (!EndsWithLine(*kd, nl)) return scope.Return(text);
   uint16_t head_len = uint16_t(kd->length - nl.length);
   Val head = ValHead(text, head_len);
   // The whole document key: a shorter one would also be the beginning of other documents'.
@@ -137,6 +146,23 @@ Val DocumentKeyOf(uint16_t file, int key, Val ik, int line) {
   Val tail;
   if (Status st = g_data.hooks.format('N', nl.length, number, &tail)) return ValError(st);
   return scope.Return(ValConcat(head, tail));
+}
+
+Status DocumentKeyCheck(uint16_t file, int key) {
+  uint16_t n = DataFileNumber(file);
+  int fno = n ? DictFieldByName(n, "N_LINE"_v) : -1;
+  if (fno <= 0) return kOk;
+  if (key < 1) key = 1;
+  const KeyDef* kd = nullptr;
+  if (Status st = DictKey(n, key, &kd)) return st;
+  if (EndsWithLine(*kd, DictFile(n).fields[size_t(fno - 1)])) return kOk;
+  ScratchScope scope;
+  return ErrReport(kIndexCmdError,
+                   ValFormat(160,
+                             "key %d of %s does not end with N_LINE: its lines cannot be "
+                             "told apart",
+                             key, DictFile(n).name.c_str()),
+                   false);
 }
 
 Val DocumentKey(int line) {

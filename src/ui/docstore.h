@@ -55,6 +55,10 @@ void ResultSetRelease(uint16_t file);
 Val DocumentKeyOf(uint16_t file, int key, Val ik, int line);
 // The same for the current screen: its file, its index and its IK$(index).
 Val DocumentKey(int line);
+// 0 when a document's lines can be told apart by key `key` of the file: the file has no
+// N_LINE, or the key ends with it. Otherwise 144, reported with a detail naming the key and
+// the file: a line would be read back, renumbered or replaced by a key that is not its own.
+Status DocumentKeyCheck(uint16_t file, int key);
 
 // Reads the header by `document` with key `key` into the record buffer (READCABS$ item 1
 // reads every record of the header run, evaluating the item after each but the first, and
@@ -77,8 +81,11 @@ Status DocumentWrite(LinesTable* t);
 Status DocumentImportLines(LinesTable* t, Val set, Val rd_cond, Val wr_exp, Val eot_exp,
                            Status (*step)());
 // Fills the table's current line from the record buffer: READLINS$ item 1, the cells (the
-// lines fields' file or ASSIGN$ values, the LNASSIGN$ values), READLINS$ item 2.
-Status DocumentFillLine(LinesTable* t);
+// lines fields' file or ASSIGN$ values, the LNASSIGN$ values), READLINS$ item 2. Each lines
+// field is set to its cell's value as it is filled, so that later columns compute from this
+// line; the caller keeps and puts back the screen's values. An `imported` line's own fields
+// left empty that have ASSIGN$ are computed, and each field's PERFORM$ runs.
+Status DocumentFillLine(LinesTable* t, bool imported);
 
 }  // namespace orv
 

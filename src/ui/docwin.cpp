@@ -198,6 +198,10 @@ Status Opened(DocState& doc) {
   if (inst->file)
     if (Status st; !DataFileOpened(inst->file, &st))
       if ((st = DataFileOpen(inst->file, kModeCurrent))) return st;
+  // A screen whose key does not end with N_LINE would mistake one line for another: the
+  // window does not open, and nothing is read or written.
+  if (inst->file && inst->def->bounds_first)
+    if (Status st = DocumentKeyCheck(inst->file, inst->index)) return st;
   if (Status st = LinesFromScreen(*inst, &doc.lines)) return st;
   Val set = ListField(ValOf(inst->def->set), ',', 1);
   if (set.len)

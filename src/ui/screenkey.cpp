@@ -228,4 +228,17 @@ int ScreenKey(Hwnd window, uint16_t action) {
   return r;
 }
 
+int ScreenKeyPressed(Hwnd window, uint16_t vk) {
+  uint16_t key = KeyTranslate(vk);
+  // Such a control has no filter following Shift and Ctrl: the keys held down tell.
+  if (g_ui.ws) {
+    bool shift = g_ui.ws->keys[VK_SHIFT], ctrl = g_ui.ws->keys[VK_CONTROL];
+    if (vk == VK_TAB && shift && !ctrl) key = 8;
+    if (vk == VK_END && ctrl && !shift) key = 32;
+  }
+  (void)SysSet(kSysLastKey, key);
+  uint16_t action = KeyToAction(key);
+  return action ? ScreenKey(window, action) : 0;
+}
+
 }  // namespace orv

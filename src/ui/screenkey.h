@@ -24,6 +24,10 @@ void KeyFilterInstall(platform::Hwnd control, int kind);
 // error display of results above 121. For a close request (28) a result above 0 lets the
 // window close.
 int ScreenKey(platform::Hwnd window, uint16_t action);
+// A key pressed in a control that is no field (a document's lines grid), acted on as the same
+// key pressed in a field: its key code into _LASTKEY and the keymap's action to ScreenKey.
+// The ScreenKey result; 0 for a key without an action.
+int ScreenKeyPressed(platform::Hwnd window, uint16_t vk);
 
 }  // namespace orv
 

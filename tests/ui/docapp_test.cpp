@@ -366,6 +366,24 @@ TEST_F(DocAppTest, NavigationWritesEachLineAsThePersonLeavesIt) {
   EXPECT_EQ(log.find("   1001   2>"), std::string::npos) << log;
 }
 
+// With _TRACE bit 64 deleting a line (F8) leaves its audit line, command word DEL with the
+// deleted record's key and data; the following line's move up to take its number is no edit
+// of the person's and leaves none.
+TEST_F(DocAppTest, NavigationAuditsADeletedLine) {
+  test::Outcome run = Run(std::string(kToLines) + "key F8\nkey Esc\nkey Esc\nkey Esc\n" + kQuit,
+                          "ExpEval _TRACE=65\r\nLnManMain INVNAV,1,70,20,3");
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(Invoices()[0], "1001/1/1/C3/4") << run.errors;
+  std::string log = test::ReadFile(app_ / "datas" / "DElog.txt");
+  EXPECT_NE(log.find("Cmd:DEL IER:0 IER():"), std::string::npos) << log;
+  EXPECT_NE(log.find(" Key:<    1001   1> Keyr:<    1001   1> Data:<    1001   1     "
+                     "120261201A1                10       2.5          25>"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Cmd:SVE"), std::string::npos) << log;
+  EXPECT_EQ(log.find("1001   2>"), std::string::npos) << log;
+}
+
 // A line whose WRITELINS$ condition (item 2; the demo's: a quantity above 0) fails is not
 // written and stays as typed.
 TEST_F(DocAppTest, NavigationRefusesALineItsConditionRejects) {
@@ -545,6 +563,98 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
   }
 }
 
+// Keys pressed while the lines grid itself has the focus (a click on its heading, in the
+// lines of invoice 1001, line by line) act as in the lines fields: what they refuse is shown,
+// the records follow, and the grid's selection never leaves the current line.
+TEST_F(DocAppTest, GridKeysActAsInTheLinesFields) {
+  struct Case {
+    const char* keys;
+    const char* params;
+    std::vector<std::string> records;  // invoice 1001's
+    const char* status;
+    const char* shown;  // a message box, or what has the focus
+  } cases[] = {
+      {"",
+       "",
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 1 / 2",
+       "SysListView32 id=3200 \"\" 13,145 554x240 focus"},
+      {"key Up\n", "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "\"No hay datos\" [OK]"},
+      {"key PgDn\n", "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 1 / 2", "\"No hay datos\" [OK]"},
+      {"key Down\n", "", {"1001/1/1/A1/10", "1001/2/1/C3/4"}, " 2 / 2", "EDIT id=2003 \"C3\""},
+      {"key F8\n", "", {"1001/1/1/C3/4"}, " 1 / 1", "EDIT id=2003 \"C3\""},
+      {"key F9\n", "", {"1001/2/1/A1/10", "1001/3/1/C3/4"}, " 1 / 3", nullptr},
+      {"key Ctrl+End\n", "", {"1001/1/1/A1/7.00", "1001/2/1/C3/4"}, " 1 / 2", nullptr},
+      {"key F8\n",
+       "01 VOIDMODE%=\"1024\"\r\n",
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 1 / 2",
+       "\"Datos Cambiados. Grabaci"},
+      {"key F9\n",
+       "01 VOIDMODE%=\"1024\"\r\n",
+       {"1001/1/1/A1/10", "1001/2/1/C3/4"},
+       " 1 / 2",
+       "\"Datos Cambiados. Grabaci"},
+  };
+  const std::string pan = test::ReadFile(app_ / "data" / "INVNAV.PAN");
+  const std::string ppn = test::ReadFile(app_ / "data" / "INVNAV.PPN");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keys) + c.params);
+    std::filesystem::remove_all(app_ / "datas");
+    std::filesystem::create_directory(app_ / "datas");
+    ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
+    Put("data/NAV.PAN", pan);
+    Put("data/NAV.PPN", ppn + c.params);
+    // Ctrl+End saves the quantity typed before the click.
+    std::string typed = std::string(c.keys) == "key Ctrl+End\n" ? "key Tab\ntype 7\n" : "";
+    test::Outcome run = Run(kToLines + typed + "click 3200\n" + c.keys, "LnManMain NAV,1,70,20,3");
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + c.status + "\""), std::string::npos)
+        << run.errors;
+    if (c.shown) {
+      EXPECT_NE(run.errors.find(c.shown), std::string::npos) << run.errors;
+    }
+    std::vector<std::string> records;
+    for (const std::string& r : Invoices())
+      if (r.rfind("1001/", 0) == 0) records.push_back(r);
+    EXPECT_EQ(records, c.records) << run.errors;
+    CheckSums();
+  }
+}
+
+// A document screen whose key (INDEX%) does not end with N_LINE could not tell its lines
+// apart: the window does not open, the reason is shown and no record changes. By the key
+// that ends with N_LINE the same screen works.
+TEST_F(DocAppTest, AKeyNotEndingWithTheLineNumberIsRefused) {
+  Put("data/DEDICC.DAT", test::ReadFile(app_ / "data" / "DEDICC.DAT") +
+                             "33 invoices by number   <0001012\r\n"
+                             "33 invoices by item     <00270100001008\r\n");
+  std::filesystem::remove_all(app_ / "datas");
+  std::filesystem::create_directory(app_ / "datas");
+  ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
+  const std::string before = Db("dump 3");
+  for (const char* screen : {"INVOICE", "INVNAV"}) {
+    for (int index : {2, 1}) {
+      SCOPED_TRACE(std::string(screen) + " " + std::to_string(index));
+      Put("data/K.PAN", test::ReadFile(app_ / "data" / (std::string(screen) + ".PAN")));
+      Put("data/K.PPN", test::ReadFile(app_ / "data" / (std::string(screen) + ".PPN")) +
+                            "01 INDEX%=\"" + std::to_string(index) + "\"\r\n");
+      test::Outcome run = Run(std::string(kToLines) + "key Tab\ntype 7\nkey Down\nkey F8\n",
+                              "LnManMain K,1,70,20,3");
+      if (index == 2) {
+        EXPECT_EQ(run.exit_code, 144) << run.errors;
+        EXPECT_NE(run.errors.find("key 2 of invoices does not end with N_LINE"), std::string::npos)
+            << run.errors;
+        EXPECT_EQ(Db("dump 3"), before);
+      } else {
+        EXPECT_EQ(run.exit_code, 129) << run.errors;
+        EXPECT_NE(run.errors.find("EDIT id=1480 \" 2 / "), std::string::npos) << run.errors;
+      }
+    }
+  }
+  EXPECT_EQ(Db("check"), "customers: ok\nitems: ok\ninvoices: ok\n");
+}
+
 // A new invoice typed line by line is on disk as the person leaves each line: leaving it asks
 // no question about losing data.
 TEST_F(DocAppTest, NavigationNewInvoiceIsWrittenWithoutASave) {
@@ -689,6 +799,67 @@ TEST_F(DocAppTest, ImportingLinesThroughItsMenuAndItsValues) {
                                              "1001/3/1/A1/3"}))
       << run.errors;
   CheckSums();
+}
+
+// While a document's lines are read, each line's expressions (READLINS$ here) see that
+// line's fields, not those of the line shown.
+TEST_F(DocAppTest, ReadingLinesShowsEachLineItsOwnFields) {
+  Variant("RL", "01 READLINS$=\",R=WRITE('rl.txt';-1;FN$TRIM(_ITEM$)+.lf$)\"\r\n");
+  test::Outcome run = Run(kToLines, "LnManMain RL,1,70,20,3");
+  EXPECT_EQ(run.exit_code, 129) << run.errors;
+  EXPECT_EQ(test::ReadFile(app_ / "datas" / "rl.txt"), "A1\r\nC3\r\n") << run.errors;
+  EXPECT_NE(run.errors.find("EDIT id=2003 \"A1\""), std::string::npos) << run.errors;
+}
+
+// Imported lines (IMP, Alt+6) each compute their price and amount from their own item and
+// quantity, not from the line shown when importing (line 1: A1, 10 at 2.50): the price comes
+// through the item's lookup, the amount from the line's quantity and price; a price the import
+// gives is kept. In both modes the grid shows each line's cells; saved (DOCUMENT) or written
+// at once (NAVIGATION), the records hold them and stock and balances follow.
+TEST_F(DocAppTest, ImportedLinesComputeFromTheirOwnValues) {
+  Put("data/IMPB.PPN",
+      "01 SET$=\"1\"\r\n01 RD_COND$=\"1\"\r\n"
+      "01 WR_EXP$=\"N=N+1;ITEM{invoices}=FN$PARM('B2,C3,A1,B2';N);"
+      "QUANTITY{invoices}=FN$PARM('3,2,4,1';N);PRICE{invoices}=FN$PARM(',,,9';N)\"\r\n"
+      "01 EOT_EXP$=\"N>=4\"\r\n");
+  const std::vector<std::string> rows = {"| B2        |      3,00|      1,75|        5,25|",
+                                         "| C3        |      2,00|      4,20|        8,40|",
+                                         "| A1        |      4,00|      2,50|       10,00|",
+                                         "| B2        |      1,00|      9,00|        9,00|"};
+  // Line/item/quantity/price/amount of invoice 1001's records.
+  const std::vector<std::string> records = {"1/A1/10/2.5/25", "2/C3/4/4.2/16.8", "3/B2/3/1.75/5.25",
+                                            "4/C3/2/4.2/8.4", "5/A1/4/2.5/10",   "6/B2/1/9/9"};
+  for (const char* screen : {"INVOICE", "INVNAV"}) {
+    SCOPED_TRACE(screen);
+    std::filesystem::remove_all(app_ / "datas");
+    std::filesystem::create_directory(app_ / "datas");
+    ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
+    Put("data/IM.PAN", test::ReadFile(app_ / "data" / (std::string(screen) + ".PAN")));
+    Put("data/IM.PPN", test::ReadFile(app_ / "data" / (std::string(screen) + ".PPN")) +
+                           "01 LOAD_IMPORT$=\"FileTrans IMPB\"\r\n");
+    const std::string import = std::string(kToLines) + "key Alt+6\nwait 10\n";
+    const char* task = "ExpEval N=0\r\nLnManMain IM,1,70,20,3";
+    test::Outcome run = Run(import, task);
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    for (const std::string& row : rows) EXPECT_NE(run.errors.find(row), std::string::npos) << row;
+    EXPECT_NE(run.errors.find("Total:         74,45"), std::string::npos) << run.errors;
+    // A document is saved as a whole; line by line the lines are on disk already.
+    if (std::string(screen) == "INVOICE") {
+      run = Run(import + "key Ctrl+End\n", task);
+      EXPECT_EQ(run.exit_code, 129) << run.errors;
+    }
+    std::vector<std::string> got;
+    std::istringstream in(Db("dump 3"));
+    for (std::string r; std::getline(in, r);) {
+      if (r.size() < 68 || r.compare(0, 8, "    1001") || r.substr(8, 4) == "    ") continue;
+      char line[96];
+      std::snprintf(line, sizeof line, "%g/%s/%g/%g/%g", Number(r, 8, 4), r.substr(26, 2).c_str(),
+                    Number(r, 36, 10), Number(r, 46, 10), Number(r, 56, 12));
+      got.push_back(line);
+    }
+    EXPECT_EQ(got, records) << run.errors;
+    CheckSums();
+  }
 }
 
 // The document-type fixture (tests/ui/doctype): invoices with the date and a kind before the

@@ -7,7 +7,8 @@ by line as a person does.
 "Invoices line by line" opens from the Files menu; each line there is a record, written as the
 person leaves it. Invoice 1001 (A1 10, C3 4) is opened by its number: its first line is deleted
 with F8, a line is inserted before the one left with F9 and item B2 with quantity 3 typed into
-it; Up on the first line shows "No hay datos". At each step orvale-db dump shows the invoice's
+it; Up on the first line shows "No hay datos", in its fields and again with the grid itself
+focused by a click on its heading (the terminal's cursor on the grid's row). At each step orvale-db dump shows the invoice's
 records as the grid shows its lines, and at the end each item's stock and each customer's
 balance equal the seed's less (plus) the sums of the lines, and orvale-db check passes. A missing
 tmux fails the check.
@@ -19,7 +20,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_util import Session, quit_orvale, start, stop, wait_for  # noqa: E402
+from tmux_util import Session, find, press, quit_orvale, start, stop, wait_for  # noqa: E402
 
 SEEDED_STOCK = {"A1": 500, "B2": 300, "C3": 80}
 
@@ -100,6 +101,21 @@ def main():
             wait_for("no record before the first", shows("No hay datos"), show=screen)
             send("Enter")
             wait_for("the box closed", lambda: "No hay datos" not in screen(), show=screen)
+
+            def cursor():
+                return subprocess.run(["tmux", "display", "-p", "-t", session,
+                                       "#{cursor_x} #{cursor_y}"],
+                                      capture_output=True, text=True).stdout.split()
+
+            col, row = find(screen(), "Item      |Quantity")
+            press(send, col, row)
+            wait_for("the grid focused on its first row",
+                     lambda: cursor() == [str(col), str(row + 1)], show=screen)
+            send("Up")
+            wait_for("no record before the first, from the grid", shows("No hay datos"),
+                     show=screen)
+            send("Enter")
+            wait_for("the box closed again", lambda: "No hay datos" not in screen(), show=screen)
             send("Escape")
             wait_for("the lines left", shows("Edicion [AvPag"), show=screen)
             send("Escape")
