@@ -111,19 +111,25 @@ int TypeBoxStep(const ScreenInst& inst, const DocState& doc, uint16_t action) {
 // the begin field and the key, the field gives the mode (the follow-up opens or closes the type
 // box). A click out of the lines onto the header or the summary leaves them, the line written
 // (the summary's own leaving, action 36, is the follow-up's); one onto the key, the begin field
-// or the header before it puts the person back in the line: the lines are left with Esc.
+// or the header before it puts the person back in the line, on the field they left: the lines
+// are left with Esc.
 Status Entered(ScreenInst& inst, DocState& doc) {
   const ScreenDef& def = *inst.def;
   uint16_t n = inst.current;
   if (inst.mode == 4) {
     (void)SysSetBits(kSysScrStat, kScrInLines, true);
-    if (!doc.line_controls || (n >= def.bounds_first && n <= def.bounds_last)) return kOk;
+    bool in_lines = n >= def.bounds_first && n <= def.bounds_last;
+    if (in_lines) doc.line_field = n;
+    if (!doc.line_controls || in_lines) return kOk;
     MantModeFromField(inst);
     if (inst.mode == 5) return kOk;
+    // The line is stored from the field being left, which the person goes back to if they stay.
+    uint16_t left = doc.line_field;
     Status st = DocLineStore(inst);
     if (st < kSerious && inst.mode == 3) st = DocLineMove(inst, kActLeaveLines);
     if (st || inst.mode != 3) {
       if (st >= kSerious) return st;
+      if (left >= def.bounds_first && left <= def.bounds_last) inst.current = left;
       return DocLineMove(inst, kActLoadLine);
     }
     return kOk;
@@ -313,7 +319,10 @@ bool DocGridNotify(const ListViewNotify& n) {
       break;
     case NM_RCLICK:
       // The row is selected, then its pop-up menu offered.
-      if (Status r = GridAction(*inst, *doc, kGridSelect, n.row); r >= kSerious) return false;
+      if (Status r = GridAction(*inst, *doc, kGridSelect, n.row); r >= kSerious) {
+        if (g_ui.hooks.show_error) g_ui.hooks.show_error(r);
+        return false;
+      }
       action = kGridMenu;
       break;
     case NM_SETFOCUS:
@@ -321,7 +330,9 @@ bool DocGridNotify(const ListViewNotify& n) {
       break;
   }
   if (!action) return false;
+  // No key dispatch shows what the grid's actions give back: it is shown here, once.
   Status r = GridAction(*inst, *doc, action, n.row);
+  if (r >= kSerious && g_ui.hooks.show_error) g_ui.hooks.show_error(r);
   if (ScreenCurrent() == inst && DocStateOf(inst)) DocModeLine(*inst);
   return r < kSerious;
 }

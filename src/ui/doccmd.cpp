@@ -53,12 +53,11 @@ void ShowError(Status st) {
   if (g_ui.hooks.show_error) g_ui.hooks.show_error(st);
 }
 
-// Shows a record outcome (1 to 121) or an error; the status again.
+// Shows a record outcome (1 to 121); the status again. A serious error is not shown here: it
+// goes back to whoever dispatched the action (the key dispatch, the grid, the task), which
+// shows it once, with its detail.
 Status Outcome(Status st) {
-  if (st >= 1 && st <= 121)
-    (void)MantTell("0023"_v, uint16_t(st), false);
-  else if (st >= kSerious)
-    ShowError(st);
+  if (st >= 1 && st <= 121) (void)MantTell("0023"_v, uint16_t(st), false);
   return st;
 }
 
@@ -152,9 +151,7 @@ Status DocPhase(ScreenInst& inst, uint16_t phase) {
   Status cond = EvalCondition(Param(inst, "USR_COND$"_v));
   if (cond != 1) return cond >= kSerious ? cond : kOk;
   std::string result;
-  Status st = g_expr.hooks.run_procedure(Val(), procedure, &result);
-  if (st >= kCancelled) (void)Outcome(st);
-  return st;
+  return g_expr.hooks.run_procedure(Val(), procedure, &result);
 }
 
 Status DocLineStore(ScreenInst& inst) {
@@ -279,8 +276,9 @@ Status DocLoad(ScreenInst& inst) {
     SearchMode(inst);
     return kEndOfFile;
   }
+  // A procedure that refuses stops the load; its error goes back to be shown.
   Status st = DocPhase(inst, kPhaseLoad);
-  if (st >= kCancelled) return kOk;
+  if (st >= kCancelled) return st >= kSerious ? st : kOk;
   (void)DocLineControls(inst, false);
   LinesClear(&doc->lines);
   st = DocumentReadHeader(inst.file, inst.index > 0 ? inst.index : 1, key);
@@ -362,7 +360,7 @@ Status DocSave(ScreenInst& inst) {
   }
   if (Status st = DocSummary(inst)) return st >= kSerious ? st : kOk;
   if (inst.flags & kDocReadOnly) return kOk;
-  if (DocPhase(inst, kPhaseCheck) >= kCancelled) return kOk;
+  if (Status st = DocPhase(inst, kPhaseCheck); st >= kCancelled) return st >= kSerious ? st : kOk;
   if (Status st = DocHeaderToRecord(inst)) return Outcome(st);
   ScratchScope scope;
   Val key = ValCopy(DocumentKey(-1));
@@ -370,19 +368,21 @@ Status DocSave(ScreenInst& inst) {
   // A failed write keeps the document on the screen: nothing the user typed is lost. An error
   // goes back to the key dispatch, which shows it (once, with its detail).
   if (st) {
-    if (st < kSerious) (void)Outcome(st);
+    (void)Outcome(st);
     DocGridDraw(*doc);
     return st >= kSerious ? st : kOk;
   }
-  (void)DocPhase(inst, kPhaseSave);
-  if (inst.flags & kDocPrint) (void)Outcome(Print(inst, key));
+  // The document is saved: a failing SAVE phase or print is shown and the screen clears.
+  if (Status ph = DocPhase(inst, kPhaseSave); ph >= kSerious) ShowError(ph);
+  if (inst.flags & kDocPrint)
+    if (Status pr = Outcome(Print(inst, key)); pr >= kSerious) ShowError(pr);
   return DocClear(inst);
 }
 
 Status DocDelete(ScreenInst& inst) {
   if (inst.mode < 3 || !(inst.flags & kDocOpen)) return kNoData;
   if (!MantTell("0025"_v, 0, true)) return kOk;
-  if (DocPhase(inst, kPhaseDelete) >= kCancelled) return kOk;
+  if (Status st = DocPhase(inst, kPhaseDelete); st >= kCancelled) return st >= kSerious ? st : kOk;
   ScratchScope scope;
   Val key = DocumentKey(-1);
   if (Status st = ValCheck(key)) return Outcome(st);
@@ -468,7 +468,8 @@ Status DocImport(ScreenInst& inst) {
   Status st = DocumentImportLines(&doc->lines, item("SET$"), item("RD_COND$"), item("WR_EXP$"),
                                   item("EOT_EXP$"), [] { return ProgressStep(0); });
   if (opened) ProgressClose();
-  if (st >= kSerious) (void)Outcome(st);
+  // The lines imported before a failure stay: the failure is shown and they are kept.
+  if (st >= kSerious) ShowError(st);
   // Line by line, the lines imported are records at once.
   if (doc->doc_mode == kDocNavigation && doc->lines.in_use != before)
     if (Status w = DocNavWriteNew(inst, *doc, uint16_t(before + 1u)); w >= kCancelled) ShowError(w);

@@ -3,6 +3,7 @@
 // orvale-db and checked against the sums of the lines that remain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -258,6 +259,84 @@ TEST_F(DocAppTest, AFailedSaveIsShownAndPutsTheOldInvoiceBack) {
   EXPECT_NE(run.errors.find("EDIT id=1480 \" 1 / 2\""), std::string::npos) << run.errors;
   EXPECT_EQ(Db("dump 3"), before);
   CheckSums();
+}
+
+// The boxes of serious errors a session showed, but the one for the end of its script (the
+// input stopped: a loop failure).
+std::vector<std::string> SeriousBoxes(const test::Outcome& run) {
+  const std::string box = "message box \"Alerta de Mensaje Fatal\": ";
+  std::vector<std::string> out;
+  std::istringstream in(run.errors);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(box, 0) == 0 && line.compare(box.size(), 20, "\"Error Fallo de loop") != 0)
+      out.push_back(line);
+  return out;
+}
+
+// A serious error on the document's paths is shown once, with its detail: a phase of PRCNAME$
+// failing (the procedure it runs is missing), an import whose parameter file is missing, a
+// delete the relation updates refuse. The invoices stay whole; only a failure after the save
+// leaves the new invoice on file.
+TEST_F(DocAppTest, ASeriousErrorIsShownOnceWithItsDetail) {
+  // The procedure fails in `phase` only: it runs one that is not there.
+  auto failing = [](const std::string& phase) {
+    return "IF PHASE$=='" + phase + "'\r\n  X$=EXEC$('A';'NOPE.PRX')\r\nENDIF\r\nEND\r\n";
+  };
+  struct Case {
+    const char* name;
+    std::string procedure;
+    const char* params;
+    std::string script;
+    const char* detail;  // in the one box shown
+    bool saved;          // invoice 2001 is on file afterwards
+    std::string relup;   // the relation updates, when not the demo's
+  };
+  const std::string load = "type 1002\nkey Enter\n";
+  // In the order that keeps invoice 2001 off file until the case that saves it.
+  const Case cases[] = {
+      {"a failing LOAD", failing("LOAD"), "", load, "Line: 2", false},
+      {"a failing CHECK saves nothing", failing("CHECK"), "", kNewInvoice, "Line: 2", false},
+      {"a failing DELETE deletes nothing", failing("DELETE"), "", load + "key Alt+7\nanswer yes\n",
+       "Line: 2", false},
+      {"a missing import file imports nothing", "END\r\n", "01 LOAD_IMPORT$=\"NOFILE\"\r\n",
+       "type 1001\nkey Enter\nkey Enter\nkey Enter\nkey Alt+6\n", "NOFILE.PPN", false},
+      // The stock of the items cannot take back the quantities: the delete fails.
+      {"a failed delete deletes nothing", "END\r\n", "", load + "key Alt+7\nanswer yes\n",
+       "not completed", false,
+       "0302FILEREL(3;2;1;0;STOCK{2}=STOCK{2}-_SGN*QUANTITY{3}+(_SGN==-1)*1000000000)\r\n"
+       "0302FILEREL(3;1;1;0;BALANCE{1}=BALANCE{1}+_SGN*AMOUNT{3})\r\n"},
+      {"a failing SAVE comes after the save", failing("SAVE"), "", kNewInvoice, "Line: 2", true},
+  };
+  const std::string relup = test::ReadFile(app_ / "data" / "DERELUP.DAT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put("data/DERELUP.DAT", c.relup.empty() ? relup : c.relup);
+    Variant("PF", std::string("01 PRCNAME$=\"PF.PRX\"\r\n") + c.params);
+    Put("data/PF.PRX", c.procedure);
+    test::Outcome run = Run(c.script + "answer ok\n", "LnManMain PF,1,70,20,3");
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    std::vector<std::string> shown = SeriousBoxes(run);
+    ASSERT_EQ(shown.size(), 1u) << run.errors;
+    EXPECT_NE(shown[0].find(c.detail), std::string::npos) << run.errors;
+    std::vector<std::string> all = Invoices();
+    auto has = [&](const char* record) {
+      return std::find(all.begin(), all.end(), record) != all.end();
+    };
+    EXPECT_EQ(has("2001//2//"), c.saved) << run.errors;
+    EXPECT_TRUE(has("1002/1/2/B2/20") && has("1002/2/2/A1/6")) << run.errors;
+    Put("data/DERELUP.DAT", relup);
+    CheckSums();
+  }
+}
+
+// A failing INIT stops the window before it opens: the task gives the error back, shown once.
+TEST_F(DocAppTest, AFailingInitIsShownOnce) {
+  Variant("PF", "01 PRCNAME$=\"PF.PRX\"\r\n");
+  Put("data/PF.PRX", "IF PHASE$=='INIT'\r\n  X$=EXEC$('A';'NOPE.PRX')\r\nENDIF\r\nEND\r\n");
+  test::Outcome run = Run("answer ok\n", "LnManMain PF,1,70,20,3");
+  std::vector<std::string> shown = SeriousBoxes(run);
+  ASSERT_EQ(shown.size(), 1u) << run.errors;
+  EXPECT_NE(shown[0].find("Line: 2"), std::string::npos) << run.errors;
 }
 
 // The lines of invoice 1001 reached from its number: Enter through the header.
@@ -930,13 +1009,14 @@ TEST_F(DocTypeTest, EscInEachMode) {
 
 // A click out of the lines (line 1's quantity changed to 7) onto the total goes to the summary
 // (mode 5), onto the customer to the header (mode 3), the line written either way, as the total
-// shows; one onto the number keeps the person in the line, the 7 kept.
+// shows; one onto the number keeps the person in the line, on the quantity they left, the 7
+// kept.
 TEST_F(DocTypeTest, AClickOutOfTheLines) {
   struct Case {
     const char *click, *mode, *focus;
   } cases[] = {{"2008", "Edicion de res", "2008"},
                {"2003", "Edicion [AvPag", "2003"},
-               {"2002", "Edicion de lineas", "2004"}};
+               {"2002", "Edicion de lineas", "2005"}};
   for (const Case& c : cases) {
     test::Outcome run = Run(
         std::string("type 1001\nkey Enter\nkey Enter\nkey Tab\ntype 7\nclick ") + c.click + "\n",
