@@ -266,19 +266,13 @@ Status DocLineMove(ScreenInst& inst, uint16_t action) {
   return DocFieldUpdate(inst);
 }
 
-Status DocLoad(ScreenInst& inst) {
-  DocState* doc = DocStateOf(&inst);
-  if (!doc || !inst.file) return kOk;
-  ScratchScope scope;
-  Val key = DocumentKey(-1);
-  if (Status st = ValCheck(key)) return Outcome(st);
-  if (!TextTrim(key, kTrimBoth).len) {
-    SearchMode(inst);
-    return kEndOfFile;
-  }
+namespace {
+
+// Reads the document whose key is typed; 0 when it is on the screen, loaded (or new).
+Status LoadTyped(ScreenInst& inst, DocState* doc, Val key) {
   // A procedure that refuses stops the load; its error goes back to be shown.
   Status st = DocPhase(inst, kPhaseLoad);
-  if (st >= kCancelled) return st >= kSerious ? st : kOk;
+  if (st >= kCancelled) return st;
   (void)DocLineControls(inst, false);
   LinesClear(&doc->lines);
   st = DocumentReadHeader(inst.file, inst.index > 0 ? inst.index : 1, key);
@@ -321,6 +315,40 @@ Status DocLoad(ScreenInst& inst) {
   // What is typed next replaces the value shown.
   FieldFocus(inst.current);
   return kOk;
+}
+
+// A document not read is not open: no line of it is kept, so that nothing typed next can be
+// saved over its records, and the key stays typed in search mode for the person to retry.
+void LoadFailed(ScreenInst& inst, DocState& doc) {
+  (void)DocLineControls(inst, false);
+  LinesClear(&doc.lines);
+  (void)SysSetBits(kSysScrStat, kScrInLines, false);
+  (void)SysSet(kSysDocSt, 0);
+  inst.flags &= uint8_t(~(kDocOpen | kDocReadOnly));
+  doc.grid_flags = 0;
+  doc.is_new = false;
+  doc.header = DocHeaderImage(inst);
+  DocGridDraw(doc);
+  SearchMode(inst);
+}
+
+}  // namespace
+
+Status DocLoad(ScreenInst& inst) {
+  DocState* doc = DocStateOf(&inst);
+  if (!doc || !inst.file) return kOk;
+  ScratchScope scope;
+  Val key = DocumentKey(-1);
+  if (Status st = ValCheck(key)) return Outcome(st);
+  if (!TextTrim(key, kTrimBoth).len) {
+    SearchMode(inst);
+    return kEndOfFile;
+  }
+  Status st = LoadTyped(inst, doc, key);
+  if (!st) return kOk;
+  LoadFailed(inst, *doc);
+  // A refusal of the procedure is its own to show; a serious error goes back to be shown.
+  return st >= kSerious ? st : kOk;
 }
 
 Status DocStoreShown(ScreenInst& inst) {
