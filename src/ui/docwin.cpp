@@ -376,7 +376,9 @@ Status DocLineControls(ScreenInst& inst, bool create) {
   }
   doc->line_controls = false;
   if (!create || !def.bounds_first || !doc->grid) return kOk;
-  // The row of the current line in the grid, which scrolls to show it.
+  // The row of the current line in the grid, which scrolls to show it: a new line past the
+  // last has its row only while its controls are up, so the grid is drawn as they will be.
+  doc->line_controls = true;
   DocGridDraw(*doc);
   CellSize c = UiCell();
   intptr_t point =
@@ -402,7 +404,6 @@ Status DocLineControls(ScreenInst& inst, bool create) {
     }
     x += (width + 1) * c.w;
   }
-  doc->line_controls = true;
   return kOk;
 }
 

@@ -273,6 +273,36 @@ std::vector<std::string> SeriousBoxes(const test::Outcome& run) {
   return out;
 }
 
+// The rows of the lines grid on the last screen a session showed, as wide as the invoice's
+// columns ("| Item |Quantity |Price |Amount |"), down to the first empty row.
+std::vector<std::string> GridRows(const test::Outcome& run) {
+  constexpr size_t kWidth = 48;
+  size_t at = run.errors.rfind("--- screen ---");
+  std::istringstream in(at == std::string::npos ? std::string() : run.errors.substr(at));
+  std::vector<std::string> out;
+  bool grid = false;
+  for (std::string line; std::getline(in, line);) {
+    std::string row = line.size() > 4 ? line.substr(4, kWidth) : std::string();
+    if (grid && (row.size() < kWidth || row.back() != '|')) break;
+    if (grid) out.push_back(row);
+    grid = grid || row.rfind("| Item      |Quantity", 0) == 0;
+  }
+  return out;
+}
+
+// The fields of the line being typed sit on its own row of the grid, below the lines before it:
+// a new invoice's third line, typed after two.
+TEST_F(DocAppTest, TheLineFieldsSitOnTheCurrentLinesRow) {
+  test::Outcome run = Run(
+      "type 2001\nkey Enter\ntype 2\nkey Enter\ntype 20261213\nkey Enter\n"
+      "type A1\nkey Enter\ntype 5\nkey Enter\ntype B2\nkey Enter\ntype 3\nkey Enter\n");
+  EXPECT_EQ(GridRows(run), (std::vector<std::string>{
+                               "| A1        |      5,00|      2,50|       12,50|",
+                               "| B2        |      3,00|      1,75|        5,25|",
+                               "| __________|__________|          |            |"}))
+      << run.errors;
+}
+
 // A serious error on the document's paths is shown once, with its detail: a phase of PRCNAME$
 // failing (the procedure it runs is missing), an import whose parameter file is missing, a
 // delete the relation updates refuse. The invoices stay whole; only a failure after the save
@@ -873,7 +903,12 @@ TEST_F(DocAppTest, ImportedLinesComputeFromTheirOwnValues) {
     const char* task = "ExpEval N=0\r\nLnManMain IM,1,70,20,3";
     test::Outcome run = Run(import, task);
     EXPECT_EQ(run.exit_code, 129) << run.errors;
-    for (const std::string& row : rows) EXPECT_NE(run.errors.find(row), std::string::npos) << row;
+    // Invoice 1001's two lines, the four imported and the new line's fields on the row after.
+    std::vector<std::string> grid = {"| A1        |     10,00|      2,50|       25,00|",
+                                     "| C3        |      4,00|      4,20|       16,80|"};
+    grid.insert(grid.end(), rows.begin(), rows.end());
+    grid.push_back("| __________|__________|          |            |");
+    EXPECT_EQ(GridRows(run), grid) << run.errors;
     EXPECT_NE(run.errors.find("Total:         74,45"), std::string::npos) << run.errors;
     // A document is saved as a whole; line by line the lines are on disk already.
     if (std::string(screen) == "INVOICE") {
