@@ -33,8 +33,6 @@ namespace {
 constexpr uint16_t kNavUpdate = 0x0F00;  // SVE: the record as read is replaced
 constexpr uint16_t kNavInsert = 0x0500;  // INS: a new record
 constexpr uint16_t kTraceAudit = 64;
-// Item 11 of the settings: the database connection "host,database,user,password".
-constexpr uint16_t kSettingConnection = 11;
 
 Val Param(const ScreenInst& inst, Val name) {
   return TextTrim(ScreenParamValue(ValOf(inst.def->params), name), kTrimBoth);
@@ -74,7 +72,7 @@ AuditRecord RecordOf(uint16_t file, int which) {
 void Audit(const char* command, const AuditRecord& record, const std::string& saved_key) {
   if (!(SysGet(kSysTrace) & kTraceAudit) || !g_ui.hooks.trace_line) return;
   ScratchScope scope;
-  Val user = TextTrim(ListField(SlotGet(0, kSettingConnection), ',', 3), kTrimBoth);
+  Val user = TextTrim(ListField(SlotGet(kSlotGroupSettings, kSettingDatabase), ',', 3), kTrimBoth);
   std::string line = "User:" + std::string(user.ok() ? user.sv() : std::string_view()) +
                      " Cmd:" + command + " IER:" + std::to_string(record.outcome) +
                      " IER():" + std::to_string(record.last) + " Key:<" + record.key + "> Keyr:<" +
