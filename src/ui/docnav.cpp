@@ -271,7 +271,8 @@ Status DocNavWrite(ScreenInst& inst, DocState& doc) {
   uint16_t file = inst.file;
   // A line passed unchanged, or a new one left empty, is not written; nor is one of a document
   // not read, whose records it would join.
-  if (!file || !(inst.flags & kDocOpen) || !doc.line_changed || !t.current || t.current > t.in_use || LinesBlank(t, t.current))
+  if (!file || !(inst.flags & kDocOpen) || !doc.line_changed || !t.current ||
+      t.current > t.in_use || LinesBlank(t, t.current))
     return kOk;
   if (inst.flags & kDocReadOnly) {
     // A document open for reading keeps its records: the change is refused and undone.

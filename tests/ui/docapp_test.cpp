@@ -293,13 +293,13 @@ std::vector<std::string> GridRows(const test::Outcome& run) {
 // The fields of the line being typed sit on its own row of the grid, below the lines before it:
 // a new invoice's third line, typed after two.
 TEST_F(DocAppTest, TheLineFieldsSitOnTheCurrentLinesRow) {
-  test::Outcome run = Run(
-      "type 2001\nkey Enter\ntype 2\nkey Enter\ntype 20261213\nkey Enter\n"
-      "type A1\nkey Enter\ntype 5\nkey Enter\ntype B2\nkey Enter\ntype 3\nkey Enter\n");
-  EXPECT_EQ(GridRows(run), (std::vector<std::string>{
-                               "| A1        |      5,00|      2,50|       12,50|",
-                               "| B2        |      3,00|      1,75|        5,25|",
-                               "| __________|__________|          |            |"}))
+  test::Outcome run =
+      Run("type 2001\nkey Enter\ntype 2\nkey Enter\ntype 20261213\nkey Enter\n"
+          "type A1\nkey Enter\ntype 5\nkey Enter\ntype B2\nkey Enter\ntype 3\nkey Enter\n");
+  EXPECT_EQ(GridRows(run),
+            (std::vector<std::string>{"| A1        |      5,00|      2,50|       12,50|",
+                                      "| B2        |      3,00|      1,75|        5,25|",
+                                      "| __________|__________|          |            |"}))
       << run.errors;
 }
 
