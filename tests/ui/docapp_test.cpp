@@ -389,6 +389,17 @@ TEST_F(DocAppTest, AFailedLoadSavesNothingOverTheDocument) {
       CheckSums();
     }
   }
+  // Enter on the number retries: the LOAD phase goes through the second time.
+  Variant("PF", "01 PRCNAME$=\"PF.PRX\"\r\n");
+  Put("data/PF.PRX", "IF PHASE$=='LOAD'\r\n  N=N+1\r\n  IF N==1\r\n    " + fail +
+                         "\r\n  ENDIF\r\nENDIF\r\nEND\r\n");
+  test::Outcome run =
+      Run("type 1002\nkey Enter\nanswer ok\nkey Enter\n", "ExpEval N=0\r\nLnManMain PF,1,70,20,3");
+  EXPECT_EQ(SeriousBoxes(run).size(), 1u) << run.errors;
+  EXPECT_EQ(GridRows(run),
+            (std::vector<std::string>{"| B2        |     20,00|      1,75|       35,00|",
+                                      "| A1        |      6,00|      2,50|       15,00|"}))
+      << run.errors;
 }
 
 // A failing INIT stops the window before it opens: the task gives the error back, shown once.
