@@ -68,6 +68,19 @@ class DocAppTest : public test::DemoAppTest {
     }
     return out;
   }
+  // A new working folder with the seed's records.
+  void Reseed() {
+    std::filesystem::remove_all(app_ / "datas");
+    std::filesystem::create_directory(app_ / "datas");
+    ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
+  }
+  // The records of invoice `number`, as Invoices() gives them.
+  std::vector<std::string> InvoiceRecords(const std::string& number) {
+    std::vector<std::string> out;
+    for (const std::string& r : Invoices())
+      if (r.rfind(number + "/", 0) == 0) out.push_back(r);
+    return out;
+  }
   // Each item's stock and each customer's balance must be the seed's less (plus) what the
   // remaining lines take (add): stock 500, 300, 80 and balances 0 but customer 3's 100.
   void CheckSums() {
@@ -324,18 +337,34 @@ TEST_F(DocAppTest, ASeriousErrorIsShownOnceWithItsDetail) {
   const std::string load = "type 1002\nkey Enter\n";
   // In the order that keeps invoice 2001 off file until the case that saves it.
   const Case cases[] = {
-      {"a failing LOAD", failing("LOAD"), "", load, "Line: 2", false},
-      {"a failing CHECK saves nothing", failing("CHECK"), "", kNewInvoice, "Line: 2", false},
-      {"a failing DELETE deletes nothing", failing("DELETE"), "", load + "key Alt+7\nanswer yes\n",
-       "Line: 2", false},
-      {"a missing import file imports nothing", "END\r\n", "01 LOAD_IMPORT$=\"NOFILE\"\r\n",
-       "type 1001\nkey Enter\nkey Enter\nkey Enter\nkey Alt+6\n", "NOFILE.PPN", false},
+      {"a failing LOAD", failing("LOAD"), "", load, "Line: 2", false, {}},
+      {"a failing CHECK saves nothing", failing("CHECK"), "", kNewInvoice, "Line: 2", false, {}},
+      {"a failing DELETE deletes nothing",
+       failing("DELETE"),
+       "",
+       load + "key Alt+7\nanswer yes\n",
+       "Line: 2",
+       false,
+       {}},
+      {"a missing import file imports nothing",
+       "END\r\n",
+       "01 LOAD_IMPORT$=\"NOFILE\"\r\n",
+       "type 1001\nkey Enter\nkey Enter\nkey Enter\nkey Alt+6\n",
+       "NOFILE.PPN",
+       false,
+       {}},
       // The stock of the items cannot take back the quantities: the delete fails.
       {"a failed delete deletes nothing", "END\r\n", "", load + "key Alt+7\nanswer yes\n",
        "not completed", false,
        "0302FILEREL(3;2;1;0;STOCK{2}=STOCK{2}-_SGN*QUANTITY{3}+(_SGN==-1)*1000000000)\r\n"
        "0302FILEREL(3;1;1;0;BALANCE{1}=BALANCE{1}+_SGN*AMOUNT{3})\r\n"},
-      {"a failing SAVE comes after the save", failing("SAVE"), "", kNewInvoice, "Line: 2", true},
+      {"a failing SAVE comes after the save",
+       failing("SAVE"),
+       "",
+       kNewInvoice,
+       "Line: 2",
+       true,
+       {}},
   };
   const std::string relup = test::ReadFile(app_ / "data" / "DERELUP.DAT");
   for (const Case& c : cases) {
@@ -608,10 +637,8 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
   const std::string ppn = test::ReadFile(app_ / "data" / "INVNAV.PPN");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(app_ / "datas");
-    std::filesystem::create_directory(app_ / "datas");
     Put("data/DERELUP.DAT", seeded_relup);
-    ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
+    ASSERT_NO_FATAL_FAILURE(Reseed());
     if (!c.relup.empty()) Put("data/DERELUP.DAT", c.relup);
     Put("data/NAV.PAN", pan);
     Put("data/NAV.PPN", ppn + c.params);
@@ -628,9 +655,7 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
     if (c.shown) {
       EXPECT_NE(run.errors.find(c.shown), std::string::npos) << run.errors;
     }
-    std::vector<std::string> records;
-    for (const std::string& r : Invoices())
-      if (r.rfind("1001/", 0) == 0) records.push_back(r);
+    std::vector<std::string> records = InvoiceRecords("1001");
     EXPECT_EQ(records, c.records) << run.errors;
     CheckSums();
   }
@@ -673,9 +698,7 @@ TEST_F(DocAppTest, GridKeysActAsInTheLinesFields) {
   const std::string ppn = test::ReadFile(app_ / "data" / "INVNAV.PPN");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.keys) + c.params);
-    std::filesystem::remove_all(app_ / "datas");
-    std::filesystem::create_directory(app_ / "datas");
-    ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
+    ASSERT_NO_FATAL_FAILURE(Reseed());
     Put("data/NAV.PAN", pan);
     Put("data/NAV.PPN", ppn + c.params);
     // Ctrl+End saves the quantity typed before the click.
@@ -687,9 +710,7 @@ TEST_F(DocAppTest, GridKeysActAsInTheLinesFields) {
     if (c.shown) {
       EXPECT_NE(run.errors.find(c.shown), std::string::npos) << run.errors;
     }
-    std::vector<std::string> records;
-    for (const std::string& r : Invoices())
-      if (r.rfind("1001/", 0) == 0) records.push_back(r);
+    std::vector<std::string> records = InvoiceRecords("1001");
     EXPECT_EQ(records, c.records) << run.errors;
     CheckSums();
   }
@@ -702,9 +723,7 @@ TEST_F(DocAppTest, AKeyNotEndingWithTheLineNumberIsRefused) {
   Put("data/DEDICC.DAT", test::ReadFile(app_ / "data" / "DEDICC.DAT") +
                              "33 invoices by number   <0001012\r\n"
                              "33 invoices by item     <00270100001008\r\n");
-  std::filesystem::remove_all(app_ / "datas");
-  std::filesystem::create_directory(app_ / "datas");
-  ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
+  ASSERT_NO_FATAL_FAILURE(Reseed());
   const std::string before = Db("dump 3");
   for (const char* screen : {"INVOICE", "INVNAV"}) {
     for (int index : {2, 1}) {
@@ -813,10 +832,10 @@ TEST_F(DocAppTest, FastFindAndTheNextMatch) {
   constexpr const char* kAsked = "LnManMain FFS,1,70,20,3";
   struct Step {
     std::string keys, number, status, task = kInvoices, said;
-  } steps[] = {{find, "1002", " 1 / 2"},
-               {find + "key PgDn\n", "2001", " 1 / 3"},
-               {find + "key Enter\nkey PgDn\n", "2001", " 1 / 3"},
-               {ask("3000"), "2001", " 1 / 3", kAsked},
+  } steps[] = {{find, "1002", " 1 / 2", kInvoices, ""},
+               {find + "key PgDn\n", "2001", " 1 / 3", kInvoices, ""},
+               {find + "key Enter\nkey PgDn\n", "2001", " 1 / 3", kInvoices, ""},
+               {ask("3000"), "2001", " 1 / 3", kAsked, ""},
                {ask("2000"), "1002", " 1 / 2", kAsked, "\"Fin de fichero\" [OK]"}};
   for (const Step& s : steps) {
     test::Outcome run = Run(s.keys, s.task);
@@ -865,9 +884,7 @@ TEST_F(DocAppTest, ImportingLinesThroughItsMenuAndItsValues) {
                               "type 3\nclick 3100\nwait 10\nkey Ctrl+End\nkey Esc\n" + kQuit,
                           "LnManMain IMP,1,70,20,3");
   ASSERT_EQ(run.exit_code, 0) << run.errors;
-  std::vector<std::string> lines;
-  for (const std::string& r : Invoices())
-    if (r.rfind("1001/", 0) == 0) lines.push_back(r);
+  std::vector<std::string> lines = InvoiceRecords("1001");
   EXPECT_EQ(lines, (std::vector<std::string>{"1001//1//", "1001/1/1/A1/10.00", "1001/2/1/C3/4",
                                              "1001/3/1/A1/3"}))
       << run.errors;
@@ -904,9 +921,7 @@ TEST_F(DocAppTest, ImportedLinesComputeFromTheirOwnValues) {
                                             "4/C3/2/4.2/8.4", "5/A1/4/2.5/10",   "6/B2/1/9/9"};
   for (const char* screen : {"INVOICE", "INVNAV"}) {
     SCOPED_TRACE(screen);
-    std::filesystem::remove_all(app_ / "datas");
-    std::filesystem::create_directory(app_ / "datas");
-    ASSERT_EQ(Orvale({"/RUN:'PrcExec SEED.PRX'"}).exit_code, 0);
+    ASSERT_NO_FATAL_FAILURE(Reseed());
     Put("data/IM.PAN", test::ReadFile(app_ / "data" / (std::string(screen) + ".PAN")));
     Put("data/IM.PPN", test::ReadFile(app_ / "data" / (std::string(screen) + ".PPN")) +
                            "01 LOAD_IMPORT$=\"FileTrans IMPB\"\r\n");
