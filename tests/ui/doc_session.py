@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from demo_app import DemoApp, require_tmux  # noqa: E402
 from tmux_util import Session, quit_orvale, start, stop, wait_for  # noqa: E402
 
+
 def main():
     orvale, orvale_db, data_dir = sys.argv[1], sys.argv[2], sys.argv[3]
     require_tmux()
