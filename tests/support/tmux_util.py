@@ -1,8 +1,23 @@
 """What the tests that drive orvale in a real terminal under tmux share."""
+import atexit
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
+
+# Each script has a tmux server of its own: scripts run side by side would otherwise share the
+# default server, and one script's last session ending takes the server down just as another
+# starts a session on it ("server exited unexpectedly").
+_SERVER_DIR = tempfile.mkdtemp(prefix="orvale-tmux-")
+os.environ["TMUX_TMPDIR"] = _SERVER_DIR
+
+
+@atexit.register
+def _server_end():
+    subprocess.run(["tmux", "kill-server"], capture_output=True)
+    shutil.rmtree(_SERVER_DIR, ignore_errors=True)
 
 
 def wait_for(what, probe, timeout=20.0, show=None):
