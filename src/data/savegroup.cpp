@@ -98,7 +98,8 @@ SaveGroup::SaveGroup() : outer_(g_data.group) {
 }
 
 SaveGroup::~SaveGroup() {
-  if (!ended_) End(kCancelled);
+  // A group left without End is rolled back; there is no one left to tell.
+  if (!ended_) (void)End(kCancelled);
 }
 
 size_t SaveGroup::Find(const FileStore* store) const {

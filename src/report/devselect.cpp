@@ -238,7 +238,7 @@ Status DeviceSelect(WindowSystem& ws, const DeviceSelectTexts& texts, const Devi
   if (!result && st.listed != "DEV") {
     st.chosen.device = st.listed;
     if (st.listed == "PDF" || st.listed == "TXT") {
-      const std::string_view yes = st.chosen.show.substr(0, 1);
+      const std::string yes = st.chosen.show.substr(0, 1);
       const bool shown = !yes.empty() && texts.yes.find(yes) != std::string::npos;
       result = DocumentFile(ws, texts, env.temp_dir, st.listed, shown, &st.chosen.device);
     }

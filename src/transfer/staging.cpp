@@ -44,7 +44,7 @@ Status Merge(uint16_t file, const char* rec, uint32_t len) {
 Status StoreFailed(uint16_t file, Status st, bool final) {
   ScratchScope scope;
   Val key = TextTrim(DataFileKeyValue(file, 1, kCurrent), kTrimEnd);
-  DataLog(ValFormat(300, "FileTransLow: status %u storing the record with key %.*s", st,
+  DataLog(ValFormat(300, "FileTransLow: status %u storing the record with key %.*s", unsigned(st),
                     int(key.ok() ? key.len : 0), key.ok() ? key.ptr : ""));
   if (final) ErrDetailSet(ValConcat("\r\n"_v, DataFileRecord(file, kCurrent)), true);
   return st;

@@ -88,7 +88,9 @@ TEST_F(CrashTest, KilledLoadsLoseNoAcknowledgedRecord) {
   }
   EXPECT_GT(acked.size(), 30u);
   // (A database rolls back what a killed program left: there is no index to rebuild.)
-  if (!TestOnDatabase()) EXPECT_GT(rebuilt, 0);
+  if (!TestOnDatabase()) {
+    EXPECT_GT(rebuilt, 0);
+  }
   std::string cmd = std::string(ORVALE_DB) + " --app " + (root_ / "app").string() +
                     " --prefix TT " + DbOptions() + "check";
   EXPECT_EQ(std::system((cmd + " >/dev/null").c_str()), 0);

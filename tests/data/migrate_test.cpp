@@ -34,7 +34,9 @@ class MigrateTest : public DataTest {
   void SetUp() override {
     DataTest::SetUp();
     // These tests are about the database whichever backend the others run on.
-    if (!TestOnDatabase()) ASSERT_NO_FATAL_FAILURE(UseNewDatabase());
+    if (!TestOnDatabase()) {
+      ASSERT_NO_FATAL_FAILURE(UseNewDatabase());
+    }
     // stock: CODE A6, GRP A3, NAME A30, QTY N8, PRICE 2/10; keys CODE, GRP (long runs of
     // equal keys), NAME then CODE.
     std::string dicc =

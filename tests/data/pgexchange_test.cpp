@@ -16,7 +16,9 @@ class PgExchangeTest : public DataTest {
   void SetUp() override {
     DataTest::SetUp();
     // These tests are about the database whichever backend the others run on.
-    if (!TestOnDatabase()) ASSERT_NO_FATAL_FAILURE(UseNewDatabase());
+    if (!TestOnDatabase()) {
+      ASSERT_NO_FATAL_FAILURE(UseNewDatabase());
+    }
     std::string why;
     cluster_ = TestCluster(&why);
     ASSERT_NE(cluster_, nullptr) << why;

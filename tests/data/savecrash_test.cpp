@@ -159,7 +159,9 @@ TEST_F(SaveCrashTest, KilledSavesAreUndoneWhole) {
   }
   // The kills land inside saves often enough for the undo to be exercised. (A database
   // rolls back the transaction of a killed program itself: nothing is left to put back.)
-  if (!TestOnDatabase()) EXPECT_GT(undone, 20);
+  if (!TestOnDatabase()) {
+    EXPECT_GT(undone, 20);
+  }
 }
 
 TEST_F(SaveCrashTest, TheSurvivorOfTwoSavingProgramsKeepsEverySave) {

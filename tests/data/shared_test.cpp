@@ -219,8 +219,9 @@ TEST_F(SharedTest, ExclusiveUseIsExclusiveBothWays) {
       // Nothing of the refused list is open; a reorganisation (of files) is refused as well.
       Status st;
       EXPECT_EQ(DataFileOpened(kItems, &st), nullptr) << c.theirs << " / " << c.mine;
-      if (!TestOnDatabase())
+      if (!TestOnDatabase()) {
         EXPECT_EQ(DataFileReorg(kItems, nullptr), kPermissionDenied) << c.theirs;
+      }
     }
     EXPECT_EQ(Finish(other), 0) << c.theirs;
     EXPECT_EQ(FileSetTrim(0), 0);

@@ -203,7 +203,9 @@ TEST_F(TransferFormats, DelimitedImportEdges) {
     }
     EXPECT_EQ(names, c.names);
     EXPECT_EQ(Value("_COUNT"), c.count);
-    if (c.status == kStringTooLong) EXPECT_NE(ErrDetail().str().find("line 2"), std::string::npos);
+    if (c.status == kStringTooLong) {
+      EXPECT_NE(ErrDetail().str().find("line 2"), std::string::npos);
+    }
   }
   // With OVERWRITE into an empty file nothing is imported.
   Empty(kCustomers);

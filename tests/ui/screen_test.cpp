@@ -269,7 +269,9 @@ TEST_F(ScreenTest, InlineItemForms) {
     EXPECT_EQ(f.col, c.col);
     EXPECT_EQ(f.type, c.type);
     EXPECT_EQ(f.input, c.input);
-    if (*c.var) EXPECT_EQ(ScreenItem(def, f.var).sv(), c.var);
+    if (*c.var) {
+      EXPECT_EQ(ScreenItem(def, f.var).sv(), c.var);
+    }
     EXPECT_EQ(def.items[0].label, c.label);
     EXPECT_EQ(def.labels.empty(), (c.flags & 0x80) != 0);
   }
