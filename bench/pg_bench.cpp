@@ -6,13 +6,17 @@
 // (the cluster runs with synchronous_commit off: a power loss may lose the last commits but
 // no commit is torn), SQLite in WAL with synchronous NORMAL. With "disk" the cluster keeps
 // the packaged defaults instead, and every commit waits for the disk (the disk's sync rate
-// then bounds the saves). The round trips to the server per operation are counted too.
+// then bounds the saves). The round trips to the server per operation are counted too, and the
+// processor time of the finds in this process and in the server's backend, with the load
+// average: on a shared machine the elapsed time of the finds swings with the other work on it,
+// the processor time a find costs does not.
 // Last, the file is opened and closed again and again (on the database each open checks the
 // table against the dictionary and takes its advisory lock; SQLite opens the database and
 // reads the table's columns).
 //
 // Usage: pg_bench [RECORDS [disk]]   (default 100000)
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -61,7 +66,48 @@ struct Times {
   double save = 0, find = 0, scan = 0, open = 0;
   // The database's round trips in each phase.
   uint64_t save_trips = 0, find_trips = 0, scan_trips = 0;
+  // Processor seconds the finds took in this process and in the server's backend: unlike
+  // the elapsed time they do not grow when other work on the machine takes the processors.
+  double find_cpu_here = 0, find_cpu_server = 0;
 };
+
+double CpuHere() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The server backend serving this session, or 0 on the files.
+long BackendPid() {
+  Status st;
+  PgSession* s = DataDatabase(&st);
+  PgResult r;
+  if (!s || s->Query("SELECT pg_backend_pid()", {}, &r) || r.rows() != 1) return 0;
+  return std::strtol(r.get(0, 0), nullptr, 10);
+}
+
+// User and system time of a process from /proc (fields 14 and 15 of its stat line).
+double CpuOf(long pid) {
+  if (pid == 0) return 0;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(in, line);
+  size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  // After the command's closing parenthesis come field 3 (state) onwards.
+  std::vector<std::string> f;
+  size_t at = close + 2;
+  while (at < line.size() && f.size() < 13) {
+    size_t end = line.find(' ', at);
+    f.push_back(line.substr(at, end - at));
+    at = end == std::string::npos ? line.size() : end + 1;
+  }
+  if (f.size() < 13) return 0;
+  return double(std::strtoull(f[11].c_str(), nullptr, 10) +
+                std::strtoull(f[12].c_str(), nullptr, 10)) /
+         double(sysconf(_SC_CLK_TCK));
+}
 
 uint64_t Trips() {
   Status st;
@@ -86,6 +132,8 @@ Times Engine(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& pro
   t.save_trips = Trips() - trips;
   if (DataFileClose(1) || DataFileOpen(1, 0)) Die("reopen");
   uint64_t found = 0, scanned = 0;
+  long backend = BackendPid();
+  double here = CpuHere(), server = CpuOf(backend);
   trips = Trips();
   t.find = Seconds([&] {
     for (uint32_t p : probes) {
@@ -94,6 +142,8 @@ Times Engine(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& pro
     }
   });
   t.find_trips = Trips() - trips;
+  t.find_cpu_here = CpuHere() - here;
+  t.find_cpu_server = CpuOf(backend) - server;
   trips = Trips();
   t.scan = Seconds([&] {
     for (Status st = DataFileMove(1, kMoveFirst); st == kFound; st = DataFileMove(1, kMoveNext))
@@ -219,6 +269,13 @@ int main(int argc, char** argv) {
   std::printf("PostgreSQL round trips: %.2f a save, %.2f a find, %llu for the scan\n",
               double(pg.save_trips) / n, double(pg.find_trips) / n,
               static_cast<unsigned long long>(pg.scan_trips));
+  std::printf(
+      "PostgreSQL finds: %.1f us elapsed, %.1f us processor here, %.1f us processor in "
+      "the server, a find\n",
+      pg.find * 1e6 / n, pg.find_cpu_here * 1e6 / n, pg.find_cpu_server * 1e6 / n);
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) == 3)
+    std::printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   DataReset();
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
