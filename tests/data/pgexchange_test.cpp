@@ -108,6 +108,32 @@ TEST_F(PgExchangeTest, AnOpenCostsThreeRoundTripsAndNoStatementIsCompiled) {
   EXPECT_EQ(text.find("JIT"), std::string::npos) << text;
 }
 
+TEST_F(PgExchangeTest, AFindIsAnIndexProbeEvenInThePlanMadeWithoutItsKey) {
+  for (int i = 0; i < 300; ++i) {
+    std::string code = std::to_string(1000 + i);
+    ASSERT_EQ(Save(code, "n" + code), 0) << code;
+  }
+  ASSERT_EQ(DataFileFind(1, 1, "1150"_v, 0), kFound);  // prepares the find
+  // The table has never been analysed; the plan the server keeps for a statement run many
+  // times is made without the key, so only the index can give it the bound and the order.
+  ASSERT_EQ(session_->Exec("SET plan_cache_mode = force_generic_plan"), 0);
+  PgResult plan;
+  ASSERT_EQ(
+      session_->Query("EXPLAIN (ANALYZE, BUFFERS) EXECUTE \"people.from1.2\"('1150')", {}, &plan),
+      0)
+      << S(ErrDetail());
+  std::string text, probe;
+  for (int i = 0; i < plan.rows(); ++i) {
+    std::string line = plan.get(i, 0);
+    if (line.find("Index Scan using people_k1") != std::string::npos) probe = line;
+    text += line + "\n";
+  }
+  EXPECT_NE(text.find("Index Cond: (orv_k1 >= $1)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Seq Scan"), std::string::npos) << text;
+  // The probe stops after the batch it was asked for.
+  EXPECT_NE(probe.find("rows=2 loops=1)"), std::string::npos) << text;
+}
+
 TEST_F(PgExchangeTest, AStatementTheServerRefusesEndsTheSaveWithNothingWritten) {
   ASSERT_TRUE(cluster_->Psql(
       database_, "ALTER TABLE people ADD CONSTRAINT no_bad CHECK (code NOT LIKE 'BAD%')"));
