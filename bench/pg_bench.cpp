@@ -9,12 +9,13 @@
 // then bounds the saves). The round trips to the server per operation are counted too, and the
 // processor time of the finds in this process and in the server's backend, with the load
 // average: on a shared machine the elapsed time of the finds swings with the other work on it,
-// the processor time a find costs does not.
+// the processor time a find costs does not. The run keeps to one processor (see main).
 // Last, the file is opened and closed again and again (on the database each open checks the
 // table against the dictionary and takes its advisory lock; SQLite opens the database and
 // reads the table's columns).
 //
 // Usage: pg_bench [RECORDS [disk]]   (default 100000)
+#include <sched.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -233,6 +234,14 @@ int main(int argc, char** argv) {
   std::vector<uint32_t> probes(n);
   for (uint32_t& p : probes) p = uint32_t(rng() % n);
 
+  // The whole run, and so the cluster it starts, keeps to one processor: each round trip is
+  // then a switch between the engine and its backend there, rather than the wake of another
+  // processor left idle while its side waits, whose cost on a virtual machine swings several
+  // times from run to run with where the scheduler happens to place the two.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(std::max(sched_getcpu(), 0), &one);
+  if (sched_setaffinity(0, sizeof one, &one) != 0) Die("cannot keep to one processor");
   PgCluster cluster;
   std::string why;
   if (!cluster.Start(&why, disk ? "" : "-c synchronous_commit=off")) Die("cluster: " + why);
