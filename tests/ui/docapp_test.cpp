@@ -389,9 +389,15 @@ TEST_F(DocAppTest, ASeriousErrorIsShownOnceWithItsDetail) {
 }
 
 // A load that fails (the procedure's LOAD phase, the header's or the lines' read) leaves the
-// key typed in search mode with nothing loaded: what is typed and saved next cannot replace or
+// key typed in search mode with nothing loaded and none of its header shown (invoice 2001 has
+// a header record, customer 2 of December 1st): what is typed and saved next cannot replace or
 // join the invoice's records it never read, as a whole document or line by line.
 TEST_F(DocAppTest, AFailedLoadSavesNothingOverTheDocument) {
+  ASSERT_EQ(Run("type 2001\nkey Enter\ntype 2\nkey Enter\ntype 20261201\nkey Enter\n"
+                "type A1\nkey Enter\ntype 5\nkey Enter\nkey Ctrl+End\n",
+                kInvoices)
+                .exit_code,
+            129);
   const std::string fail = "X$=EXEC$('A';'NOPE.PRX')";
   const std::pair<const char*, std::string> failures[] = {
       {"LOAD", "01 PRCNAME$=\"PF.PRX\"\r\n"},
@@ -399,17 +405,24 @@ TEST_F(DocAppTest, AFailedLoadSavesNothingOverTheDocument) {
       {"lines", "01 READLINS$=\"" + fail + "\"\r\n"}};
   Put("data/PF.PRX", "IF PHASE$=='LOAD'\r\n  " + fail + "\r\nENDIF\r\nEND\r\n");
   const std::vector<std::string> before = Invoices();
+  ASSERT_EQ(std::count(before.begin(), before.end(), "2001//2//"), 1);
   for (const char* screen : {"INVOICE", "INVNAV"}) {
     for (const auto& [what, params] : failures) {
       SCOPED_TRACE(std::string(screen) + " " + what);
       Put("data/PF.PAN", test::ReadFile(app_ / "data" / (std::string(screen) + ".PAN")));
       Put("data/PF.PPN", test::ReadFile(app_ / "data" / (std::string(screen) + ".PPN")) + params);
-      const std::string load = "type 1002\nkey Enter\nanswer ok\n";
+      const std::string load = "type 2001\nkey Enter\nanswer ok\n";
       test::Outcome run = Run(load, "LnManMain PF,1,70,20,3");
       EXPECT_EQ(run.exit_code, 129) << run.errors;
       EXPECT_EQ(SeriousBoxes(run).size(), 1u) << run.errors;
-      EXPECT_NE(run.errors.find("|    Number:    1002    "), std::string::npos) << run.errors;
-      EXPECT_NE(run.errors.find("| 0 / 0 Busqueda"), std::string::npos) << run.errors;
+      size_t screen = run.errors.rfind("--- screen ---");
+      ASSERT_NE(screen, std::string::npos) << run.errors;
+      EXPECT_NE(run.errors.find("|    Number:    2001    ", screen), std::string::npos)
+          << run.errors;
+      EXPECT_NE(run.errors.find("|  Customer:______    ", screen), std::string::npos)
+          << run.errors;
+      EXPECT_EQ(run.errors.find("Date:01-12-26", screen), std::string::npos) << run.errors;
+      EXPECT_NE(run.errors.find("| 0 / 0 Busqueda", screen), std::string::npos) << run.errors;
       run = Run(load +
                     "type 1\nkey Enter\ntype 20261213\nkey Enter\n"
                     "type C3\nkey Enter\ntype 9\nkey Enter\nkey Down\nkey Ctrl+End\n",
