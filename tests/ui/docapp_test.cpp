@@ -1116,24 +1116,37 @@ TEST_F(DocTypeTest, EscInEachMode) {
 // A click out of the lines (line 1's quantity changed to 7) onto the total goes to the summary
 // (mode 5), onto the customer to the header (mode 3), the line written either way, as the total
 // shows; one onto the number keeps the person in the line, on the quantity they left, the 7
-// kept.
+// kept. From the header (mode 3) a click onto the number, the kind or the date is Esc then the
+// click: the document cleared and the mode the field's; with the customer changed to 3 the
+// question comes first, and "no" keeps the person on the customer with the 3.
 TEST_F(DocTypeTest, AClickOutOfTheLines) {
+  const std::string line = "type 1001\nkey Enter\nkey Enter\nkey Tab\ntype 7\n";
+  const std::string header = "type 1001\nkey Enter\n";
+  const std::string changed = header + "type 3\n";
   struct Case {
-    const char *click, *mode, *focus;
-  } cases[] = {{"2008", "Edicion de res", "2008"},
-               {"2003", "Edicion [AvPag", "2003"},
-               {"2002", "Edicion de lineas", "2005"}};
+    std::string keys;
+    const char *click, *answer, *mode, *focus;
+    int field;
+    const char* text;
+  } cases[] = {
+      {line, "2008", nullptr, "Edicion de res", "2008", 9, "       34,30"},
+      {line, "2003", nullptr, "Edicion [AvPag", "2003", 9, "       34,30"},
+      {line, "2002", nullptr, "Edicion de lineas", "2005", 6, "      7,00"},
+      {header, "2002", nullptr, "Busqueda", "2002", 4, ""},
+      {header, "2001", nullptr, "Tipo de Documento", "2001", 4, ""},
+      {header, "2000", nullptr, "Datos Cabecera", "2000", 3, ""},
+      {changed, "2002", "no", "Edicion [AvPag", "2003", 4, "     3"},
+      {changed, "2002", "yes", "Busqueda", "2002", 4, ""},
+  };
   for (const Case& c : cases) {
-    test::Outcome run = Run(
-        std::string("type 1001\nkey Enter\nkey Enter\nkey Tab\ntype 7\nclick ") + c.click + "\n",
-        kSummed);
+    std::string script = c.keys + "click " + c.click + "\n";
+    if (c.answer) script += std::string("answer ") + c.answer + "\n";
+    test::Outcome run = Run(script, kSummed);
     EXPECT_EQ(run.exit_code, 129) << run.errors;
-    EXPECT_TRUE(Shows(run, std::string("id=1481 \"") + c.mode)) << c.click << run.errors;
-    EXPECT_EQ(Focused(run), c.focus) << c.click << run.errors;
-    if (std::string(c.click) == "2002")
-      EXPECT_EQ(FieldText(run, 6), "      7,00") << run.errors;
-    else
-      EXPECT_EQ(FieldText(run, 9), "       34,30") << c.click << run.errors;
+    EXPECT_EQ(Shows(run, "Posible perdida"), c.answer != nullptr) << script << run.errors;
+    EXPECT_TRUE(Shows(run, std::string("id=1481 \"") + c.mode)) << script << run.errors;
+    EXPECT_EQ(Focused(run), c.focus) << script << run.errors;
+    EXPECT_EQ(FieldText(run, c.field), c.text) << script << run.errors;
   }
 }
 
