@@ -419,8 +419,7 @@ TEST_F(DocAppTest, AFailedLoadSavesNothingOverTheDocument) {
       ASSERT_NE(screen, std::string::npos) << run.errors;
       EXPECT_NE(run.errors.find("|    Number:    2001    ", screen), std::string::npos)
           << run.errors;
-      EXPECT_NE(run.errors.find("|  Customer:______    ", screen), std::string::npos)
-          << run.errors;
+      EXPECT_NE(run.errors.find("|  Customer:______    ", screen), std::string::npos) << run.errors;
       EXPECT_EQ(run.errors.find("Date:01-12-26", screen), std::string::npos) << run.errors;
       EXPECT_NE(run.errors.find("| 0 / 0 Busqueda", screen), std::string::npos) << run.errors;
       run = Run(load +
