@@ -134,6 +134,24 @@ Status Entered(ScreenInst& inst, DocState& doc) {
     }
     return kOk;
   }
+  std::vector<uint16_t> keys = MantKeyFields(inst, 0);
+  uint16_t last_key = keys.empty() ? 0 : *std::max_element(keys.begin(), keys.end());
+  bool header = n > last_key && (!def.bounds_first || n < def.bounds_first);
+  if (header) doc.header_field = n;
+  // A click from the header onto the key or a field before it is Esc then the click: the
+  // document goes (a changed one after the question; "no" keeps it and the person in the
+  // field they left) and the field clicked gives the mode.
+  if (inst.mode == 3 && doc.depth == 1 && last_key && n <= last_key) {
+    if (DocConfirmLoss(inst)) {
+      int back = doc.header_field ? doc.header_field : FieldStep(last_key, 1);
+      if (back > 0) FieldFocus(uint16_t(back));
+      return kOk;
+    }
+    if (Status st = DocClear(inst)) return st;
+    FieldFocus(n);
+    MantModeFromField(inst);
+    return kOk;
+  }
   if (inst.mode <= 2) {
     uint8_t before = inst.mode;
     MantModeFromField(inst);
@@ -294,8 +312,13 @@ bool GridKey(const ListViewNotify& n) {
 
 }  // namespace
 
-Status DocRoutine(uint16_t action, void*) {
-  return MovsActionWin(action);
+Status DocRoutine(uint16_t action, void* data) {
+  // The state lives as long as the window's task, past any action closing the window.
+  auto* doc = static_cast<DocState*>(data);
+  ++doc->depth;
+  Status r = MovsActionWin(action);
+  --doc->depth;
+  return r;
 }
 
 int32_t DocFollowRoutine(uint8_t mode_before, uint8_t mode_after, uint16_t action, void*) {

@@ -268,6 +268,23 @@ Status DocLineMove(ScreenInst& inst, uint16_t action) {
 
 namespace {
 
+// A blank document from field `kept` on: the record blank but for the fields up to `kept`,
+// kept on the screen and in the record, as the next key may take them; the totals start from
+// nothing and the screen's SET runs as on a new document.
+Status BlankDocument(ScreenInst& inst, uint16_t kept) {
+  if (Status st = Execute("_#('CLS')"_v); st >= kSerious) return Outcome(st);
+  if (inst.file) (void)DataFileBlank(inst.file, BlankKind::kPlain);
+  Status st = kept ? FieldsRefreshRange(kStoreForce | kStoreRecord, 1, kept) : kOk;
+  if (st < kSerious)
+    st = FieldsRefreshRange(kSourceFile | kSourceAssign | kStoreForce, uint16_t(kept + 1), -1);
+  if (st >= kSerious) return Outcome(st);
+  ScratchScope scope;
+  Val on_read = ListField(ValOf(inst.def->set), ',', 2);
+  if (on_read.len)
+    if ((st = Execute(on_read))) return Outcome(st);
+  return kOk;
+}
+
 // Reads the document whose key is typed; 0 when it is on the screen, loaded (or new).
 Status LoadTyped(ScreenInst& inst, DocState* doc, Val key) {
   // A procedure that refuses stops the load; its error goes back to be shown.
@@ -318,8 +335,10 @@ Status LoadTyped(ScreenInst& inst, DocState* doc, Val key) {
 }
 
 // A document not read is not open: no line of it is kept, so that nothing typed next can be
-// saved over its records, and the key stays typed in search mode for the person to retry.
-void LoadFailed(ScreenInst& inst, DocState& doc) {
+// saved over its records, and the key stays typed in search mode for the person to retry. The
+// header fields after the key go blank as on a cleared document: none of a document not loaded
+// stays on the screen.
+Status LoadFailed(ScreenInst& inst, DocState& doc) {
   (void)DocLineControls(inst, false);
   LinesClear(&doc.lines);
   (void)SysSetBits(kSysScrStat, kScrInLines, false);
@@ -327,9 +346,14 @@ void LoadFailed(ScreenInst& inst, DocState& doc) {
   inst.flags &= uint8_t(~(kDocOpen | kDocReadOnly));
   doc.grid_flags = 0;
   doc.is_new = false;
+  std::vector<uint16_t> keys = MantKeyFields(inst, 0);
+  uint16_t kept = inst.def->begin;
+  for (uint16_t k : keys) kept = std::max(kept, k);
+  Status st = BlankDocument(inst, kept);
   doc.header = DocHeaderImage(inst);
   DocGridDraw(doc);
   SearchMode(inst);
+  return st;
 }
 
 }  // namespace
@@ -346,7 +370,7 @@ Status DocLoad(ScreenInst& inst) {
   }
   Status st = LoadTyped(inst, doc, key);
   if (!st) return kOk;
-  LoadFailed(inst, *doc);
+  if (Status blank = LoadFailed(inst, *doc); st < kSerious && blank >= kSerious) st = blank;
   // A refusal of the procedure is its own to show; a serious error goes back to be shown.
   return st >= kSerious ? st : kOk;
 }
@@ -421,8 +445,6 @@ Status DocDelete(ScreenInst& inst) {
 Status DocClear(ScreenInst& inst) {
   DocState* doc = DocStateOf(&inst);
   if (!doc) return kOk;
-  // A new document starts its totals from nothing.
-  if (Status st = Execute("_#('CLS')"_v); st >= kSerious) return Outcome(st);
   ResultSetRelease(inst.file);
   inst.flags &= uint8_t(kDocPrint | 0x02 | kInstUnchecked);
   doc->grid_flags = 0;
@@ -430,19 +452,9 @@ Status DocClear(ScreenInst& inst) {
   (void)DocLineControls(inst, false);
   LinesClear(&doc->lines);
   (void)SysSetBits(kSysScrStat, kScrInLines, false);
-  if (inst.file) (void)DataFileBlank(inst.file, BlankKind::kPlain);
   // The fields up to the begin field (the document type and what comes before it) are kept
-  // for the next document, in the blank record too, as the next key may take them; the rest
-  // start again.
-  uint16_t kept = inst.def->begin;
-  Status st = kept ? FieldsRefreshRange(kStoreForce | kStoreRecord, 1, kept) : kOk;
-  if (st < kSerious)
-    st = FieldsRefreshRange(kSourceFile | kSourceAssign | kStoreForce, uint16_t(kept + 1), -1);
-  if (st >= kSerious) return Outcome(st);
-  ScratchScope scope;
-  Val on_read = ListField(ValOf(inst.def->set), ',', 2);
-  if (on_read.len)
-    if ((st = Execute(on_read))) return Outcome(st);
+  // for the next document.
+  if (Status st = BlankDocument(inst, inst.def->begin)) return st;
   doc->header = DocHeaderImage(inst);
   DocGridDraw(*doc);
   SearchMode(inst);

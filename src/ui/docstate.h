@@ -44,10 +44,14 @@ struct DocState {
   uint16_t relations_base = 0;
   // The controls' procedures under the one that turns Alt+digit into a button.
   platform::WndProc edit_proc = nullptr, button_proc = nullptr;
-  std::string header;       // the header fields' values as loaded, to tell a change
-  bool is_new = false;      // the document read has no records yet
-  int type_box = -1;        // the document-type box's combo slot while it is open
-  uint16_t line_field = 0;  // the lines field the person was last in (0: none yet)
+  std::string header;         // the header fields' values as loaded, to tell a change
+  bool is_new = false;        // the document read has no records yet
+  int type_box = -1;          // the document-type box's combo slot while it is open
+  uint16_t line_field = 0;    // the lines field the person was last in (0: none yet)
+  uint16_t header_field = 0;  // the header field after the key the person was last in
+  // Actions under way: a field entered at depth 1 was entered by the person (a click), deeper
+  // by an action moving the focus.
+  uint8_t depth = 0;
 };
 
 // The routines LnManRun installs on its screen.

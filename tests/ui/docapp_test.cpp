@@ -389,9 +389,15 @@ TEST_F(DocAppTest, ASeriousErrorIsShownOnceWithItsDetail) {
 }
 
 // A load that fails (the procedure's LOAD phase, the header's or the lines' read) leaves the
-// key typed in search mode with nothing loaded: what is typed and saved next cannot replace or
+// key typed in search mode with nothing loaded and none of its header shown (invoice 2001 has
+// a header record, customer 2 of December 1st): what is typed and saved next cannot replace or
 // join the invoice's records it never read, as a whole document or line by line.
 TEST_F(DocAppTest, AFailedLoadSavesNothingOverTheDocument) {
+  ASSERT_EQ(Run("type 2001\nkey Enter\ntype 2\nkey Enter\ntype 20261201\nkey Enter\n"
+                "type A1\nkey Enter\ntype 5\nkey Enter\nkey Ctrl+End\n",
+                kInvoices)
+                .exit_code,
+            129);
   const std::string fail = "X$=EXEC$('A';'NOPE.PRX')";
   const std::pair<const char*, std::string> failures[] = {
       {"LOAD", "01 PRCNAME$=\"PF.PRX\"\r\n"},
@@ -399,17 +405,23 @@ TEST_F(DocAppTest, AFailedLoadSavesNothingOverTheDocument) {
       {"lines", "01 READLINS$=\"" + fail + "\"\r\n"}};
   Put("data/PF.PRX", "IF PHASE$=='LOAD'\r\n  " + fail + "\r\nENDIF\r\nEND\r\n");
   const std::vector<std::string> before = Invoices();
+  ASSERT_EQ(std::count(before.begin(), before.end(), "2001//2//"), 1);
   for (const char* screen : {"INVOICE", "INVNAV"}) {
     for (const auto& [what, params] : failures) {
       SCOPED_TRACE(std::string(screen) + " " + what);
       Put("data/PF.PAN", test::ReadFile(app_ / "data" / (std::string(screen) + ".PAN")));
       Put("data/PF.PPN", test::ReadFile(app_ / "data" / (std::string(screen) + ".PPN")) + params);
-      const std::string load = "type 1002\nkey Enter\nanswer ok\n";
+      const std::string load = "type 2001\nkey Enter\nanswer ok\n";
       test::Outcome run = Run(load, "LnManMain PF,1,70,20,3");
       EXPECT_EQ(run.exit_code, 129) << run.errors;
       EXPECT_EQ(SeriousBoxes(run).size(), 1u) << run.errors;
-      EXPECT_NE(run.errors.find("|    Number:    1002    "), std::string::npos) << run.errors;
-      EXPECT_NE(run.errors.find("| 0 / 0 Busqueda"), std::string::npos) << run.errors;
+      size_t screen = run.errors.rfind("--- screen ---");
+      ASSERT_NE(screen, std::string::npos) << run.errors;
+      EXPECT_NE(run.errors.find("|    Number:    2001    ", screen), std::string::npos)
+          << run.errors;
+      EXPECT_NE(run.errors.find("|  Customer:______    ", screen), std::string::npos) << run.errors;
+      EXPECT_EQ(run.errors.find("Date:01-12-26", screen), std::string::npos) << run.errors;
+      EXPECT_NE(run.errors.find("| 0 / 0 Busqueda", screen), std::string::npos) << run.errors;
       run = Run(load +
                     "type 1\nkey Enter\ntype 20261213\nkey Enter\n"
                     "type C3\nkey Enter\ntype 9\nkey Enter\nkey Down\nkey Ctrl+End\n",
@@ -1103,24 +1115,37 @@ TEST_F(DocTypeTest, EscInEachMode) {
 // A click out of the lines (line 1's quantity changed to 7) onto the total goes to the summary
 // (mode 5), onto the customer to the header (mode 3), the line written either way, as the total
 // shows; one onto the number keeps the person in the line, on the quantity they left, the 7
-// kept.
+// kept. From the header (mode 3) a click onto the number, the kind or the date is Esc then the
+// click: the document cleared and the mode the field's; with the customer changed to 3 the
+// question comes first, and "no" keeps the person on the customer with the 3.
 TEST_F(DocTypeTest, AClickOutOfTheLines) {
+  const std::string line = "type 1001\nkey Enter\nkey Enter\nkey Tab\ntype 7\n";
+  const std::string header = "type 1001\nkey Enter\n";
+  const std::string changed = header + "type 3\n";
   struct Case {
-    const char *click, *mode, *focus;
-  } cases[] = {{"2008", "Edicion de res", "2008"},
-               {"2003", "Edicion [AvPag", "2003"},
-               {"2002", "Edicion de lineas", "2005"}};
+    std::string keys;
+    const char *click, *answer, *mode, *focus;
+    int field;
+    const char* text;
+  } cases[] = {
+      {line, "2008", nullptr, "Edicion de res", "2008", 9, "       34,30"},
+      {line, "2003", nullptr, "Edicion [AvPag", "2003", 9, "       34,30"},
+      {line, "2002", nullptr, "Edicion de lineas", "2005", 6, "      7,00"},
+      {header, "2002", nullptr, "Busqueda", "2002", 4, ""},
+      {header, "2001", nullptr, "Tipo de Documento", "2001", 4, ""},
+      {header, "2000", nullptr, "Datos Cabecera", "2000", 3, ""},
+      {changed, "2002", "no", "Edicion [AvPag", "2003", 4, "     3"},
+      {changed, "2002", "yes", "Busqueda", "2002", 4, ""},
+  };
   for (const Case& c : cases) {
-    test::Outcome run = Run(
-        std::string("type 1001\nkey Enter\nkey Enter\nkey Tab\ntype 7\nclick ") + c.click + "\n",
-        kSummed);
+    std::string script = c.keys + "click " + c.click + "\n";
+    if (c.answer) script += std::string("answer ") + c.answer + "\n";
+    test::Outcome run = Run(script, kSummed);
     EXPECT_EQ(run.exit_code, 129) << run.errors;
-    EXPECT_TRUE(Shows(run, std::string("id=1481 \"") + c.mode)) << c.click << run.errors;
-    EXPECT_EQ(Focused(run), c.focus) << c.click << run.errors;
-    if (std::string(c.click) == "2002")
-      EXPECT_EQ(FieldText(run, 6), "      7,00") << run.errors;
-    else
-      EXPECT_EQ(FieldText(run, 9), "       34,30") << c.click << run.errors;
+    EXPECT_EQ(Shows(run, "Posible perdida"), c.answer != nullptr) << script << run.errors;
+    EXPECT_TRUE(Shows(run, std::string("id=1481 \"") + c.mode)) << script << run.errors;
+    EXPECT_EQ(Focused(run), c.focus) << script << run.errors;
+    EXPECT_EQ(FieldText(run, c.field), c.text) << script << run.errors;
   }
 }
 
