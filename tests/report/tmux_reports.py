@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_util import screen as capture, send_keys, start, wait_for  # noqa: E402
+from tmux_util import ended_well, screen as capture, send_keys, start, wait_for  # noqa: E402
 
 
 def main():
@@ -82,11 +82,7 @@ def main():
             keys("Escape")
             wait_for("the close question", lambda: "close" in screen())
             keys("y")
-            wait_for("the end of orvale", lambda: os.path.exists(exit_file))
-            with open(exit_file) as f:
-                code = f.read().strip()
-            if code != "0":
-                sys.exit(f"orvale exited with {code}")
+            ended_well(exit_file)
         finally:
             subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)
     print("the report window showed the customer list and an invoice in a real terminal")

@@ -17,7 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_util import screen as capture, send_keys, start, wait_for  # noqa: E402
+from tmux_util import ended_well, screen as capture, send_keys, start, wait_for  # noqa: E402
 
 
 def copy_demo(demo, where):
@@ -63,11 +63,7 @@ def terminal_session(orvale, demo, orvale_db, tmp):
         keys("Escape")
         wait_for("the close question", lambda: "Do you want to close" in screen())
         keys("y")
-        wait_for("the end of orvale", lambda: os.path.exists(exit_file))
-        with open(exit_file) as f:
-            code = f.read().strip()
-        if code != "0":
-            sys.exit(f"orvale exited with {code}")
+        ended_well(exit_file)
     finally:
         subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)
     check_data(orvale_db, app)

@@ -84,17 +84,30 @@ def press(send, col, row):
     send("-l", report)
 
 
-def quit_orvale(send, screen, exit_file, question="Cerrar", answer="s"):
-    """Esc on the main window, `answer` to its close question, then the end of orvale: its exit
-    code (the shell wrote it to `exit_file`) must be 0."""
-    send("Escape")
-    wait_for("the close question", lambda: question in screen(), show=screen)
-    send(answer)
+def ended_well(exit_file, screen=None):
+    """Waits for the end of orvale, whose exit code the shell writes to `exit_file`; it must
+    be 0."""
     wait_for("the end of orvale", lambda: os.path.exists(exit_file), show=screen)
     with open(exit_file) as f:
         code = f.read().strip()
     if code != "0":
         sys.exit(f"orvale ended with {code}")
+
+
+def quit_orvale(send, screen, exit_file, question="Cerrar", answer="s"):
+    """Esc on the main window, `answer` to its close question, then the end of orvale, which
+    must end well."""
+    send("Escape")
+    wait_for("the close question", lambda: question in screen(), show=screen)
+    send(answer)
+    ended_well(exit_file, screen)
+
+
+def cursor(session):
+    """The 0-based (column, row) of the terminal's cursor."""
+    out = subprocess.run(["tmux", "display", "-p", "-t", session, "#{cursor_x} #{cursor_y}"],
+                         capture_output=True, text=True).stdout.split()
+    return int(out[0]), int(out[1])
 
 
 def stop(session):

@@ -19,7 +19,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from demo_app import DemoApp, require_tmux  # noqa: E402
-from tmux_util import find, press, session_io, start, wait_for  # noqa: E402
+from tmux_util import ended_well, find, press, session_io, start, wait_for  # noqa: E402
 
 
 def main():
@@ -84,11 +84,7 @@ def main():
             send("Escape")
             wait_for("the closing question", shows("?"), show=screen)
             send("s")
-            wait_for("the end of orvale", lambda: os.path.exists(exit_file), show=screen)
-            with open(exit_file) as f:
-                code = f.read().strip()
-            if code != "0":
-                sys.exit(f"orvale ended with {code}")
+            ended_well(exit_file, screen)
             demo.check()
         finally:
             subprocess.run(["tmux", "kill-session", "-t", session], capture_output=True)

@@ -14,13 +14,13 @@ balance equal the seed's less (plus) the sums of the lines, and orvale-db check 
 tmux fails the check.
 """
 import os
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from demo_app import DemoApp, require_tmux  # noqa: E402
-from tmux_util import Session, find, press, quit_orvale, start, stop, wait_for  # noqa: E402
+from tmux_util import (Session, cursor, find, press, quit_orvale, start, stop,  # noqa: E402
+                       wait_for)
 
 
 def main():
@@ -78,15 +78,10 @@ def main():
             send("Enter")
             wait_for("the box closed", lambda: "No hay datos" not in screen(), show=screen)
 
-            def cursor():
-                return subprocess.run(["tmux", "display", "-p", "-t", session,
-                                       "#{cursor_x} #{cursor_y}"],
-                                      capture_output=True, text=True).stdout.split()
-
             col, row = find(screen(), "Item      |Quantity")
             press(send, col, row)
             wait_for("the grid focused on its first row",
-                     lambda: cursor() == [str(col), str(row + 1)], show=screen)
+                     lambda: cursor(session) == (col, row + 1), show=screen)
             send("Up")
             wait_for("no record before the first, from the grid", shows("No hay datos"),
                      show=screen)

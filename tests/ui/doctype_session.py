@@ -18,7 +18,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from demo_app import DemoApp, require_tmux  # noqa: E402
-from tmux_util import Session, start, stop, wait_for  # noqa: E402
+from tmux_util import Session, ended_well, start, stop, wait_for  # noqa: E402
 
 
 def main():
@@ -72,11 +72,7 @@ def main():
             send("Escape")
             wait_for("the header's date", shows("Datos Cabecera"), show=screen)
             send("Escape")
-            wait_for("the end of orvale", lambda: os.path.exists(exit_file), show=screen)
-            with open(exit_file) as f:
-                code = f.read().strip()
-            if code != "0":
-                sys.exit(f"orvale ended with {code}")
+            ended_well(exit_file, screen)
         finally:
             stop(session)
         saved = [(r[0:8].strip(), r[8:12].strip(), r[12:18].strip(), r[26:36].strip(),

@@ -16,13 +16,12 @@ by the difference. orvale-db dump shows exactly those changes and orvale-db chec
 missing tmux fails the check.
 """
 import os
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from demo_app import DemoApp, require_tmux  # noqa: E402
-from tmux_util import quit_orvale, session_io, start, stop, wait_for  # noqa: E402
+from tmux_util import cursor, quit_orvale, session_io, start, stop, wait_for  # noqa: E402
 
 # The key is written as the numeric code field holds it, right-aligned in six columns.
 STALE = ("FILESELECT 'customers;8'\r\n"
@@ -78,10 +77,7 @@ def main():
 
             def screen_field():
                 """The label of the field with the cursor, from tmux's cursor position."""
-                out = subprocess.run(["tmux", "display", "-p", "-t", session,
-                                      "#{cursor_x} #{cursor_y}"],
-                                     capture_output=True, text=True).stdout.split()
-                col, row = int(out[0]), int(out[1])
+                col, row = cursor(session)
                 lines = screen().splitlines()
                 head = lines[row][:col + 1] if row < len(lines) else ""
                 words = head[:head.rfind(":") + 1].split()

@@ -18,7 +18,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from tmux_util import (find, press, screen as capture, start, stop,  # noqa: E402
+from tmux_util import (ended_well, find, press, screen as capture, start, stop,  # noqa: E402
                        wait_for)
 
 EXPECTED = "A1    |Widget              |50|10.5|1|1|A1    |     12.50|     4|       50.00"
@@ -92,11 +92,7 @@ def main():
             wait_for("the box checked again", field_shows("[X]"), show=screen)
             col, row = find(screen(), " Ok ")
             press(send, col + 1, row)
-            wait_for("the end of orvale", lambda: os.path.exists(exit_file), show=screen)
-            with open(exit_file) as f:
-                code = f.read().strip()
-            if code != "0":
-                sys.exit(f"orvale ended with {code}")
+            ended_well(exit_file, screen)
         finally:
             stop(session)
         with open(os.path.join(datas, "out.txt"), newline="") as f:
