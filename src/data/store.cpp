@@ -387,30 +387,48 @@ Status FileStore::ClaimSync(const std::string& journal) {
 Status FileStore::CheckOwner(uint64_t* count) {
   *count = ReadSync();
   if (sync_owner_.empty() || UndoJournalIsMine(sync_owner_)) return kOk;
-  switch (UndoJournalState(fs_, sync_owner_)) {
-    case LockState::kLive:
-      return kOk;
-    case LockState::kStale: {
-      // Its program died, perhaps halfway through a save of this file: that save is put
-      // back before anything else happens here. Recovery takes every lock of the save's
-      // files at once, this one included.
-      (void)fs_->Lock(sync_fd_, FsLock::kUnlock, false);
-      sync_locked_ = false;
-      UndoRecoverOwner(sync_owner_, this);
-      if (Status st = LockSync()) return st;
-      sync_locked_ = true;
-      *count = ReadSync();
-      return kOk;
+  auto start = std::chrono::steady_clock::now();
+  int step_us = 200;
+  for (;;) {
+    switch (UndoJournalState(fs_, sync_owner_)) {
+      case LockState::kLive:
+        if (!UndoGroupHolds(fs_, sync_owner_, paths_.sync)) return kOk;
+        // Its group on this file is open, yet the turn is ours: the program is dying (the
+        // system lets go of a dead program's locks one file at a time) or could not end
+        // the group. A write now would be lost when that group is put back, so this one
+        // waits for the program to end.
+        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kSyncWaitMs)) {
+          ScratchScope scope;
+          return ErrReport(kPermissionDenied,
+                           ValOf(Leaf(paths_.data) + ": busy, a save of another program (" +
+                                 Leaf(sync_owner_) + ") is unfinished"),
+                           false);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(step_us));
+        step_us = std::min(step_us * 2, 10000);
+        continue;
+      case LockState::kStale: {
+        // Its program died, perhaps halfway through a save of this file: that save is put
+        // back before anything else happens here. Recovery takes every lock of the save's
+        // files at once, this one included.
+        (void)fs_->Lock(sync_fd_, FsLock::kUnlock, false);
+        sync_locked_ = false;
+        UndoRecoverOwner(sync_owner_, this);
+        if (Status st = LockSync()) return st;
+        sync_locked_ = true;
+        *count = ReadSync();
+        return kOk;
+      }
+      case LockState::kAbsent: {
+        // Its program ended cleanly: nobody needs to look again.
+        char none[2] = {0, 0};
+        size_t put = 0;
+        if (fs_->WriteAt(sync_fd_, 8, none, 2, &put) == kOk) sync_owner_.clear();
+        return kOk;
+      }
     }
-    case LockState::kAbsent: {
-      // Its program ended cleanly: nobody needs to look again.
-      char none[2] = {0, 0};
-      size_t put = 0;
-      if (fs_->WriteAt(sync_fd_, 8, none, 2, &put) == kOk) sync_owner_.clear();
-      return kOk;
-    }
+    return kOk;
   }
-  return kOk;
 }
 
 Status FileStore::LockSync() {

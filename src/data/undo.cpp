@@ -426,6 +426,23 @@ LockState UndoJournalState(Fs* fs, const std::string& path) {
   return st ? LockState::kLive : LockState::kStale;
 }
 
+bool UndoGroupHolds(Fs* fs, const std::string& path, const std::string& sync) {
+  // The header alone tells of a program between groups, the usual case.
+  {
+    FsFile file(fs);
+    char header[kHeaderLen];
+    size_t got = 0;
+    if (file.Open(path, kFsRead | kFsNoFollow) ||
+        fs->ReadAt(file.fd(), 0, header, sizeof header, &got) || got < kHeaderLen ||
+        header[kStateAt] != char(kStateOpen))
+      return false;
+  }
+  UndoGroup group;
+  if (UndoRead(fs, path, &group) || !group.open) return false;
+  return std::any_of(group.files.begin(), group.files.end(),
+                     [&](const UndoFile& f) { return f.sync == sync; });
+}
+
 Status UndoRecover(Fs* fs, const std::string& path, UndoHeld held, std::vector<std::string>* data,
                    std::vector<std::string>* notes) {
   if (UndoJournalState(fs, path) != LockState::kStale) return kOk;

@@ -122,6 +122,11 @@ Status UndoApply(Fs* fs, const UndoGroup& group, UndoHeld held, std::vector<std:
 // Whether a journal exists and whether its program still runs. Changes nothing.
 LockState UndoJournalState(Fs* fs, const std::string& path);
 
+// Whether the journal at `path` holds an open group that changed the file whose sync file
+// is `sync`. Its program holds that sync lock until the group ends; a looker that holds
+// the lock itself has found a program that is dying or could not end its group.
+bool UndoGroupHolds(Fs* fs, const std::string& path, const std::string& sync);
+
 // Recovers the journal at `path` when its program no longer runs: applies its group if
 // open, holding the sync locks of all its files at once, and removes it. *data gets the
 // data paths put back, `notes` what was done. kOk when there was nothing to do.

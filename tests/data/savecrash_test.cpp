@@ -208,6 +208,49 @@ TEST_F(SaveCrashTest, TheSurvivorOfTwoSavingProgramsKeepsEverySave) {
   }
 }
 
+// A killed program's locks go one file at a time: the next saver may get the turn of a
+// file while the dead program's journal still looks held. Its save must wait for the group
+// to be put back, or that putting back, later, takes the new save with it.
+TEST_F(SaveCrashTest, ASaveWaitsForTheGroupOfADyingProgram) {
+  int acks = -1;
+  pid_t pid = ForkAcking(
+      [&](int ack) {
+        for (uint16_t f = 1; f <= 3; ++f)
+          if (DataFileOpen(f, 0)) _exit(2);
+        SaveGroup group;
+        if (Line(7, 1, 1, "A1", "4", "2") || DataFileSave(kCodeInsert, kInvoices, Val(), Val()))
+          _exit(3);
+        // Closing any descriptor of a file lets go of this program's locks on it: the sync
+        // files' turns go, the journal stays held, as in the middle of dying.
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+          std::error_code ec;
+          std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+          if (!ec && target.size() > 5 && target.compare(target.size() - 5, 5, ".sync") == 0)
+            close(std::stoi(e.path().filename().string()));
+        }
+        Ack(ack, 1);
+        usleep(300000);
+        _exit(0);
+      },
+      &acks);
+  ASSERT_GE(pid, 0);
+  int i = 0;
+  ASSERT_EQ(read(acks, &i, sizeof i), ssize_t(sizeof i));
+  for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
+  std::mt19937 rng(5);
+  EXPECT_EQ(WriteDocument(9, rng), 0);
+  DataFilesDrop(0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(acks);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(CheckInvariants("after the save"), 3);
+  for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
+  for (int line = 1; line <= 3; ++line) EXPECT_EQ(Find(kInvoices, LineKey(9, line)), kFound);
+  EXPECT_EQ(Find(kInvoices, LineKey(7, 1)), kNotFound);
+  DataFilesDrop(0);
+}
+
 TEST_F(SaveCrashTest, OrvaleDbReportsAnInterruptedSaveAndRepairPutsItBack) {
   int acks = -1;
   int go[2];
