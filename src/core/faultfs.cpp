@@ -1,6 +1,8 @@
 // The fault-injecting file system.
 #include "core/faultfs.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace orv {
@@ -10,13 +12,21 @@ void FaultFs::FailAt(FsOp op, uint32_t nth, Status st, size_t keep) {
   p.at = nth ? calls_[size_t(op)] + nth : 0;
   p.status = st;
   p.keep = keep;
+  p.die = false;
 }
 
-Status FaultFs::Count(FsOp op, size_t* keep) {
+void FaultFs::DieAt(FsOp op, uint32_t nth, size_t keep) {
+  FailAt(op, nth, 0, keep);
+  plans_[size_t(op)].die = nth != 0;
+}
+
+Status FaultFs::Count(FsOp op, size_t* keep, bool* die) {
   uint32_t n = ++calls_[size_t(op)];
   Plan& p = plans_[size_t(op)];
   if (!p.at || n != p.at) return 0;
   p.at = 0;
+  if (p.die && !die) _exit(kFaultDeathExit);
+  if (die) *die = p.die;
   if (keep) *keep = p.keep;
   return p.status;
 }
@@ -25,14 +35,16 @@ template <class WriteFn>
 Status FaultFs::Written(FsOp op, size_t n, size_t* done, WriteFn write) {
   *done = 0;
   size_t keep = n;
-  Status fail = Count(op, &keep);
-  if (!fail) keep = n;
+  bool die = false;
+  Status fail = Count(op, &keep, &die);
+  if (!fail && !die) keep = n;
   if (space_ < keep) {
     keep = size_t(space_);
     if (!fail) fail = 130;
   }
   keep = std::min(keep, n);
   Status st = keep ? write(keep, done) : Status();
+  if (die) _exit(kFaultDeathExit);
   if (space_ != ~uint64_t(0)) space_ -= *done;
   return st ? st : fail;
 }

@@ -36,6 +36,9 @@ enum class FsOp {
   kCount
 };
 
+// The exit code of a process ended by FaultFs::DieAt.
+inline constexpr int kFaultDeathExit = 86;
+
 class FaultFs final : public Fs {
  public:
   explicit FaultFs(Fs* base) : base_(base) {}
@@ -44,6 +47,10 @@ class FaultFs final : public Fs {
   // operations the failing call first writes `keep` bytes of its data, as a disk that fills
   // up midway does. One planned failure per operation; 0 cancels it.
   void FailAt(FsOp op, uint32_t nth, Status st = 130, size_t keep = 0);
+  // The nth call of `op` from now on ends the process at once with kFaultDeathExit, as a
+  // kill at that moment would; the two write operations first write `keep` bytes (a torn
+  // write). Shares the one planned failure per operation with FailAt.
+  void DieAt(FsOp op, uint32_t nth, size_t keep = 0);
   // Writes may add at most `bytes` more bytes in total; the write that crosses the limit
   // writes what fits and fails with 130. ~0 (the default) means no limit.
   void SetSpace(uint64_t bytes) { space_ = bytes; }
@@ -82,9 +89,12 @@ class FaultFs final : public Fs {
     uint32_t at = 0;  // call number that fails; 0 none
     Status status = 0;
     size_t keep = 0;
+    bool die = false;
   };
-  // Counts a call of `op`; the status it must fail with, or 0.
-  Status Count(FsOp op, size_t* keep = nullptr);
+  // Counts a call of `op`; the status it must fail with, or 0. A call planned to die ends
+  // the process here, unless it is a write (`keep` given), which sets *die and ends it after
+  // writing.
+  Status Count(FsOp op, size_t* keep = nullptr, bool* die = nullptr);
   // A write of n bytes through `write`, within the planned failure and the space left.
   template <class WriteFn>
   Status Written(FsOp op, size_t n, size_t* done, WriteFn write);

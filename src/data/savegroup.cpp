@@ -127,8 +127,9 @@ Status SaveGroup::AddFile(FileStore* store) {
   if (!journaled) return kOk;
   const std::string& data = store->paths().data;
   if (!w.journal) {
-    // The journal lies beside the group's first file: the last group's one, most often.
-    if (!w.last_journal || w.last_data != data) {
+    // The journal lies beside the group's first file: the last group's one, most often (a
+    // forked child's is its parent's, which it must not write).
+    if (!w.last_journal || w.last_data != data || !w.last_journal->ours()) {
       Status st;
       if (!(w.last_journal = JournalIn(HostParent(data), &st))) {
         ScratchScope scope;
@@ -163,10 +164,13 @@ Status SaveGroup::Note(FileStore* store, uint32_t rec, SlotWas was, const char* 
   if (!w.seen.empty()) w.seen.insert(Key(file, rec));
   const SaveGroupWork::Touched& t = w.files[i];
   if (!t.journaled) return kOk;
+  // The others learn from the sync file whose journal to look at if this program dies. It
+  // names the journal before the journal names the file: a program that died in between
+  // would leave a group that the others, with the file open, never look at, and putting it
+  // back later would take their changes since with it.
+  Status st = fresh ? store->ClaimSync(w.journal->path()) : kOk;
   w.journal->AddRecord(t.number, rec, was, image, store->record_len());
-  Status st = w.journal->Commit(g_data.power_safe);
-  // The others learn from the sync file whose journal to look at if this program dies.
-  if (!st && fresh) st = store->ClaimSync(w.journal->path());
+  if (!st) st = w.journal->Commit(g_data.power_safe);
   if (st) {
     ScratchScope scope;
     return ErrReport(st, ValOf("cannot write the undo journal " + w.journal->path()), false);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/faultfs.h"
 #include "data/documents.h"
 #include "data/savegroup.h"
 #include "demo_fixture.h"
@@ -50,6 +51,19 @@ class SaveCrashTest : public DemoTest {
     return group.End(st);
   }
 
+  // Changes the quantity and item of a line of a document (its amount follows).
+  static Status ChangeLine(int doc, std::mt19937& rng) {
+    std::string qty = "QUANTITY{3}=" + std::to_string(1 + rng() % 9) +
+                      ";AMOUNT{3}=QUANTITY{3}*PRICE{3};ITEM{3}='" + (rng() % 2 ? "A1" : "B2") + "'";
+    Status st = Find(kInvoices, LineKey(doc, 1 + int(rng() % 3))) ?: Exec(qty);
+    return st ? st : MaintenanceSave(kCodeSave, kInvoices, Val(), Val(), Val());
+  }
+
+  static Status DeleteDocument(int doc) {
+    ScratchScope scope;
+    return DocumentDelete(kInvoices, ValOf(LineKey(doc, 0).substr(0, 8)), Val());
+  }
+
   // The invoice numbers present.
   static std::vector<int> Documents() {
     std::vector<int> out;
@@ -74,16 +88,10 @@ class SaveCrashTest : public DemoTest {
       if (op < 4 || docs.empty()) {
         if (!(st = WriteDocument(first + i, rng, ack))) docs.push_back(first + i);
       } else if (op < 7) {
-        int doc = docs[rng() % docs.size()];
-        std::string qty = "QUANTITY{3}=" + std::to_string(1 + rng() % 9) +
-                          ";AMOUNT{3}=QUANTITY{3}*PRICE{3};ITEM{3}='" + (rng() % 2 ? "A1" : "B2") +
-                          "'";
-        st = Find(kInvoices, LineKey(doc, 1 + int(rng() % 3))) ?: Exec(qty);
-        if (!st) st = MaintenanceSave(kCodeSave, kInvoices, Val(), Val(), Val());
+        st = ChangeLine(docs[rng() % docs.size()], rng);
       } else if (op < 9) {
         size_t k = rng() % docs.size();
-        ScratchScope scope;
-        st = DocumentDelete(kInvoices, ValOf(LineKey(docs[k], 0).substr(0, 8)), Val());
+        st = DeleteDocument(docs[k]);
         docs.erase(docs.begin() + long(k));
       } else {
         st = DataFileRefresh(kInvoices);
@@ -249,6 +257,63 @@ TEST_F(SaveCrashTest, ASaveWaitsForTheGroupOfADyingProgram) {
   for (int line = 1; line <= 3; ++line) EXPECT_EQ(Find(kInvoices, LineKey(9, line)), kFound);
   EXPECT_EQ(Find(kInvoices, LineKey(7, 1)), kNotFound);
   DataFilesDrop(0);
+}
+
+// A program that dies at any one write, whole or torn, of a document's writing, the change
+// of one of its lines or its deletion, leaves the document whole or not at all, and nothing
+// is lost of the save made next by a program that had the files open all along.
+TEST_F(SaveCrashTest, ADeathAtAnyWriteOfASaveSparesTheNextSave) {
+  int deaths = 0;
+  for (size_t keep : {size_t(0), size_t(5)}) {
+    for (uint32_t n = 1;; ++n) {
+      std::string when =
+          "death at write " + std::to_string(n) + " keeping " + std::to_string(keep) + " byte(s)";
+      int number = int(keep) * 1000 + int(n), acks = -1, go[2];
+      ASSERT_EQ(pipe(go), 0);
+      pid_t pid = ForkAcking(
+          [&](int ack) {
+            close(go[1]);
+            FaultFs& fs = UseFaults();
+            for (uint16_t f = 1; f <= 3; ++f)
+              if (DataFileOpen(f, 0)) _exit(2);
+            Ack(ack, 1);
+            char b;
+            if (read(go[0], &b, 1) != 1) _exit(4);
+            fs.DieAt(FsOp::kWriteAt, n, keep);
+            std::mt19937 rng(n);
+            int doc = 100000 + number;
+            _exit(WriteDocument(doc, rng) || ChangeLine(doc, rng) || DeleteDocument(doc) ? 3 : 0);
+          },
+          &acks);
+      ASSERT_GE(pid, 0);
+      close(go[0]);
+      int i = 0;
+      ASSERT_EQ(read(acks, &i, sizeof i), ssize_t(sizeof i));
+      for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
+      ASSERT_EQ(write(go[1], "g", 1), 1);
+      close(go[1]);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      close(acks);
+      int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      ASSERT_TRUE(code == 0 || code == kFaultDeathExit) << when << ": exit " << code;
+      std::mt19937 rng(n);
+      EXPECT_EQ(WriteDocument(200000 + number, rng), 0) << when;
+      DataFilesDrop(0);
+      CheckInvariants(when);
+      for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
+      for (int line = 1; line <= 3; ++line)
+        EXPECT_EQ(Find(kInvoices, LineKey(200000 + number, line)), kFound) << when;
+      DataFilesDrop(0);
+      if (HasFailure()) return;
+      if (code == 0) break;
+      ++deaths;
+    }
+  }
+  // Every write of the save was a place to die, on the files; a database has none.
+  if (!TestOnDatabase()) {
+    EXPECT_GT(deaths, 20);
+  }
 }
 
 TEST_F(SaveCrashTest, OrvaleDbReportsAnInterruptedSaveAndRepairPutsItBack) {
