@@ -259,16 +259,27 @@ TEST_F(SaveCrashTest, ASaveWaitsForTheGroupOfADyingProgram) {
   DataFilesDrop(0);
 }
 
-// A program that dies at any one write, whole or torn, of a document's writing, the change
-// of one of its lines or its deletion, leaves the document whole or not at all, and nothing
-// is lost of the save made next by a program that had the files open all along.
-TEST_F(SaveCrashTest, ADeathAtAnyWriteOfASaveSparesTheNextSave) {
+// A program that dies at any one write (whole or torn), cut, rename or removal of a file in
+// a document's writing, the change of one of its lines or its deletion, leaves the document whole
+// or not at all, and nothing is lost of the save made next by a program that had the files open all
+// along.
+TEST_F(SaveCrashTest, ADeathAtAnyStepOfASaveSparesTheNextSave) {
   int deaths = 0;
-  for (size_t keep : {size_t(0), size_t(5)}) {
+  struct Death {
+    FsOp op;
+    size_t keep;  // bytes of the fatal write written
+    const char* what;
+  };
+  const Death kDeaths[] = {{FsOp::kWriteAt, 0, "write"},
+                           {FsOp::kWriteAt, 5, "write torn after 5 bytes"},
+                           {FsOp::kTruncate, 0, "cut"},
+                           {FsOp::kRename, 0, "rename"},
+                           {FsOp::kRemove, 0, "removal"}};
+  for (size_t d = 0; d < std::size(kDeaths); ++d) {
+    const Death& death = kDeaths[d];
     for (uint32_t n = 1;; ++n) {
-      std::string when =
-          "death at write " + std::to_string(n) + " keeping " + std::to_string(keep) + " byte(s)";
-      int number = int(keep) * 1000 + int(n), acks = -1, go[2];
+      std::string when = "death at " + std::string(death.what) + " " + std::to_string(n);
+      int number = int(d) * 1000 + int(n), acks = -1, go[2];
       ASSERT_EQ(pipe(go), 0);
       pid_t pid = ForkAcking(
           [&](int ack) {
@@ -279,7 +290,7 @@ TEST_F(SaveCrashTest, ADeathAtAnyWriteOfASaveSparesTheNextSave) {
             Ack(ack, 1);
             char b;
             if (read(go[0], &b, 1) != 1) _exit(4);
-            fs.DieAt(FsOp::kWriteAt, n, keep);
+            fs.DieAt(death.op, n, death.keep);
             std::mt19937 rng(n);
             int doc = 100000 + number;
             _exit(WriteDocument(doc, rng) || ChangeLine(doc, rng) || DeleteDocument(doc) ? 3 : 0);
@@ -310,7 +321,7 @@ TEST_F(SaveCrashTest, ADeathAtAnyWriteOfASaveSparesTheNextSave) {
       ++deaths;
     }
   }
-  // Every write of the save was a place to die, on the files; a database has none.
+  // Every step of the saves was a place to die, on the files; a database has none.
   if (!TestOnDatabase()) {
     EXPECT_GT(deaths, 20);
   }
