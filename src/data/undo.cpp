@@ -30,8 +30,6 @@ constexpr uint8_t kEntryRecord = 'R';
 constexpr uint32_t kMaxEntry = 1u << 24;
 // How long recovery waits for a sync lock held by a live program.
 constexpr int kRecoverWaitMs = 30000;
-// The sync file: the change count, the length of the journal's path, the path.
-constexpr size_t kSyncHead = 10;
 
 uint32_t Checksum(const char* p, size_t n) {
   uint32_t h = 2166136261u;
@@ -149,23 +147,19 @@ class SyncTurns {
   Status status() const { return st_; }
 
   // Counts a change in file i's sync file, so that programs with the file open read it
-  // again, and clears the journal it names when that is `journal`.
-  void Count(size_t i, const std::string& sync, const std::string& journal) {
+  // again. The journal it names stays: until the journal is gone, whoever takes the file's
+  // turn must find it, in case this program dies before every file is put back; the name of
+  // a journal that is gone is cleared by the next one to take the turn.
+  void Count(size_t i, const std::string& sync) {
     int fd = fds_[i];
     if (fd < 0 && fs_->Open(sync, kFsRead | kFsWrite | kFsNoFollow, &fd)) return;
-    std::vector<char> b(kSyncHead + journal.size());
+    char b[8];
     size_t got = 0;
-    if (fs_->ReadAt(fd, 0, b.data(), b.size(), &got) == kOk && got >= 8) {
-      PutLe(b.data(), GetLe(b.data(), 8) + 1, 8);
-      size_t len = 8;
-      if (got == b.size() && GetLe(b.data() + 8, 2) == journal.size() &&
-          std::memcmp(b.data() + kSyncHead, journal.data(), journal.size()) == 0) {
-        PutLe(b.data() + 8, 0, 2);
-        len = kSyncHead;
-      }
+    if (fs_->ReadAt(fd, 0, b, sizeof b, &got) == kOk && got == sizeof b) {
+      PutLe(b, GetLe(b, 8) + 1, 8);
       size_t put = 0;
       // A count not written only delays the others' reading to the index's next change.
-      (void)fs_->WriteAt(fd, 0, b.data(), len, &put);
+      (void)fs_->WriteAt(fd, 0, b, sizeof b, &put);
     }
     // Closing only releases the file: nothing is left to write.
     if (fd != fds_[i]) (void)fs_->Close(fd);
@@ -465,7 +459,7 @@ Status UndoRecover(Fs* fs, const std::string& path, UndoHeld held, std::vector<s
       Status first = kOk;
       for (uint16_t i = 0; i < group.files.size(); ++i) {
         if ((st = ApplyFile(fs, group, i, notes)) && !first) first = st;
-        if (!group.files[i].sync.empty()) turns.Count(i, group.files[i].sync, path);
+        if (!group.files[i].sync.empty()) turns.Count(i, group.files[i].sync);
         data->push_back(group.files[i].data);
       }
       // Kept for a later try while some record could not be put back.

@@ -112,7 +112,7 @@ class DemoTest : public DataTest {
   }
   // The key of an invoice line: NUMBER (8) and N_LINE (4), right-aligned.
   static std::string LineKey(int number, int line) {
-    char key[16];
+    char key[24];  // room for any int, though keys hold 8 and 4 digits
     std::snprintf(key, sizeof key, "%8d%4d", number, line);
     return key;
   }

@@ -327,6 +327,83 @@ TEST_F(SaveCrashTest, ADeathAtAnyStepOfASaveSparesTheNextSave) {
   }
 }
 
+// The program putting back a dead program's group may die too, at any step: until the
+// group is gone, it stays to be put back before anyone writes over it, so the save made next
+// by a program that had the files open all along is not lost when it is put back again.
+TEST_F(SaveCrashTest, ADeathWhilePuttingBackAGroupSparesTheNextSave) {
+  int deaths = 0;
+  struct Death {
+    FsOp op;
+    const char* what;
+  };
+  for (Death death : {Death{FsOp::kWriteAt, "write"}, Death{FsOp::kTruncate, "cut"},
+                      Death{FsOp::kRemove, "removal"}})
+    for (uint32_t n = 1;; ++n) {
+      std::string when = "recovery dying at " + std::string(death.what) + " " + std::to_string(n);
+      int number = int(death.op) * 1000 + int(n);
+      // A program killed inside a document's group, after two of its lines.
+      int acks = -1;
+      pid_t dead = ForkAcking(
+          [&](int ack) {
+            for (uint16_t f = 1; f <= 3; ++f)
+              if (DataFileOpen(f, 0)) _exit(2);
+            SaveGroup group;
+            for (int line = 1; line <= 2; ++line)
+              if (Line(100000 + number, line, line, line == 1 ? "A1" : "B2", "3", "2") ||
+                  DataFileSave(kCodeInsert, kInvoices, Val(), Val()))
+                _exit(3);
+            Ack(ack, 1);
+            for (;;) pause();
+          },
+          &acks);
+      ASSERT_GE(dead, 0);
+      int i = 0;
+      ASSERT_EQ(read(acks, &i, sizeof i), ssize_t(sizeof i)) << when;
+      close(acks);
+      // The next program to open the files puts the group back, and dies at its nth write.
+      int go[2];
+      ASSERT_EQ(pipe(go), 0);
+      pid_t recoverer = ForkAcking(
+          [&](int) {
+            close(go[1]);
+            char b;
+            if (read(go[0], &b, 1) != 1) _exit(4);
+            UseFaults().DieAt(death.op, n);
+            for (uint16_t f = 1; f <= 3; ++f)
+              if (DataFileOpen(f, 0)) _exit(2);
+            _exit(0);
+          },
+          &acks);
+      ASSERT_GE(recoverer, 0);
+      close(go[0]);
+      for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
+      kill(dead, SIGKILL);
+      waitpid(dead, nullptr, 0);
+      ASSERT_EQ(write(go[1], "g", 1), 1);
+      close(go[1]);
+      int status = 0;
+      waitpid(recoverer, &status, 0);
+      close(acks);
+      int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      ASSERT_TRUE(code == 0 || code == kFaultDeathExit) << when << ": exit " << code;
+      std::mt19937 rng(n);
+      EXPECT_EQ(WriteDocument(200000 + number, rng), 0) << when;
+      DataFilesDrop(0);
+      CheckInvariants(when);
+      for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
+      for (int line = 1; line <= 3; ++line)
+        EXPECT_EQ(Find(kInvoices, LineKey(200000 + number, line)), kFound) << when;
+      EXPECT_NE(Find(kInvoices, LineKey(100000 + number, 1)), kFound) << when;
+      DataFilesDrop(0);
+      if (HasFailure()) return;
+      if (code == 0) break;
+      ++deaths;
+    }
+  if (!TestOnDatabase()) {
+    EXPECT_GT(deaths, 3);
+  }
+}
+
 TEST_F(SaveCrashTest, OrvaleDbReportsAnInterruptedSaveAndRepairPutsItBack) {
   int acks = -1;
   int go[2];
