@@ -134,6 +134,28 @@ class SaveCrashTest : public DemoTest {
     return lines;
   }
 
+  // Waits for a child that was to die through the fault file system, or to end well: its
+  // exit code, 0 or kFaultDeathExit.
+  static int DeathOf(pid_t pid, const std::string& when) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_TRUE(code == 0 || code == kFaultDeathExit) << when << ": exit " << code;
+    return code;
+  }
+
+  // The document 200000 + `number` saved next by this program through the files it has
+  // open; then the files are checked and the document found whole. The files stay open.
+  void SaveNextAndCheck(int number, uint32_t seed, const std::string& when) {
+    std::mt19937 rng(seed);
+    EXPECT_EQ(WriteDocument(200000 + number, rng), 0) << when;
+    DataFilesDrop(0);
+    CheckInvariants(when);
+    for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
+    for (int line = 1; line <= 3; ++line)
+      EXPECT_EQ(Find(kInvoices, LineKey(200000 + number, line)), kFound) << when;
+  }
+
   // A numeric field's value (zero shows blank).
   static int Number(const std::string& field) { return field.empty() ? 0 : std::stoi(field); }
 
@@ -303,18 +325,9 @@ TEST_F(SaveCrashTest, ADeathAtAnyStepOfASaveSparesTheNextSave) {
       for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
       ASSERT_EQ(write(go[1], "g", 1), 1);
       close(go[1]);
-      int status = 0;
-      waitpid(pid, &status, 0);
       close(acks);
-      int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      ASSERT_TRUE(code == 0 || code == kFaultDeathExit) << when << ": exit " << code;
-      std::mt19937 rng(n);
-      EXPECT_EQ(WriteDocument(200000 + number, rng), 0) << when;
-      DataFilesDrop(0);
-      CheckInvariants(when);
-      for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
-      for (int line = 1; line <= 3; ++line)
-        EXPECT_EQ(Find(kInvoices, LineKey(200000 + number, line)), kFound) << when;
+      int code = DeathOf(pid, when);
+      SaveNextAndCheck(number, n, when);
       DataFilesDrop(0);
       if (HasFailure()) return;
       if (code == 0) break;
@@ -381,18 +394,9 @@ TEST_F(SaveCrashTest, ADeathWhilePuttingBackAGroupSparesTheNextSave) {
       waitpid(dead, nullptr, 0);
       ASSERT_EQ(write(go[1], "g", 1), 1);
       close(go[1]);
-      int status = 0;
-      waitpid(recoverer, &status, 0);
       close(acks);
-      int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      ASSERT_TRUE(code == 0 || code == kFaultDeathExit) << when << ": exit " << code;
-      std::mt19937 rng(n);
-      EXPECT_EQ(WriteDocument(200000 + number, rng), 0) << when;
-      DataFilesDrop(0);
-      CheckInvariants(when);
-      for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
-      for (int line = 1; line <= 3; ++line)
-        EXPECT_EQ(Find(kInvoices, LineKey(200000 + number, line)), kFound) << when;
+      int code = DeathOf(recoverer, when);
+      SaveNextAndCheck(number, n, when);
       EXPECT_NE(Find(kInvoices, LineKey(100000 + number, 1)), kFound) << when;
       DataFilesDrop(0);
       if (HasFailure()) return;
