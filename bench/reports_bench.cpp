@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   std::ofstream dump("dump.txt", std::ios::binary);
   long per_group = (records + groups - 1) / groups;
   for (long i = 0; i < records; ++i) {
-    char code[8], group[8], name[32], rec[64];
+    char code[24], group[24], name[48], rec[64];
     std::snprintf(code, sizeof code, "C%05ld", i % 100000);
     std::snprintf(group, sizeof group, "G%03ld", i / per_group);
     std::snprintf(name, sizeof name, "Item %ld of the stock", i);

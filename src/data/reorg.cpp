@@ -15,6 +15,7 @@
 #include "data/indexfile.h"
 #include "data/lockfile.h"
 #include "data/state.h"
+#include "data/store.h"
 
 namespace orv {
 
@@ -121,6 +122,9 @@ Status DataFileReorg(uint16_t file, ReorgProgress progress) {
     if ((st = fs->Rename(p.data, p.work)) || (st = fs->SyncDir(HostParent(p.work)))) return st;
   }
   if (Status st = CopyLive(fs, p, r, progress)) return st;
+  // What an index write cut short left (an earlier run's, perhaps) goes with the old index.
+  for (const std::string& name : IndexLeftovers(fs, p.index))
+    (void)fs->Remove(HostParent(p.index) + "/" + name);  // else the next open removes it
   if (Status st = IndexFresh(fs, p, r, def.keys)) return st;
   if (Status st = fs->Remove(p.work)) return st;
   // The rebuilt file is complete and synced; only the removal of the work copy may not

@@ -178,11 +178,11 @@ Status FileStore::LoadIndexOrFail(bool quiet, bool may_repair) {
   }
 }
 
-std::vector<std::string> FileStore::Leftovers() {
+std::vector<std::string> IndexLeftovers(Fs* fs, const std::string& index) {
   // The names FileReplacer gives its new files: "." + leaf + "." + eight characters + ".new".
-  std::string prefix = "." + Leaf(paths_.index) + ".";
+  std::string prefix = "." + Leaf(index) + ".";
   std::vector<std::string> names, found;
-  if (fs_->List(HostParent(paths_.index), &names)) return found;
+  if (fs->List(HostParent(index), &names)) return found;
   for (const std::string& name : names) {
     if (name.size() == prefix.size() + 12 && name.compare(0, prefix.size(), prefix) == 0 &&
         name.compare(name.size() - 4, 4, ".new") == 0)
@@ -192,12 +192,12 @@ std::vector<std::string> FileStore::Leftovers() {
 }
 
 bool FileStore::HasLeftovers() {
-  return !Leftovers().empty();
+  return !IndexLeftovers(fs_, paths_.index).empty();
 }
 
 void FileStore::RemoveLeftovers() {
   std::string dir = HostParent(paths_.index);
-  for (const std::string& name : Leftovers()) {
+  for (const std::string& name : IndexLeftovers(fs_, paths_.index)) {
     if (fs_->Remove(dir + "/" + name) == kOk)
       notes_.push_back(Leaf(paths_.data) + ": removed " + name +
                        ", left by an index write that was cut short");

@@ -174,7 +174,6 @@ class FileStore final : public Storage {
   Status LoadIndexOrFail(bool quiet, bool may_repair);
   bool TrySyncLock();
   // The hidden new files of index replacements that never finished, and their removal.
-  std::vector<std::string> Leftovers();
   bool HasLeftovers();
   void RemoveLeftovers();
   // Logs what the last reading of the index did.
@@ -233,6 +232,10 @@ class FileStore final : public Storage {
   mutable std::vector<char> rank_key_;
   std::vector<size_t> last_rank_;
 };
+
+// The hidden new files that index replacements cut short left beside `index`: their names
+// in its folder.
+std::vector<std::string> IndexLeftovers(Fs* fs, const std::string& index);
 
 // Checks a data file and its index without changing anything: adds every problem found to
 // `problems` (an unclean-close marker, a work copy, a lock held by another program and an

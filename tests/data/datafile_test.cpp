@@ -1,10 +1,14 @@
 // Data files: open and close, finds and moves, inserts, updates and deletes, fields, the
 // lock file, reorganisation, scans and counts.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/faultfs.h"
 #include "core/hostpath.h"
 #include "data/fields.h"
 #include "data/lockfile.h"
@@ -23,7 +27,7 @@ class DataFileTest : public DataTest {
   // Inserts records "C<n>" with name `name` for each n.
   void Fill(int count, const std::string& name = "x") {
     for (int i = 0; i < count; ++i) {
-      char code[8];
+      char code[16];  // room for any int, though codes hold 3 digits
       std::snprintf(code, sizeof code, "C%03d", i);
       ASSERT_EQ(Insert(code + Pad(name, 10)), 0);
     }
@@ -401,6 +405,60 @@ TEST_F(DataFileTest, InterruptedReorganisationIsResumedNeverOverwritten) {
   EXPECT_EQ(DataFileReorg(1, nullptr), kFileExists);
   EXPECT_EQ(Get("people.FD"), full);
   EXPECT_EQ(Get("people.TMP"), full.substr(0, kR));
+}
+
+// A reorganisation that dies at any write (whole or torn), cut, rename or removal loses no
+// live record: the next open sees the interrupted run, the next run finishes it, and the
+// file then holds the live records in their order, checked, with nothing left beside it.
+TEST_F(DataFileTest, AReorganisationDyingAtAnyStepIsFinishedByTheNext) {
+  ASSERT_EQ(DataFileOpen(1, 0), 0);
+  Fill(8);
+  for (const char* c : {"C002", "C005"}) {
+    ASSERT_EQ(FindCode(c), kFound);
+    ASSERT_EQ(DataFileDelete(1, 0), 0);
+  }
+  ASSERT_EQ(DataFileClose(1), 0);
+  const std::string data = Get("people.FD"), index = Get("people.DIR");
+  std::string live;
+  for (size_t r = 0; r < data.size() / kR; ++r)
+    if (data[r * kR] != '\x1b') live += data.substr(r * kR, kR);
+  ASSERT_EQ(live.size(), 6 * kR);
+  struct Death {
+    FsOp op;
+    size_t keep;
+    const char* what;
+  };
+  int deaths = 0;
+  for (Death death : {Death{FsOp::kWriteAt, 0, "write"}, Death{FsOp::kWriteAt, 7, "torn write"},
+                      Death{FsOp::kTruncate, 0, "cut"}, Death{FsOp::kRename, 0, "rename"},
+                      Death{FsOp::kRemove, 0, "removal"}})
+    for (uint32_t n = 1;; ++n) {
+      std::string when = "death at " + std::string(death.what) + " " + std::to_string(n);
+      Put("people.FD", data);
+      Put("people.DIR", index);
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        UseFaults().DieAt(death.op, n, death.keep);
+        _exit(DataFileOpen(1, 0) || DataFileReorg(1, nullptr) ? 3 : 0);
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+      int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      ASSERT_TRUE(code == 0 || code == kFaultDeathExit) << when << ": exit " << code;
+      Status opened = DataFileOpen(1, 0);
+      if (opened == 0) opened = DataFileClose(1);
+      EXPECT_TRUE(opened == 0 || opened == kFileExists) << when << ": " << opened;
+      ASSERT_EQ(DataFileReorg(1, nullptr), 0) << when;
+      EXPECT_EQ(Get("people.FD"), live) << when;
+      EXPECT_TRUE(Problems().empty()) << when;
+      EXPECT_EQ(Names(), (std::vector<std::string>{"TTDICC.DAT", "people.DIR", "people.FD"}))
+          << when;
+      if (HasFailure()) return;
+      if (code == 0) break;
+      ++deaths;
+    }
+  EXPECT_GT(deaths, 5);
 }
 
 TEST_F(DataFileTest, ScansCountsAndSnapshots) {

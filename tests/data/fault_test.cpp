@@ -32,7 +32,7 @@ class FaultTest : public DataTest {
     data_ = Get("people.FD");
   }
   static std::string Code(int i) {
-    char b[8];
+    char b[16];
     std::snprintf(b, sizeof b, "C%03d", i);
     return b;
   }
