@@ -398,6 +398,9 @@ Status FileStore::CheckOwner(uint64_t* count) {
         // the group. A write now would be lost when that group is put back, so this one
         // waits for the program to end.
         if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kSyncWaitMs)) {
+          // The turn goes back, as a wait for the lock that runs out leaves it.
+          (void)fs_->Lock(sync_fd_, FsLock::kUnlock, false);
+          sync_locked_ = false;
           ScratchScope scope;
           return ErrReport(kPermissionDenied,
                            ValOf(Leaf(paths_.data) + ": busy, a save of another program (" +
