@@ -90,6 +90,7 @@ void DataReset() {
   g_data.group_work.reset();
   g_data.undo_journals.clear();
   g_data.power_safe = PowerSafeAsked();
+  g_data.sync_wait_ms = kSyncWaitMs;
 }
 
 void DataUnbind() {

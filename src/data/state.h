@@ -38,6 +38,9 @@ inline constexpr uint16_t kBKYear = kSysBKYear;
 inline constexpr uint16_t kCount = kSysIntCount;
 }  // namespace sysvar
 
+// How long a program waits by default for another one's change of a shared file.
+inline constexpr int kSyncWaitMs = 30000;
+
 // The routines of other layers that the data layer calls. Each has a default that lets the
 // data layer work alone; the layers above bind them, DataReset keeps them and DataUnbind
 // puts the defaults back.
@@ -104,6 +107,9 @@ struct DataState {
   // before a group is marked complete, so that a power loss leaves every group whole
   // (ORVALE_SYNCMODE=power).
   bool power_safe = false;
+  // How long a program waits for another one's change of a shared file before it gives up
+  // (175), in milliseconds.
+  int sync_wait_ms = kSyncWaitMs;
   // The database the data files are tables of; null while they are files.
   std::unique_ptr<PgSession> database;
 };

@@ -397,7 +397,8 @@ Status FileStore::CheckOwner(uint64_t* count) {
         // system lets go of a dead program's locks one file at a time) or could not end
         // the group. A write now would be lost when that group is put back, so this one
         // waits for the program to end.
-        if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kSyncWaitMs)) {
+        if (std::chrono::steady_clock::now() - start >=
+            std::chrono::milliseconds(g_data.sync_wait_ms)) {
           // The turn goes back, as a wait for the lock that runs out leaves it.
           (void)fs_->Lock(sync_fd_, FsLock::kUnlock, false);
           sync_locked_ = false;
@@ -443,7 +444,7 @@ Status FileStore::LockSync() {
     Status st = fs_->Lock(sync_fd_, FsLock::kExclusive, false);
     if (st != kFileExists) return st;
     auto waited = std::chrono::steady_clock::now() - start;
-    if (waited >= std::chrono::milliseconds(kSyncWaitMs)) {
+    if (waited >= std::chrono::milliseconds(g_data.sync_wait_ms)) {
       ScratchScope scope;
       return ErrReport(kPermissionDenied,
                        ValOf(Leaf(paths_.data) + ": busy, another program is changing it"), false);

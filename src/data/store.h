@@ -41,9 +41,6 @@ struct StorePaths {
   std::string lock;
 };
 
-// How long a program waits for another one's change of a shared file before it gives up.
-inline constexpr int kSyncWaitMs = 30000;
-
 // The files backend of Storage. Record ids are slot numbers; the rank among equal keys is
 // the sequence number of the entry in the key order.
 class FileStore final : public Storage {
@@ -138,7 +135,7 @@ class FileStore final : public Storage {
   // A section in which this program changes the file while other programs may change it
   // too. The outermost SyncBegin takes the lock of the sync file (creating the file when
   // `create`; without it and without the file nothing is locked), waiting up to
-  // kSyncWaitMs (175 after that), and reads the index again when another program changed
+  // g_data.sync_wait_ms (175 after that), and reads the index again when another program changed
   // the file since this store last looked (its change count, or DiskChanged); *reloaded
   // tells. The outermost SyncEnd counts a change when records or the index were written
   // meanwhile, and lets the lock go. Sections nest. A sole writer and a temporary file need

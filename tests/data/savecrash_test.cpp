@@ -6,7 +6,9 @@
 // the sum of its lines' amounts, every document whole, and the files pass the check by the
 // engine and by orvale-db. Two programs saving at once, one of them killed: the survivor's
 // saves are all there.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,6 +158,19 @@ class SaveCrashTest : public DemoTest {
       EXPECT_EQ(Find(kInvoices, LineKey(200000 + number, line)), kFound) << when;
   }
 
+  // Whether another program can take the turn of a data file now (its sync file's lock).
+  bool TurnIsFree(const std::string& sync) {
+    std::string path = (root_ / "datas" / sync).string();
+    pid_t pid = fork();
+    if (pid == 0) {
+      int fd = open(path.c_str(), O_RDWR);
+      _exit(fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
   // A numeric field's value (zero shows blank).
   static int Number(const std::string& field) { return field.empty() ? 0 : std::stoi(field); }
 
@@ -240,45 +255,69 @@ TEST_F(SaveCrashTest, TheSurvivorOfTwoSavingProgramsKeepsEverySave) {
 
 // A killed program's locks go one file at a time: the next saver may get the turn of a
 // file while the dead program's journal still looks held. Its save must wait for the group
-// to be put back, or that putting back, later, takes the new save with it.
-TEST_F(SaveCrashTest, ASaveWaitsForTheGroupOfADyingProgram) {
-  int acks = -1;
-  pid_t pid = ForkAcking(
-      [&](int ack) {
-        for (uint16_t f = 1; f <= 3; ++f)
-          if (DataFileOpen(f, 0)) _exit(2);
-        SaveGroup group;
-        if (Line(7, 1, 1, "A1", "4", "2") || DataFileSave(kCodeInsert, kInvoices, Val(), Val()))
-          _exit(3);
-        // Closing any descriptor of a file lets go of this program's locks on it: the sync
-        // files' turns go, the journal stays held, as in the middle of dying.
-        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
-          std::error_code ec;
-          std::string target = std::filesystem::read_symlink(e.path(), ec).string();
-          if (!ec && target.size() > 5 && target.compare(target.size() - 5, 5, ".sync") == 0)
-            close(std::stoi(e.path().filename().string()));
-        }
-        Ack(ack, 1);
-        usleep(300000);
-        _exit(0);
-      },
-      &acks);
-  ASSERT_GE(pid, 0);
-  int i = 0;
-  ASSERT_EQ(read(acks, &i, sizeof i), ssize_t(sizeof i));
-  for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
-  std::mt19937 rng(5);
-  EXPECT_EQ(WriteDocument(9, rng), 0);
-  DataFilesDrop(0);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(acks);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(CheckInvariants("after the save"), 3);
-  for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
-  for (int line = 1; line <= 3; ++line) EXPECT_EQ(Find(kInvoices, LineKey(9, line)), kFound);
-  EXPECT_EQ(Find(kInvoices, LineKey(7, 1)), kNotFound);
-  DataFilesDrop(0);
+// to be put back, or that putting back, later, takes the new save with it. A program that
+// stays in that state (a group it could not end) makes the save give up after the usual
+// wait, and the turn is let go.
+TEST_F(SaveCrashTest, ASaveWaitsForTheUnfinishedGroupOfAnotherProgram) {
+  // -1: the other program stays until it is killed. (A database makes the save wait for
+  // the other program's transaction itself, for as long as it lasts.)
+  for (int linger_ms : {300, -1}) {
+    if (linger_ms < 0 && TestOnDatabase()) break;
+    SCOPED_TRACE(linger_ms);
+    int theirs = linger_ms > 0 ? 7 : 8, ours = linger_ms > 0 ? 9 : 11, acks = -1;
+    pid_t pid = ForkAcking(
+        [&](int ack) {
+          for (uint16_t f = 1; f <= 3; ++f)
+            if (DataFileOpen(f, 0)) _exit(2);
+          SaveGroup group;
+          if (Line(theirs, 1, 1, "A1", "4", "2") ||
+              DataFileSave(kCodeInsert, kInvoices, Val(), Val()))
+            _exit(3);
+          // Closing the sync files lets go of their locks: the turns go, the journal stays
+          // held, as in the middle of dying.
+          for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+            if (!ec && target.size() > 5 && target.compare(target.size() - 5, 5, ".sync") == 0)
+              close(std::stoi(e.path().filename().string()));
+          }
+          Ack(ack, 1);
+          if (linger_ms < 0)
+            for (;;) pause();
+          usleep(useconds_t(linger_ms) * 1000);
+          _exit(0);
+        },
+        &acks);
+    ASSERT_GE(pid, 0);
+    int i = 0;
+    ASSERT_EQ(read(acks, &i, sizeof i), ssize_t(sizeof i));
+    close(acks);
+    for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
+    std::mt19937 rng(5);
+    if (linger_ms < 0) {
+      g_data.sync_wait_ms = 200;
+      EXPECT_EQ(WriteDocument(ours, rng), kPermissionDenied);
+      std::string journal = ".undo." + std::to_string(pid) + ".jnl";
+      EXPECT_NE(
+          S(ErrDetail()).find("busy, a save of another program (" + journal + ") is unfinished"),
+          std::string::npos)
+          << S(ErrDetail());
+      EXPECT_TRUE(TurnIsFree("invoices.sync"));
+      kill(pid, SIGKILL);
+    }
+    EXPECT_EQ(WriteDocument(ours, rng), 0);
+    DataFilesDrop(0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (linger_ms > 0) {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    CheckInvariants("after the save");
+    for (uint16_t f = 1; f <= 3; ++f) ASSERT_EQ(DataFileOpen(f, 0), 0);
+    for (int line = 1; line <= 3; ++line) EXPECT_EQ(Find(kInvoices, LineKey(ours, line)), kFound);
+    EXPECT_EQ(Find(kInvoices, LineKey(theirs, 1)), kNotFound);
+    DataFilesDrop(0);
+  }
 }
 
 // A program that dies at any one write (whole or torn), cut, rename or removal of a file in
