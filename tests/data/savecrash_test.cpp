@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -83,7 +84,11 @@ class SaveCrashTest : public DemoTest {
     std::mt19937 rng{uint32_t(first)};
     for (uint16_t f = 1; f <= 3; ++f)
       if (DataFileOpen(f, 0)) _exit(2);
+    // The documents of earlier runs; those numbered from `first` on belong to programs
+    // saving beside this one, whose saves must all stay.
     std::vector<int> docs = Documents();
+    docs.erase(std::remove_if(docs.begin(), docs.end(), [&](int n) { return n >= first; }),
+               docs.end());
     for (int i = 0;; ++i) {
       unsigned op = rng() % 10;
       Status st = kOk;
