@@ -5,7 +5,9 @@
 // every stock is its start value minus the quantities of the lines present, every balance
 // the sum of its lines' amounts, every document whole, and the files pass the check by the
 // engine and by orvale-db. Two programs saving at once, one of them killed: the survivor's
-// saves are all there.
+// saves are all there. A program that dies at each step of a save in turn, or of putting
+// back another's, or is dying with a group open: the next save by a program that has the
+// files open is not lost.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
