@@ -109,6 +109,22 @@ class DocAppTest : public test::DemoAppTest {
       EXPECT_NEAR(balances[code], owed[code], 0.001) << code;
     EXPECT_EQ(Db("check"), "customers: ok\nitems: ok\ninvoices: ok\n");
   }
+  // A line-by-line run that stopped waiting for input (129): the line counter shows
+  // `status` (when given), what it wrote holds `shown` (when given), invoice 1001's records
+  // are `records`, and stock and balances agree with the lines.
+  void CheckLinesRun(const test::Outcome& run, const char* status, const char* shown,
+                     const std::vector<std::string>& records) {
+    EXPECT_EQ(run.exit_code, 129) << run.errors;
+    if (status) {
+      EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + status + "\""), std::string::npos)
+          << run.errors;
+    }
+    if (shown) {
+      EXPECT_NE(run.errors.find(shown), std::string::npos) << run.errors;
+    }
+    EXPECT_EQ(InvoiceRecords("1001"), records) << run.errors;
+    CheckSums();
+  }
   // After kNewInvoice: the seed's five records, then invoice 2001's header and three lines.
   void CheckNewInvoice(const test::Outcome& run) {
     std::vector<std::string> all = Invoices();
@@ -657,19 +673,7 @@ TEST_F(DocAppTest, NavigationRecordsFollowTheLines) {
     if (!c.first.empty()) {
       EXPECT_EQ(Run(c.first, "LnManMain NAV,1,70,20,3").exit_code, 129);
     }
-    test::Outcome run = Run(kToLines + c.keys, "LnManMain NAV,1,70,20,3");
-    EXPECT_EQ(run.exit_code, 129) << run.errors;
-    if (c.status) {
-      EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + c.status + "\""),
-                std::string::npos)
-          << run.errors;
-    }
-    if (c.shown) {
-      EXPECT_NE(run.errors.find(c.shown), std::string::npos) << run.errors;
-    }
-    std::vector<std::string> records = InvoiceRecords("1001");
-    EXPECT_EQ(records, c.records) << run.errors;
-    CheckSums();
+    CheckLinesRun(Run(kToLines + c.keys, "LnManMain NAV,1,70,20,3"), c.status, c.shown, c.records);
   }
 }
 
@@ -715,16 +719,8 @@ TEST_F(DocAppTest, GridKeysActAsInTheLinesFields) {
     Put("data/NAV.PPN", ppn + c.params);
     // Ctrl+End saves the quantity typed before the click.
     std::string typed = std::string(c.keys) == "key Ctrl+End\n" ? "key Tab\ntype 7\n" : "";
-    test::Outcome run = Run(kToLines + typed + "click 3200\n" + c.keys, "LnManMain NAV,1,70,20,3");
-    EXPECT_EQ(run.exit_code, 129) << run.errors;
-    EXPECT_NE(run.errors.find(std::string("EDIT id=1480 \"") + c.status + "\""), std::string::npos)
-        << run.errors;
-    if (c.shown) {
-      EXPECT_NE(run.errors.find(c.shown), std::string::npos) << run.errors;
-    }
-    std::vector<std::string> records = InvoiceRecords("1001");
-    EXPECT_EQ(records, c.records) << run.errors;
-    CheckSums();
+    CheckLinesRun(Run(kToLines + typed + "click 3200\n" + c.keys, "LnManMain NAV,1,70,20,3"),
+                  c.status, c.shown, c.records);
   }
 }
 
