@@ -310,6 +310,46 @@ bool GridKey(const ListViewNotify& n) {
   return true;
 }
 
+// The action itself, before what follows every action of the window.
+Status Act(ScreenInst& inst, DocState& doc, uint16_t action) {
+  if (int step = TypeBoxStep(inst, doc, action)) return DocTypeBoxStep(inst, doc, step);
+  switch (action & 0xFF) {
+    case kActCancel:
+      return MovsAction(action);
+    case kActDown:
+    case kActUp:
+    case kActLoadLine:
+      return inst.mode == 4 ? DocLineMove(inst, action) : MovsAction(action);
+    case kActLinesEnd:
+      // Ctrl+End ends the document: it is saved from the header or the lines alike.
+      return inst.mode >= 3 ? DocSave(inst) : kOk;
+    case kActTypeBox:
+      return DocTypeBoxOpen(inst, doc);
+    case kActComboChosen:
+      return doc.type_box >= 0 ? DocTypeBoxChosen(inst, doc) : kOk;
+    case kActTypeBoxClose:
+      DocTypeBoxClose(doc);
+      return kOk;
+    case kActEnterLines:
+      (void)SysSetBits(kSysScrStat, kScrInLines, true);
+      (void)SysSetBits(kSysScrStat, kScrWrapped, false);
+      return DocLineMove(inst, kActLoadLine);
+    case kActLeaveLines: {
+      Status r = DocLineMove(inst, kActLeaveLines);
+      return r < kSerious ? MovsAction(action) : r;
+    }
+    case kActFirstActivation: {
+      std::vector<uint16_t> keys = MantKeyFields(inst, 0);
+      return inst.mode == 2 && !keys.empty() ? FieldGoto(keys.front())
+                                             : ScreenActionWinDefault(action);
+    }
+    default: {
+      Status r = ScreenActionWinDefault(action);
+      return r == kDataError ? MovsAction(action) : r;
+    }
+  }
+}
+
 }  // namespace
 
 Status DocRoutine(uint16_t action, void* data) {
@@ -364,53 +404,7 @@ Status MovsActionWin(uint16_t action) {
   ScreenInst* inst = ScreenCurrent();
   DocState* doc = DocStateOf(inst);
   if (!doc) return ErrReport(kScreenStructError, "MovsActionWin"_v, false);
-  Status r;
-  if (int step = TypeBoxStep(*inst, *doc, action)) {
-    r = DocTypeBoxStep(*inst, *doc, step);
-  } else {
-    switch (action & 0xFF) {
-      case kActCancel:
-        r = MovsAction(action);
-        break;
-      case kActDown:
-      case kActUp:
-      case kActLoadLine:
-        r = inst->mode == 4 ? DocLineMove(*inst, action) : MovsAction(action);
-        break;
-      case kActLinesEnd:
-        // Ctrl+End ends the document: it is saved from the header or the lines alike.
-        r = inst->mode >= 3 ? DocSave(*inst) : kOk;
-        break;
-      case kActTypeBox:
-        r = DocTypeBoxOpen(*inst, *doc);
-        break;
-      case kActComboChosen:
-        r = doc->type_box >= 0 ? DocTypeBoxChosen(*inst, *doc) : kOk;
-        break;
-      case kActTypeBoxClose:
-        DocTypeBoxClose(*doc);
-        r = kOk;
-        break;
-      case kActEnterLines:
-        (void)SysSetBits(kSysScrStat, kScrInLines, true);
-        (void)SysSetBits(kSysScrStat, kScrWrapped, false);
-        r = DocLineMove(*inst, kActLoadLine);
-        break;
-      case kActLeaveLines:
-        r = DocLineMove(*inst, kActLeaveLines);
-        if (r < kSerious) r = MovsAction(action);
-        break;
-      case kActFirstActivation: {
-        std::vector<uint16_t> keys = MantKeyFields(*inst, 0);
-        r = inst->mode == 2 && !keys.empty() ? FieldGoto(keys.front())
-                                             : ScreenActionWinDefault(action);
-        break;
-      }
-      default:
-        r = ScreenActionWinDefault(action);
-        if (r == kDataError) r = MovsAction(action);
-    }
-  }
+  Status r = Act(*inst, *doc, action);
   if (ScreenCurrent() != inst || !DocStateOf(inst)) return r;
   // Leaving mode 1 by any way takes the document-type box away.
   if (inst->mode != 1) DocTypeBoxClose(*doc);

@@ -601,7 +601,8 @@ Status DocFindNext(ScreenInst& inst, uint16_t) {
                          ListSetField(list, quoted, ',', 2)))
     return Outcome(e);
   // Shown as if typed: the key fields, then the document loads.
-  // Fields 1 to BEGINFLD% - 1: the begin field itself (the document type) is the found one's.
+  // Fields 1 to BEGINFLD%, the begin field (the document type) included: it is the found
+  // document's.
   if (uint16_t last = inst.def->begin)
     if (Status r = FieldsRefreshRange(0x76, 1, last); r >= kSerious) return Outcome(r);
   std::vector<uint16_t> keys = MantKeyFields(inst, 0);
